@@ -1,0 +1,93 @@
+#include "engine/core/Application.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+
+#include "engine/core/Log.h"
+
+int Application::targetFrameRate = -1;
+int Application::vSyncCount = 1;
+int Application::screenWidth = 1280;
+int Application::screenHeight = 720;
+
+namespace {
+struct AppState {
+    std::optional<RuntimePlatform> platformOverride;
+    bool quit = false;
+    bool quitRaised = false;
+    Application::UrlOpener opener;
+    std::string lastUrl;
+    std::map<int, std::function<void(LifecycleEvent)>> handlers;
+    int nextId = 1;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+}  // namespace
+
+RuntimePlatform Application::platform() {
+    if (S().platformOverride) return *S().platformOverride;
+#ifdef __ANDROID__
+    return RuntimePlatform::Android;
+#else
+    return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
+void Application::SetPlatformForTesting(RuntimePlatform p) { S().platformOverride = p; }
+void Application::ClearPlatformOverride() { S().platformOverride.reset(); }
+
+void Application::Quit() {
+    S().quit = true;
+    if (!S().quitRaised) {
+        S().quitRaised = true;
+        RaiseLifecycleEvent(LifecycleEvent::Quitting);
+    }
+}
+
+bool Application::quitRequested() { return S().quit; }
+
+bool Application::OpenURL(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.rfind("https://", 0) != 0 && lower.rfind("http://", 0) != 0) {
+        Log::Error("Application: refusing to open \"" + url + "\": only http and https addresses are opened");
+        return false;
+    }
+    S().lastUrl = url;
+    if (S().opener) return S().opener(url);
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Error("Application: cannot open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Application::SetUrlOpener(UrlOpener opener) { S().opener = std::move(opener); }
+const std::string& Application::lastOpenedUrl() { return S().lastUrl; }
+
+int Application::AddLifecycleHandler(std::function<void(LifecycleEvent)> handler) {
+    int id = S().nextId++;
+    S().handlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void Application::RemoveLifecycleHandler(int id) { S().handlers.erase(id); }
+
+void Application::RaiseLifecycleEvent(LifecycleEvent event) {
+    auto handlers = S().handlers;
+    for (auto& [id, h] : handlers) h(event);
+}
+
+void Application::Reset() {
+    auto opener = S().opener;
+    auto handlers = S().handlers;
+    S().quit = false;
+    S().quitRaised = false;
+    S().lastUrl.clear();
+    targetFrameRate = -1;
+    vSyncCount = 1;
+}

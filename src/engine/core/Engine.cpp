@@ -1,0 +1,77 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
+
+Engine* Engine::s_instance = nullptr;
+
+Engine::Engine() : m_renderer(std::make_unique<NullRenderer>()) {
+    SceneManager::UnloadAll();
+    Time::Reset();
+    Input::Reset();
+    Application::Reset();
+    s_instance = this;
+}
+
+Engine::~Engine() {
+    SceneManager::UnloadAll();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void Engine::SetRenderer(std::unique_ptr<Renderer> r) { m_renderer = r ? std::move(r) : std::make_unique<NullRenderer>(); }
+
+void Engine::Step(float dt) {
+    if (dt < 0) dt = 0;
+    Time::frameCount++;
+    Time::unscaledDeltaTime = dt;
+    Time::deltaTime = dt * Time::timeScale;
+    Time::time += Time::deltaTime;
+    Time::unscaledTime += dt;
+    if (beginFrame) beginFrame();
+
+    Scene* scene = SceneManager::GetActiveScene();
+    if (scene) {
+        scene->RunPendingStarts();
+        m_fixedAccumulator += Time::deltaTime;
+        int steps = 0;
+        const double fixed = Time::fixedDeltaTime;
+        while (fixed > 0 && m_fixedAccumulator + 1e-9 >= fixed && steps < maxFixedStepsPerFrame) {
+            Time::inFixedStep = true;
+            scene->FixedStep(Time::fixedDeltaTime);
+            Time::inFixedStep = false;
+            m_fixedAccumulator -= fixed;
+            ++steps;
+        }
+        // Too far behind (a long hitch): drop the rest rather than spiral.
+        if (steps == maxFixedStepsPerFrame && m_fixedAccumulator > fixed) m_fixedAccumulator = 0;
+
+        scene->UpdatePhase();
+        scene->SequencePhase();
+        scene->InvokePhase();
+        if (auto* tw = scene->GetService<Tweener>()) tw->Tick();
+        scene->LatePhase();
+        m_renderer->Render(*scene);
+        scene->EndOfFrame();
+    }
+    Input::EndFrame();
+    SceneManager::ProcessEndOfFrame();
+    if (SceneManager::GetActiveScene() != scene) m_fixedAccumulator = 0;
+}
+
+void Engine::StepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& pred, float maxSeconds, float dt) {
+    double until = Time::unscaledTime + maxSeconds;
+    while (!pred()) {
+        if (Time::unscaledTime + 1e-9 >= until) return false;
+        Step(dt);
+    }
+    return true;
+}

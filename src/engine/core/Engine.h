@@ -1,0 +1,39 @@
+#pragma once
+// The frame loop. Step(dt) runs exactly one frame with the given unscaled
+// frame time, in this order: fixed steps for the scaled time that passed
+// (physics, FixedUpdate, physics events); Start for new components; Update;
+// due sequences; due repeated calls; tweens; LateUpdate; drawing; deferred
+// destruction; a pending scene swap.
+#include <functional>
+#include <memory>
+
+class Renderer;
+class Scene;
+
+class Engine {
+public:
+    Engine();  // resets the clock, input and scenes to start-up state
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Instance() { return s_instance; }
+
+    void SetRenderer(std::unique_ptr<Renderer> r);
+    Renderer& renderer() { return *m_renderer; }
+
+    // Called at the start of every frame before anything else (device input).
+    std::function<void()> beginFrame;
+
+    void Step(float unscaledDt);
+    void StepFrames(int frames, float dt);
+    // Run frames until pred() holds or maxSeconds of unscaled time pass.
+    bool RunUntil(const std::function<bool()>& pred, float maxSeconds, float dt);
+
+    int maxFixedStepsPerFrame = 8;
+
+private:
+    static Engine* s_instance;
+    std::unique_ptr<Renderer> m_renderer;
+    double m_fixedAccumulator = 0;
+};

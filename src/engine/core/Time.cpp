@@ -1,0 +1,21 @@
+#include "engine/core/Time.h"
+
+float Time::timeScale = 1.0f;
+float Time::deltaTime = 0.0f;
+float Time::unscaledDeltaTime = 0.0f;
+float Time::fixedDeltaTime = 0.02f;
+double Time::time = 0.0;
+double Time::unscaledTime = 0.0;
+int64_t Time::frameCount = 0;
+bool Time::inFixedStep = false;
+
+void Time::Reset() {
+    timeScale = 1.0f;
+    deltaTime = 0.0f;
+    unscaledDeltaTime = 0.0f;
+    fixedDeltaTime = 0.02f;
+    time = 0.0;
+    unscaledTime = 0.0;
+    frameCount = 0;
+    inFixedStep = false;
+}

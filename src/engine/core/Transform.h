@@ -1,0 +1,63 @@
+#pragma once
+// Position, rotation and scale of a GameObject, local to its parent. World
+// values are derived from the parent chain on demand (hierarchies are shallow).
+#include "engine/core/Math.h"
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : m_owner(owner) {}
+
+    GameObject* gameObject() const { return m_owner; }
+    Transform* parent() const;
+
+    // Local pose.
+    const Vector3& localPosition() const { return m_localPosition; }
+    const Quaternion& localRotation() const { return m_localRotation; }
+    const Vector3& localScale() const { return m_localScale; }
+    void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
+    void SetLocalRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); }
+    void SetLocalScale(const Vector3& s) { m_localScale = s; }
+    Vector3 localEulerAngles() const { return Mathf::ToEuler(m_localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) { m_localRotation = Mathf::Euler(degrees); }
+
+    // World pose.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return Mathf::ToEuler(rotation()); }
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& world);
+    void SetRotation(const Quaternion& world);
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Mathf::Euler(degrees)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(const Vector3& eulerDegreesLocal) { SetLocalRotation(m_localRotation * Mathf::Euler(eulerDegreesLocal)); }
+    void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
+
+    // Hierarchy, forwarded to the GameObject.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+
+private:
+    GameObject* m_owner;
+    Vector3 m_localPosition{0, 0, 0};
+    Quaternion m_localRotation{1, 0, 0, 0};
+    Vector3 m_localScale{1, 1, 1};
+};

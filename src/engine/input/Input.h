@@ -1,0 +1,58 @@
+#pragma once
+// Input state for one frame: keys (with the Android back key as Escape),
+// driving axes and buttons, pointer and touches. Devices (keyboard, game
+// controller, touch, scripts) write into it; the game reads it.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+enum class KeyCode {
+    None, Escape, Return, Space, Tab, Backspace,
+    Up, Down, Left, Right,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    LeftShift, RightShift, LeftControl, RightControl, F1, F2, F3, F4,
+    Count
+};
+
+enum class DriveAxis { Throttle, Brake, Steer, Handbrake, Count };
+enum class DriveButton { ShiftUp, ShiftDown, Camera, Count };
+
+struct Touch {
+    int id = 0;
+    Vector2 position{0, 0};  // screen pixels, origin top-left
+    enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+class Input {
+public:
+    static bool GetKey(KeyCode k);
+    static bool GetKeyDown(KeyCode k);  // pressed this frame
+    static bool GetKeyUp(KeyCode k);    // released this frame
+    static void SetKey(KeyCode k, bool down);
+
+    // Driving axes: throttle, brake, handbrake 0..1; steer -1..1. A held
+    // value (SetAxis) stays until changed; device values add for the frame.
+    static float GetAxis(DriveAxis a);
+    static void SetAxis(DriveAxis a, float value);
+    static bool GetButtonDown(DriveButton b);
+    static void PressButton(DriveButton b);
+
+    // Pointer (mouse or first touch), screen pixels.
+    static Vector2 pointerPosition;
+    static bool pointerDown;
+    static bool pointerPressedThisFrame;
+    static bool pointerReleasedThisFrame;
+    static float scrollDelta;
+    static std::vector<Touch> touches;
+    // Device tilt (accelerometer), x is left-right in g; zero where absent.
+    static Vector3 acceleration;
+
+    static KeyCode KeyFromName(const std::string& name);  // "Escape", "A", "Up" ...
+    static const char* KeyName(KeyCode k);
+    static bool AxisFromName(const std::string& name, DriveAxis& out);
+
+    static void EndFrame();  // clears this frame's edges
+    static void Reset();
+};

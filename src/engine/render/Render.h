@@ -1,0 +1,106 @@
+#pragma once
+// Rendering data: textures, meshes, materials and the components that show
+// them. The OpenGL renderer draws these; the null renderer ignores them, so
+// headless runs and tests use the very same objects.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class Texture {
+public:
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // RGBA8, row 0 at the top
+    bool normalMap = false;
+    unsigned gpuHandle = 0;  // renderer's cache
+    int version = 0;         // bump after changing pixels
+};
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uv;
+    std::vector<Vector4> tangents;
+    std::vector<unsigned> indices;
+    unsigned gpuHandle = 0;
+    int version = 0;  // bump after changing geometry
+    void RecalculateNormals();
+    void RecalculateBounds();
+    Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+};
+
+class Material {
+public:
+    Material() = default;
+    explicit Material(std::string n) : name(std::move(n)) {}
+
+    std::string name;
+    std::string shader = "Standard";
+    Color color = Color::White();  // "_Color"
+
+    void SetTexture(const std::string& property, std::shared_ptr<Texture> t) { m_textures[property] = std::move(t); }
+    Texture* GetTexture(const std::string& property) const;
+    std::shared_ptr<Texture> GetTextureShared(const std::string& property) const;
+    bool HasTexture(const std::string& property) const { return GetTexture(property) != nullptr; }
+    void SetFloat(const std::string& property, float v) { m_floats[property] = v; }
+    float GetFloat(const std::string& property, float fallback = 0) const;
+    bool HasFloat(const std::string& property) const { return m_floats.count(property) > 0; }
+    void SetColor(const std::string& property, const Color& c);
+    Color GetColor(const std::string& property) const;
+    const std::map<std::string, float>& floats() const { return m_floats; }
+    const std::map<std::string, std::shared_ptr<Texture>>& textures() const { return m_textures; }
+
+private:
+    std::map<std::string, std::shared_ptr<Texture>> m_textures;
+    std::map<std::string, float> m_floats;
+    std::map<std::string, Color> m_colors;
+};
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+// Material slots follow the usual engine rule: sharedMaterials are the
+// assets; material()/materials() give this renderer its own copies on first
+// use, so changing one renderer leaves the others alone.
+class MeshRenderer : public Component {
+public:
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+    bool castShadows = true;
+
+    Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0].get(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    Material* material();  // instance of slot 0
+    std::vector<Material*> materials();  // instances of every slot
+    bool isInstanced(size_t slot) const { return slot < m_instanced.size() && m_instanced[slot]; }
+
+private:
+    std::vector<bool> m_instanced;
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;
+    float nearClip = 0.3f;
+    float farClip = 2000.0f;
+    Color backgroundColor{0.45f, 0.62f, 0.85f, 1.0f};
+    int depth = 0;
+    static Camera* main();  // first enabled camera tagged "MainCamera", else first camera
+};
+
+class Light : public Component {
+public:
+    enum class Type { Directional, Point };
+    Type type = Type::Directional;
+    Color color = Color::White();
+    float intensity = 1.0f;
+    float range = 10.0f;
+    static Color ambient;  // ambient light of every scene
+};

@@ -1,0 +1,22 @@
+#pragma once
+// What the frame loop draws with. The null renderer draws nothing (headless
+// runs, tests); the OpenGL renderer draws the scene's cameras and canvases.
+#include <string>
+
+class Scene;
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void Render(Scene& scene) = 0;
+    virtual bool headless() const = 0;
+    // Writes the last drawn frame as PNG; false (and logged) when it cannot.
+    virtual bool Screenshot(const std::string& path) = 0;
+};
+
+class NullRenderer : public Renderer {
+public:
+    void Render(Scene&) override {}
+    bool headless() const override { return true; }
+    bool Screenshot(const std::string&) override { return false; }
+};

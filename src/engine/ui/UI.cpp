@@ -1,0 +1,78 @@
+#include "engine/ui/UI.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+RectTransform::Rect RectTransform::CanvasRect() const {
+    Rect parentRect;
+    GameObject* p = gameObject()->parent();
+    RectTransform* prt = p ? p->GetComponent<RectTransform>() : nullptr;
+    if (prt && !p->GetComponent<Canvas>()) {
+        parentRect = prt->CanvasRect();
+    } else {
+        Canvas* canvas = p ? p->GetComponentInParent<Canvas>() : GetComponent<Canvas>();
+        if (!canvas) canvas = GetComponentInParent<Canvas>();
+        Vector2 size = canvas ? canvas->referenceResolution : Vector2(1280, 720);
+        parentRect = {0, 0, size.x, size.y};
+        if (GetComponent<Canvas>()) return parentRect;
+    }
+    float minX = parentRect.x + parentRect.w * anchorMin.x;
+    float maxX = parentRect.x + parentRect.w * anchorMax.x;
+    float minY = parentRect.y + parentRect.h * anchorMin.y;
+    float maxY = parentRect.y + parentRect.h * anchorMax.y;
+    float w = (maxX - minX) + sizeDelta.x;
+    float h = (maxY - minY) + sizeDelta.y;
+    float cx = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
+    float cy = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+    return {cx - w * pivot.x, cy - h * pivot.y, w, h};
+}
+
+float Canvas::ScaleFactor(float screenW, float screenH) const {
+    float lw = std::log2(screenW / referenceResolution.x);
+    float lh = std::log2(screenH / referenceResolution.y);
+    return std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
+}
+
+Vector2 Canvas::CanvasSize(float screenW, float screenH) const {
+    float s = ScaleFactor(screenW, screenH);
+    return {screenW / s, screenH / s};
+}
+
+GameObject* EventSystem::currentSelectedGameObject() {
+    Scene* s = SceneManager::GetActiveScene();
+    return s ? s->selectedObject : nullptr;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* o) {
+    if (Scene* s = SceneManager::GetActiveScene()) s->selectedObject = o;
+}
+
+bool Button::Press() {
+    if (!IsInteractable()) return false;
+    EventSystem::SetSelectedGameObject(gameObject());
+    onClick.Invoke();
+    return true;
+}
+
+float Slider::Clamp(float v) const {
+    v = Mathf::Clamp(v, minValue, maxValue);
+    if (wholeNumbers) v = std::round(v);
+    return v;
+}
+
+void Slider::SetValue(float v) {
+    v = Clamp(v);
+    if (v == m_value) return;
+    m_value = v;
+    onValueChanged.Invoke(v);
+}
+
+void Slider::SetValueWithoutNotify(float v) { m_value = Clamp(v); }
+
+void Toggle::SetIsOn(bool on) {
+    if (on == m_on) return;
+    m_on = on;
+    onValueChanged.Invoke(on);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// UI widgets as components. Layout is a RectTransform on the same object,
+// laid out against its Canvas's reference resolution. The renderer draws
+// them; headless runs and scripts use the same objects.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+class Texture;
+
+// Rectangle layout relative to the parent rect (the canvas at the root).
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+
+    // Rectangle in canvas units (origin bottom-left of the canvas).
+    struct Rect {
+        float x = 0, y = 0, w = 0, h = 0;
+        bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    };
+    Rect CanvasRect() const;
+    // Stretch to fill the parent.
+    void Stretch() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeDelta = {0, 0};
+        anchoredPosition = {0, 0};
+    }
+};
+
+// Root of a UI tree. The scaler matches the reference resolution to the
+// screen (match 0 = width, 1 = height).
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+    // Screen pixels per canvas unit for a screen of the given size.
+    float ScaleFactor(float screenW, float screenH) const;
+    Vector2 CanvasSize(float screenW, float screenH) const;
+};
+
+// The component with the extra image/selection logic of all drawn widgets.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+class Text : public Graphic {
+public:
+    enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    std::string text;
+    int fontSize = 28;
+    Anchor alignment = Anchor::MiddleCenter;
+    bool bold = false;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Tiled, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    std::string sprite;  // sprite name, resolved by the renderer
+    Texture* texture = nullptr;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+
+    float fillAmount() const { return m_fill; }
+    void SetFillAmount(float v) { m_fill = Mathf::Clamp01(v); }
+
+private:
+    float m_fill = 1.0f;
+};
+
+// The selected object of the UI (what was last clicked or chosen).
+class EventSystem {
+public:
+    static GameObject* currentSelectedGameObject();
+    static void SetSelectedGameObject(GameObject* o);
+};
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+};
+
+class Button : public Selectable {
+public:
+    Event<> onClick;
+    // A click: only when interactable and active. Returns whether it ran.
+    bool Press();
+};
+
+class Slider : public Selectable {
+public:
+    float minValue = 0, maxValue = 1;
+    bool wholeNumbers = false;
+    Event<float> onValueChanged;
+
+    float value() const { return m_value; }
+    float normalizedValue() const { return maxValue > minValue ? (m_value - minValue) / (maxValue - minValue) : 0; }
+    // Clamped to [min, max]; fires onValueChanged when the value changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+
+private:
+    float Clamp(float v) const;
+    float m_value = 0;
+};
+
+class Toggle : public Selectable {
+public:
+    Event<bool> onValueChanged;
+    bool isOn() const { return m_on; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on) { m_on = on; }
+
+private:
+    bool m_on = false;
+};

@@ -1,0 +1,1 @@
+// The platform layer: vehicle package, ad service, traffic, fader, pickers.
