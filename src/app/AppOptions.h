@@ -1,0 +1,17 @@
+#pragma once
+// The command line of `tarmac`, parsed once in main().
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    std::string script;      // scenario file; empty: the built-in tour when headless
+    int frames = -1;         // stop after this many frames (-1: run on)
+    float fps = 60.0f;       // fixed frame rate of headless runs
+    std::string dataDir;     // overrides the persistent data folder
+    std::string screenshot;  // write a PNG after `frames` frames
+    std::string scene;       // start in this scene instead of the consent screen
+    int width = 1280, height = 720;
+};
+
+// Runs the game with a window and the OpenGL renderer; returns the exit code.
+int RunWindowed(const AppOptions& options);
