@@ -1,1 +1,92 @@
-int main() { return 0; }
+// tarmac: the game. With a display it opens a window; without one (or with
+// --headless) it runs headless and plays a scenario script, the built-in tour
+// when none is given.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/AppOptions.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/SceneManager.h"
+#include "engine/script/ScriptRunner.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+bool HasDisplay() {
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s && *s;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+bool StartScene(const AppOptions& opt) {
+    std::string first = opt.scene.empty() ? FirstSceneName() : opt.scene;
+    return SceneManager::LoadSceneNow(first);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions opt;
+    CLI::App app{"Tarmac: an open-map driving game"};
+    app.add_flag("--headless", opt.headless, "Run without a window (null renderer, silent audio)");
+    app.add_option("--script", opt.script, "Play a scenario script and exit with its result")->check(CLI::ExistingFile);
+    app.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--fps", opt.fps, "Frame rate of headless runs (fixed frame time)")->check(CLI::Range(1.0f, 10000.0f));
+    app.add_option("--data-dir", opt.dataDir, "Folder for progress and preferences");
+    app.add_option("--screenshot", opt.screenshot, "Render --frames frames, write this PNG and exit");
+    app.add_option("--scene", opt.scene, "Start in this scene");
+    app.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
+    app.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 8192));
+    CLI11_PARSE(app, argc, argv);
+
+    if (!opt.dataDir.empty()) Paths::SetDataDir(opt.dataDir);
+    if (!opt.screenshot.empty()) {
+        if (opt.headless) {
+            std::cerr << "tarmac: --screenshot needs a renderer; drop --headless\n";
+            return 2;
+        }
+        if (opt.frames < 0) opt.frames = 1;
+        // No X server: render off screen through EGL.
+        if (!HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    } else if (!HasDisplay()) {
+        opt.headless = true;
+    }
+
+    Engine engine;
+    RegisterGameScenes();
+    if (!opt.scene.empty() && !SceneManager::HasScene(opt.scene)) {
+        std::cerr << "tarmac: --scene: no scene named \"" << opt.scene << "\"\n";
+        return 2;
+    }
+
+    int code = 0;
+    if (!opt.headless) {
+        code = RunWindowed(opt);
+    } else {
+        // Headless: nothing leaves the process; opened pages are only logged.
+        Application::SetUrlOpener([](const std::string& url) {
+            Log::Info("Application: would open " + url);
+            return true;
+        });
+        Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
+        ScriptRunner runner(engine, opt.fps, std::cout);
+        runner.startGame = [&] { StartScene(opt); };
+        if (!opt.script.empty()) {
+            code = runner.RunFile(opt.script);
+        } else if (opt.frames >= 0) {
+            if (!StartScene(opt)) return 2;
+            runner.RunFrames(opt.frames);
+            std::cout << "ran " << opt.frames << " frames\n";
+        } else {
+            code = runner.RunText(TourScript(), "tour");
+        }
+    }
+    Application::Quit();  // lets progress be saved once on the way out
+    SceneManager::UnloadAll();
+    return code;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Plays a scenario script against the running game: one command a line
+// (scene, frames, wait, wait-until, press, slider, key, input, pref, expect,
+// expect-log, expect-no-log, screenshot, plus the commands game layers
+// register: teleport, autopilot, ad, set). Prints a transcript; the exit code
+// is 0 when every command held, 1 at the first failure, 2 when the file
+// cannot be read.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+class Engine;
+
+// A value a condition reads: a number, a boolean or a text.
+struct ScriptValue {
+    enum class Kind { Number, Bool, Text } kind = Kind::Text;
+    double number = 0;
+    bool boolean = false;
+    std::string text;
+    bool isFloat = false;  // compared within 1e-4
+    static ScriptValue Int(long long v) { return {Kind::Number, static_cast<double>(v), false, std::to_string(v), false}; }
+    static ScriptValue Float(double v);
+    static ScriptValue Bool(bool v) { return {Kind::Bool, 0, v, v ? "true" : "false", false}; }
+    static ScriptValue Text(std::string v) { return {Kind::Text, 0, false, std::move(v), false}; }
+    std::string ToString() const;
+};
+
+class ScriptRunner {
+public:
+    using Args = std::vector<std::string>;
+    // A command returns false and fills error on failure.
+    using Command = std::function<bool(ScriptRunner& runner, const Args& args, std::string& error)>;
+    // Reads a value by its full name ("SaveData.Coins"); false if unknown.
+    using ValueReader = std::function<bool(const std::string& name, ScriptValue& out, std::string& error)>;
+    // Writes a value by its full name from text ("set NAME X").
+    using ValueWriter = std::function<bool(const std::string& name, const std::string& text, std::string& error)>;
+
+    // Game layers register what they make possible. Until then a script that
+    // uses it fails with "not available yet".
+    static void RegisterCommand(const std::string& name, Command command);
+    static void RegisterValues(const std::string& prefix, ValueReader reader, ValueWriter writer = nullptr);
+    static void ClearRegistrations();
+
+    ScriptRunner(Engine& engine, float fps, std::ostream& out);
+    ~ScriptRunner();
+
+    // How the game starts when the script's first command is not `scene`.
+    std::function<void()> startGame;
+
+    int RunFile(const std::string& path);
+    int RunText(const std::string& text, const std::string& fileName);
+
+    // For commands: run frames, the frame time, the output stream.
+    void RunFrames(int frames);
+    bool RunUntil(const std::function<bool()>& pred, double seconds);
+    float frameTime() const { return m_dt; }
+    std::ostream& out() { return m_out; }
+
+    static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
+
+private:
+    bool Execute(const Args& words, std::string& error);
+    bool EvalCondition(const Args& words, size_t begin, size_t end, bool& result, std::string& error);
+    bool ReadValue(const std::string& name, ScriptValue& out, std::string& error);
+
+    Engine& m_engine;
+    float m_dt;
+    std::ostream& m_out;
+    LogCapture m_capture;
+    int m_sink = -1;
+};
