@@ -7,7 +7,9 @@
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 std::array<bool, kKeys> g_down{}, g_pressed{}, g_released{};
-std::array<float, static_cast<size_t>(DriveAxis::Count)> g_axes{};
+std::array<float, static_cast<size_t>(DriveAxis::Count)> g_axes{}, g_deviceAxes{};
+
+float ClampAxis(DriveAxis a, float v) { return std::clamp(v, a == DriveAxis::Steer ? -1.0f : 0.0f, 1.0f); }
 std::array<bool, static_cast<size_t>(DriveButton::Count)> g_buttons{};
 
 const char* const kNames[] = {
@@ -37,12 +39,16 @@ void Input::SetKey(KeyCode k, bool down) {
     (down ? g_pressed : g_released)[i] = true;
 }
 
-float Input::GetAxis(DriveAxis a) { return g_axes[static_cast<size_t>(a)]; }
-
-void Input::SetAxis(DriveAxis a, float value) {
-    float lo = a == DriveAxis::Steer ? -1.0f : 0.0f;
-    g_axes[static_cast<size_t>(a)] = std::clamp(value, lo, 1.0f);
+float Input::GetAxis(DriveAxis a) {
+    auto i = static_cast<size_t>(a);
+    return ClampAxis(a, g_axes[i] + g_deviceAxes[i]);
 }
+
+void Input::SetAxis(DriveAxis a, float value) { g_axes[static_cast<size_t>(a)] = ClampAxis(a, value); }
+
+float Input::GetHeldAxis(DriveAxis a) { return g_axes[static_cast<size_t>(a)]; }
+float Input::GetDeviceAxis(DriveAxis a) { return g_deviceAxes[static_cast<size_t>(a)]; }
+void Input::SetDeviceAxis(DriveAxis a, float value) { g_deviceAxes[static_cast<size_t>(a)] = ClampAxis(a, value); }
 
 bool Input::GetButtonDown(DriveButton b) { return g_buttons[static_cast<size_t>(b)]; }
 void Input::PressButton(DriveButton b) { g_buttons[static_cast<size_t>(b)] = true; }
@@ -78,6 +84,7 @@ void Input::EndFrame() {
     g_pressed.fill(false);
     g_released.fill(false);
     g_buttons.fill(false);
+    g_deviceAxes.fill(0.0f);
     pointerPressedThisFrame = false;
     pointerReleasedThisFrame = false;
     scrollDelta = 0;

@@ -36,6 +36,12 @@ public:
     // value (SetAxis) stays until changed; device values add for the frame.
     static float GetAxis(DriveAxis a);
     static void SetAxis(DriveAxis a, float value);
+    // The two parts of GetAxis: the held value and this frame's device value.
+    // Devices write theirs every frame (InputDevices::BeginFrame); it is
+    // cleared at the end of the frame, so a device never overwrites a held one.
+    static float GetHeldAxis(DriveAxis a);
+    static float GetDeviceAxis(DriveAxis a);
+    static void SetDeviceAxis(DriveAxis a, float value);
     static bool GetButtonDown(DriveButton b);
     static void PressButton(DriveButton b);
 

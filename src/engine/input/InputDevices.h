@@ -1,0 +1,66 @@
+#pragma once
+// The input devices of a run and how they map to driving: keyboard, SDL game
+// controllers (hot-plugged), touch, the on-screen pedals and steering wheel,
+// and the accelerometer. The window's event pump hands every SDL event to
+// HandleSdlEvent; BeginFrame (the engine's beginFrame hook) turns the device
+// state into this frame's device axes and buttons. Held axes (scripts) are
+// never touched: device values add to them for the frame only.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+union SDL_Event;
+class Canvas;
+class TouchDriveButton;
+class TouchSteeringWheel;
+
+// How steering is read on a touch screen. Keyboard and game controller steer
+// in every mode; the mode picks between the on-screen steer buttons, the
+// device's tilt and the on-screen wheel.
+enum class SteerMode { Buttons, Tilt, Wheel };
+
+class InputDevices {
+public:
+    // Opens the game-controller and sensor subsystems and the devices already
+    // present. Needs SDL; headless runs skip it and still get keyboard mapping.
+    static void Init();
+    static void Shutdown();
+
+    // Keyboard, mouse, touch, controller and sensor events; others are ignored.
+    static void HandleSdlEvent(const SDL_Event& event);
+    // Computes this frame's driving axes and buttons. Call once per frame
+    // before the game runs (Engine::beginFrame).
+    static void BeginFrame();
+
+    // The steering mode. The platform layer supplies it (from the vehicle
+    // settings) through steerModeSource; without a source, steerMode holds.
+    static SteerMode steerMode;
+    static std::function<SteerMode()> steerModeSource;
+    static SteerMode CurrentSteerMode();
+
+    // Tuning of the mapping.
+    static float keySteerRate;      // steer units per second towards a held key
+    static float keySteerReturn;    // steer units per second back to centre
+    static float stickDeadZone;     // of the full stick range
+    static float triggerDeadZone;
+    static float tiltFullLock;      // sideways tilt (g) that gives full steer
+    static float tiltDeadZone;      // g
+
+    static int connectedControllers();
+    static KeyCode KeyFromSdl(int32_t sdlKeycode);
+    // Screen pixels (origin top-left) to the canvas's layout units (origin
+    // bottom-left): the reference rectangle spans the whole screen, the way
+    // RectTransform::CanvasRect lays it out.
+    static Vector2 ScreenToCanvas(Vector2 screenPixels, const Canvas& canvas);
+
+    // Back to start-up state: no controllers, no smoothing, default tuning.
+    static void Reset();
+
+    // On-screen controls register themselves while enabled.
+    static void Register(TouchDriveButton* button);
+    static void Unregister(TouchDriveButton* button);
+    static void Register(TouchSteeringWheel* wheel);
+    static void Unregister(TouchSteeringWheel* wheel);
+};

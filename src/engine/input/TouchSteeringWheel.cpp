@@ -1,0 +1,109 @@
+#include "engine/input/TouchSteeringWheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/ui/UI.h"
+
+void TouchSteeringWheel::OnEnable() { InputDevices::Register(this); }
+
+void TouchSteeringWheel::OnDisable() {
+    InputDevices::Unregister(this);
+    // Hidden with the HUD: come back centred, not still turned.
+    m_grab = kNone;
+    m_angle = 0;
+    ApplyVisual();
+}
+
+void TouchSteeringWheel::SetAngle(float degrees) {
+    m_angle = Mathf::Clamp(degrees, -maxAngle, maxAngle);
+    ApplyVisual();
+}
+
+void TouchSteeringWheel::Hold(float degrees) {
+    m_grab = kCode;
+    SetAngle(degrees);
+}
+
+void TouchSteeringWheel::Release() {
+    if (m_grab == kCode) m_grab = kNone;
+}
+
+bool TouchSteeringWheel::FindPoint(int id, Vector2& canvasPoint) const {
+    auto* canvas = GetComponentInParent<Canvas>();
+    if (!canvas) return false;
+    if (id == kMouse) {
+        if (!Input::pointerDown) return false;
+        canvasPoint = InputDevices::ScreenToCanvas(Input::pointerPosition, *canvas);
+        return true;
+    }
+    for (const Touch& t : Input::touches)
+        if (t.id == id) {
+            if (t.phase == Touch::Phase::Ended) return false;
+            canvasPoint = InputDevices::ScreenToCanvas(t.position, *canvas);
+            return true;
+        }
+    return false;
+}
+
+float TouchSteeringWheel::PointAngle(Vector2 p) const {
+    auto* rect = GetComponent<RectTransform>();
+    RectTransform::Rect r = rect ? rect->CanvasRect() : RectTransform::Rect{};
+    float dx = p.x - (r.x + r.w * 0.5f), dy = p.y - (r.y + r.h * 0.5f);
+    return std::atan2(dx, dy) * Mathf::Rad2Deg;  // from up towards right: clockwise
+}
+
+void TouchSteeringWheel::ApplyVisual() { transform().SetLocalEulerAngles(Vector3(0, 0, -m_angle)); }
+
+void TouchSteeringWheel::Poll(float dt) {
+    if (m_grab == kCode) return;
+    Vector2 p;
+    if (m_grab != kNone && !FindPoint(m_grab, p)) m_grab = kNone;
+
+    if (m_grab == kNone) {
+        // A new grab: the first finger (then the mouse) inside the wheel's circle.
+        auto* rect = GetComponent<RectTransform>();
+        auto* canvas = GetComponentInParent<Canvas>();
+        if (rect && canvas) {
+            RectTransform::Rect r = rect->CanvasRect();
+            Vector2 c(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+            float radius = std::min(r.w, r.h) * 0.5f;
+            auto inside = [&](Vector2 q) { return glm::length(q - c) <= radius; };
+            for (const Touch& t : Input::touches) {
+                if (t.phase == Touch::Phase::Ended) continue;
+                Vector2 q = InputDevices::ScreenToCanvas(t.position, *canvas);
+                if (inside(q)) {
+                    m_grab = t.id;
+                    p = q;
+                    break;
+                }
+            }
+            if (m_grab == kNone && Input::pointerDown) {
+                Vector2 q = InputDevices::ScreenToCanvas(Input::pointerPosition, *canvas);
+                if (inside(q)) {
+                    m_grab = kMouse;
+                    p = q;
+                }
+            }
+        }
+        if (m_grab != kNone) {
+            m_lastPointAngle = PointAngle(p);
+            return;
+        }
+        // Released: spring back to centre.
+        float step = returnSpeed * dt;
+        if (std::fabs(m_angle) <= step) m_angle = 0;
+        else m_angle -= std::copysign(step, m_angle);
+        ApplyVisual();
+        return;
+    }
+
+    float a = PointAngle(p);
+    float delta = a - m_lastPointAngle;
+    if (delta > 180.0f) delta -= 360.0f;
+    if (delta < -180.0f) delta += 360.0f;
+    m_lastPointAngle = a;
+    SetAngle(m_angle + delta);
+}
