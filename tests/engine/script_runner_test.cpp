@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "engine/script/ScriptRunner.h"
+#include "scenes/EngineDemoScene.h"
+
+namespace {
+class ScriptTest : public EngineTest {
+protected:
+    void SetUp() override { RegisterEngineDemoScene(); }
+    int Run(const std::string& text) {
+        out.str("");
+        ScriptRunner runner(engine, 60, out);
+        runner.startGame = [] { SceneManager::LoadSceneNow("EngineDemo"); };
+        return runner.RunText(text, "t.txt");
+    }
+    std::ostringstream out;
+};
+}  // namespace
+
+TEST_F(ScriptTest, PassingScriptEchoesCommandsAndLogsAndCountsThem) {
+    EXPECT_EQ(Run("# comment\n\npress **/CountBtn\nexpect text Canvas/CountText == \"Clicks: 1\"\n"
+                  "wait 1.0\nexpect fill Canvas/Bar == 0.5\nexpect Time.timeScale == 1\n"),
+              0)
+        << out.str();
+    EXPECT_NE(out.str().find("> press **/CountBtn\n[info] EngineDemo: clicked 1 times\n"), std::string::npos);
+    EXPECT_NE(out.str().find("script passed: 5 commands\n"), std::string::npos);
+}
+
+TEST_F(ScriptTest, FailuresNameTheLineWhatWasExpectedAndWhatWasFound) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect text Canvas/CountText == \"Clicks: 9\"", "t.txt:1: expected text Canvas/CountText == \"Clicks: 9\", found \"Clicks: 0\""},
+        {"frames 1\npress Canvas/Missing", "t.txt:2: no object at Canvas/Missing"},
+        {"wait-until fill Canvas/Bar >= 1 within 0.5", "t.txt:1: waited 0.5 s: expected fill Canvas/Bar >= 1, found 0"},
+        {"expect-log \"never said\"", "expected a log line containing \"never said\""},
+        {"jump high", "unknown command jump"},
+        {"teleport **/Spawn_1", "teleport: not available yet"},
+        {"expect SaveData.Coins == 5", "SaveData.Coins: not available yet"},
+        {"input steer 2", "steer takes -1..1"},
+        {"expect text \"unclosed", "unclosed quote"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(Run(c.script), 1) << c.script;
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << c.script << "\n" << out.str();
+        EXPECT_NE(out.str().find("script failed at t.txt:"), std::string::npos);
+    }
+}
+
+TEST_F(ScriptTest, InactiveOrNotInteractableButtonsCannotBePressed) {
+    EXPECT_EQ(Run("expect interactable Canvas/CountBtn\n"), 0);
+    SceneManager::GetActiveScene()->FindPath("Canvas/CountBtn")->GetComponent<Button>()->interactable = false;
+    ScriptRunner runner(engine, 60, out);
+    EXPECT_EQ(runner.RunText("press Canvas/CountBtn", "t.txt"), 1);
+    EXPECT_NE(out.str().find("is not interactable"), std::string::npos);
+    SceneManager::GetActiveScene()->FindPath("Canvas/CountBtn")->SetActive(false);
+    EXPECT_EQ(runner.RunText("expect inactive Canvas/CountBtn\npress Canvas/CountBtn", "t.txt"), 1);
+    EXPECT_NE(out.str().find("t.txt:2: button Canvas/CountBtn is inactive"), std::string::npos);
+}
+
+TEST_F(ScriptTest, UnreadableFileExitsWithTwo) {
+    ScriptRunner runner(engine, 60, out);
+    EXPECT_EQ(runner.RunFile("/nonexistent/script.txt"), 2);
+}
+
+TEST_F(ScriptTest, RegisteredValuesCompareAsNumbersBooleansAndTexts) {
+    ScriptRunner::RegisterValues("Car.", [](const std::string& name, ScriptValue& v, std::string& err) {
+        if (name == "Car.Speed") v = ScriptValue::Float(42.00001);
+        else if (name == "Car.Owned") v = ScriptValue::Bool(true);
+        else if (name == "Car.Name") v = ScriptValue::Text("Sparrow");
+        else { err = "unknown value " + name; return false; }
+        return true;
+    });
+    EXPECT_EQ(Run("expect Car.Speed == 42\nexpect Car.Speed > 41.5\nexpect Car.Owned == true\n"
+                  "expect Car.Name == Sparrow\nexpect Car.Name != Kestrel"),
+              0)
+        << out.str();
+    EXPECT_EQ(Run("expect Car.Owned == 1"), 1);
+    ScriptRunner::ClearRegistrations();
+}
