@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/ui/UI.h"
 #include "scenes/EngineDemoScene.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
 
 TEST_F(ScriptTest, PassingScriptEchoesCommandsAndLogsAndCountsThem) {
     EXPECT_EQ(Run("# comment\n\npress **/CountBtn\nexpect text Canvas/CountText == \"Clicks: 1\"\n"
-                  "wait 1.0\nexpect fill Canvas/Bar == 0.5\nexpect Time.timeScale == 1\n"),
+                  "wait 1.1\nexpect fill Canvas/Bar == 0.5\nexpect Time.timeScale == 1\n"),
               0)
         << out.str();
     EXPECT_NE(out.str().find("> press **/CountBtn\n[info] EngineDemo: clicked 1 times\n"), std::string::npos);
