@@ -5,12 +5,38 @@
 #include "EngineFixture.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UI.h"
-#include "scenes/EngineDemoScene.h"
 
 namespace {
+class BarFill : public Component {
+public:
+    Image* bar = nullptr;
+    void Start() override { StartSequence(Fill()); }
+    Sequence Fill() {
+        for (int i = 1; i <= 4; ++i) {
+            co_await Wait(0.5);
+            bar->SetFillAmount(i / 4.0f);
+        }
+    }
+};
+
 class ScriptTest : public EngineTest {
 protected:
-    void SetUp() override { RegisterEngineDemoScene(); }
+    // A counter button and a bar that fills in four steps of 0.5 s.
+    void SetUp() override {
+        SceneManager::Register("EngineDemo", [](Scene& s) {
+            auto* canvas = s.CreateObject("Canvas");
+            auto* label = s.CreateObject("CountText", canvas)->AddComponent<Text>();
+            label->text = "Clicks: 0";
+            auto* btn = s.CreateObject("CountBtn", canvas)->AddComponent<Button>();
+            btn->onClick.AddListener([label, n = 0]() mutable {
+                label->text = "Clicks: " + std::to_string(++n);
+                Log::Info("EngineDemo: clicked " + std::to_string(n) + " times");
+            });
+            auto* fill = s.CreateObject("Fill", s.CreateObject("Bar", canvas))->AddComponent<Image>();
+            fill->SetFillAmount(0);
+            fill->gameObject()->AddComponent<BarFill>()->bar = fill;
+        });
+    }
     int Run(const std::string& text) {
         out.str("");
         ScriptRunner runner(engine, 60, out);
