@@ -1,0 +1,242 @@
+#include "gameplay/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/CheckPointScript.h"
+#include "gameplay/GamePlayWork.h"
+#include "gameplay/LookAtPlayer.h"
+#include "platform/vehicle/VehicleController.h"
+#include "progress/GameManager.h"
+
+namespace {
+GameObject* ObjectOf(GameObject* o) { return o; }
+
+float BarFill(GameObject* bar) {
+    GameObject* c = bar ? bar->GetChild(0) : nullptr;
+    Image* img = c ? c->GetComponent<Image>() : nullptr;
+    return img ? img->fillAmount() : 0.0f;
+}
+
+GamePlayWork* FindGamePlay(Scene* scene) {
+    GameObject* o = scene ? scene->FindWithTag("GameController") : nullptr;
+    return o ? o->GetComponent<GamePlayWork>() : nullptr;
+}
+
+// Signed angle in degrees from the car's forward axis to the point, on the ground plane.
+float HeadingTo(const Transform& car, const Vector3& to) {
+    Vector3 local = car.InverseTransformDirection(to - car.position());
+    return std::atan2(local.x, local.z) * Mathf::Rad2Deg;
+}
+
+// The player's car: the active car tagged "Player" that has vehicle controls.
+GameObject* PlayerCar(Scene* scene) {
+    if (!scene) return nullptr;
+    for (GameObject* o : scene->FindGameObjectsWithTag("Player"))
+        if (o->GetComponent<VehicleController>()) return o;
+    return nullptr;
+}
+}  // namespace
+
+bool Autopilot::HasRoute(std::string& why) const {
+    if (CheckPointScript::Instance && !CheckPointScript::Instance->checkpoints.empty()) return true;
+    if (scene()->FindObjectOfType<AutopilotRoute>()) return true;
+    why = "no level with a route is running";
+    return false;
+}
+
+void Autopilot::OnEnable() {
+    m_mode = Mode::Idle;
+    m_path = nullptr;
+    m_pathIndex = 0;
+    m_stuckTime = 0;
+    m_manoeuvre = 0;
+    m_lastBar = 0;
+}
+
+void Autopilot::OnDisable() {
+    Hold(0, 0, 0, 0);
+    m_mode = Mode::Idle;
+}
+
+void Autopilot::Hold(float throttle, float brake, float steer, float handbrake) {
+    Input::SetAxis(DriveAxis::Throttle, throttle);
+    Input::SetAxis(DriveAxis::Brake, brake);
+    Input::SetAxis(DriveAxis::Steer, steer);
+    Input::SetAxis(DriveAxis::Handbrake, handbrake);
+}
+
+bool Autopilot::DriftWanted() const {
+    const GameManager& gm = GameManager::Instance();
+    auto* route = CheckPointScript::Instance;
+    if (!gm.DriftLevel || gm.LevelDrift <= 0 || !route) return false;
+    // Drift on the way, but leave the last gate until the meter is full.
+    if (route->current + 1 < route->CheckpointCount()) return false;
+    auto* score = GetComponent<CarScript>();
+    return score && score->TotalDrift < gm.LevelDrift;
+}
+
+void Autopilot::Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake) {
+    m_target = to;
+    float angle = HeadingTo(transform(), to);
+    float steer = Mathf::Clamp(angle / fullLockAngle, -1.0f, 1.0f);
+    // Slow into turns: the further off the target, the slower.
+    float turn = Mathf::Clamp01((std::fabs(angle) - 10.0f) / 50.0f);
+    float want = std::min(wantSpeed, cruiseSpeed + (cornerSpeed - cruiseSpeed) * turn);
+    float speed = car.Speed;
+    float throttle = speed < want ? Mathf::Clamp((want - speed) / 8.0f, 0.35f, 1.0f) : 0.0f;
+    float brake = speed > want + 6.0f ? Mathf::Clamp((speed - want) / 25.0f, 0.1f, 1.0f) : 0.0f;
+
+    // Pushing without moving: back out of whatever holds the car.
+    if (throttle > 0.3f && speed < 2.0f && car.ControlsEnabled)
+        m_stuckTime += Time::deltaTime;
+    else
+        m_stuckTime = 0;
+    if (m_stuckTime > 1.5f) {
+        m_stuckTime = 0;
+        m_manoeuvre = 1.6f;
+        m_mode = Mode::Unstick;
+    }
+    Hold(throttle, brake, steer, handbrake);
+}
+
+void Autopilot::Update() {
+    auto* car = GetComponent<VehicleController>();
+    if (!car) return;
+    const float dt = Time::deltaTime;
+    if (dt <= 0) return;  // paused: keep what is held
+
+    // Manoeuvres that run for a while: reversing out, backing off after a ram.
+    if (m_manoeuvre > 0) {
+        m_manoeuvre -= dt;
+        float steer = -Mathf::Clamp(HeadingTo(transform(), m_target) / fullLockAngle, -1.0f, 1.0f);
+        Hold(0, 1, m_mode == Mode::Unstick ? steer : 0, 0);
+        if (m_manoeuvre <= 0) m_mode = Mode::Idle;
+        return;
+    }
+
+    GamePlayWork* gp = FindGamePlay(scene());
+    if (auto* route = CheckPointScript::Instance; route && route->current < route->CheckpointCount()) {
+        if (DriftWanted()) {
+            // Donuts in the open until the completed drifts cover the requirement.
+            m_mode = Mode::Drift;
+            m_driftClock += dt;
+            Hold(1, 0, 1, car->Speed > 30 && std::fmod(m_driftClock, 1.2f) < 0.3f ? 1.0f : 0.0f);
+            return;
+        }
+        m_driftClock = 0;
+        m_mode = Mode::Follow;
+        GameObject* marker = route->checkpoints[static_cast<size_t>(route->current)]->gameObject();
+        Vector3 to = marker->transform().position();
+        // Slow for the turn after this gate when it is close.
+        float want = cruiseSpeed;
+        int next = route->current + 1;
+        if (next < route->CheckpointCount()) {
+            Vector3 after = route->checkpoints[static_cast<size_t>(next)]->gameObject()->transform().position();
+            Vector3 leg1 = to - transform().position(), leg2 = after - to;
+            leg1.y = leg2.y = 0;
+            float dist = glm::length(leg1);
+            if (dist > 1e-3f && glm::length(leg2) > 1e-3f) {
+                float bend = std::acos(Mathf::Clamp(glm::dot(leg1 / dist, glm::normalize(leg2)), -1.0f, 1.0f)) *
+                             Mathf::Rad2Deg;
+                if (dist < 40.0f && bend > 45.0f) want = std::min(want, cornerSpeed + 30.0f * (1 - bend / 180.0f));
+            }
+        }
+        Drive(*car, to, want);
+        return;
+    }
+
+    const AutopilotRoute* path = scene()->FindObjectOfType<AutopilotRoute>();
+    if (path != m_path) {
+        m_path = path;
+        m_pathIndex = 0;
+        m_lastBar = gp ? BarFill(ObjectOf(gp->CopBar)) : 0.0f;
+    }
+    if (!path) {
+        m_mode = Mode::Idle;
+        Hold(0, 0, 0, 0);
+        return;
+    }
+    if (path->kind == AutopilotRoute::Kind::Ram) {
+        float bar = gp ? BarFill(ObjectOf(gp->CopBar)) : 0.0f;
+        if (bar > m_lastBar) {
+            // A hit: back off and come again, one contact per ram.
+            m_lastBar = bar;
+            m_mode = Mode::BackOff;
+            m_manoeuvre = 0.9f;
+            return;
+        }
+        m_lastBar = bar;
+        GameObject* prey = scene()->FindWithTag(path->ramTag);
+        if (!prey) {
+            m_mode = Mode::Idle;
+            Hold(0, 0, 0, 0);
+            return;
+        }
+        m_mode = Mode::Ram;
+        Drive(*car, prey->transform().position(), cruiseSpeed);
+        return;
+    }
+    if (path->points.empty()) {
+        Hold(0, 0, 0, 0);
+        return;
+    }
+    int count = static_cast<int>(path->points.size());
+    if (m_pathIndex >= count) {
+        if (!path->loop) {
+            m_mode = Mode::Idle;
+            Hold(0, 1, 0, 0);
+            return;
+        }
+        m_pathIndex = 0;
+    }
+    Vector3 to = path->points[static_cast<size_t>(m_pathIndex)]->position();
+    Vector3 flat = to - transform().position();
+    flat.y = 0;
+    if (glm::length(flat) < reachRadius) {
+        ++m_pathIndex;
+        if (m_pathIndex >= count && path->loop) m_pathIndex = 0;
+        if (m_pathIndex < count) to = path->points[static_cast<size_t>(m_pathIndex)]->position();
+    }
+    m_mode = Mode::Follow;
+    Drive(*car, to, cruiseSpeed);
+}
+
+void Autopilot::RegisterScriptCommand() {
+    ScriptRunner::RegisterCommand("autopilot", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
+        if (args.size() != 2 || (args[1] != "route" && args[1] != "off")) {
+            error = "autopilot: expected \"autopilot route\" or \"autopilot off\"";
+            return false;
+        }
+        Scene* scene = SceneManager::GetActiveScene();
+        GameObject* car = PlayerCar(scene);
+        if (!car) {
+            error = "autopilot: no player car in scene " + (scene ? scene->name() : std::string("(none)"));
+            return false;
+        }
+        auto* pilot = car->GetComponent<Autopilot>();
+        if (args[1] == "off") {
+            if (pilot) pilot->SetEnabled(false);
+            return true;
+        }
+        if (!pilot) {
+            pilot = car->AddComponent<Autopilot>();
+        }
+        std::string why;
+        if (!pilot->HasRoute(why)) {
+            pilot->SetEnabled(false);
+            error = "autopilot route: " + why;
+            return false;
+        }
+        pilot->SetEnabled(true);
+        return true;
+    });
+}

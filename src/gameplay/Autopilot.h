@@ -1,0 +1,63 @@
+#pragma once
+// The scenario driver: steers the player car through the running level with
+// the same throttle, brake, steer and handbrake inputs a player holds. It
+// follows the checkpoint route of a career level (and drifts on drift levels
+// until the meter is full), or, where a level has no checkpoint route, the
+// level's AutopilotRoute: a path to drive (race, escape) or a car to ram.
+// The scenario command `autopilot route` / `autopilot off` switches it.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class VehicleController;
+
+// Placed inside a level object that has no checkpoint route.
+class AutopilotRoute : public Component {
+public:
+    enum class Kind { Follow, Ram };
+    Kind kind = Kind::Follow;
+    std::vector<Transform*> points;  // Follow: the path, in order
+    bool loop = false;
+    std::string ramTag = "EnemyCar";  // Ram: the car to hunt
+};
+
+class Autopilot : public Component {
+public:
+    float cruiseSpeed = 95;    // km/h on straights
+    float cornerSpeed = 40;    // km/h into a sharp turn
+    float reachRadius = 9;     // m: a path point counts as reached
+    float fullLockAngle = 28;  // degrees off the target for full steer
+
+    // What the autopilot is doing, for the transcript and tests.
+    enum class Mode { Idle, Follow, Drift, Ram, BackOff, Unstick };
+    Mode mode() const { return m_mode; }
+    // The point it drives at this frame (world), valid unless Idle.
+    Vector3 target() const { return m_target; }
+
+    // Finds the running level's route; false with a reason when none runs.
+    bool HasRoute(std::string& why) const;
+
+    // `autopilot route|off`, registered once the gameplay scene exists.
+    static void RegisterScriptCommand();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake = 0);
+    void Hold(float throttle, float brake, float steer, float handbrake);
+    bool DriftWanted() const;
+
+    Mode m_mode = Mode::Idle;
+    Vector3 m_target{0, 0, 0};
+    int m_pathIndex = 0;
+    const AutopilotRoute* m_path = nullptr;
+    float m_stuckTime = 0;
+    float m_manoeuvre = 0;  // seconds left of a back-off or unstick
+    float m_lastBar = 0;
+    float m_driftClock = 0;
+};

@@ -1,0 +1,72 @@
+#include "gameplay/CollisionCheck.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CheckPointScript.h"
+#include "gameplay/GamePlayWork.h"
+#include "gameplay/LookAtPlayer.h"
+#include "progress/GameManager.h"
+#include "progress/SaveData.h"
+#include "progress/Varn_SaveLoad.h"
+
+namespace {
+// The collider's own object, or its car body when the collider sits on an
+// untagged part of the car.
+GameObject* TaggedObject(Collider& c) {
+    GameObject* o = c.gameObject();
+    if (o->CompareTag("Untagged") && c.attachedRigidbody()) return c.attachedRigidbody()->gameObject();
+    return o;
+}
+}  // namespace
+
+namespace {
+GameObject* ObjectOf(GameObject* o) { return o; }
+GameObject* ObjectOf(Component* c) { return c ? c->gameObject() : nullptr; }
+void Show(LookAtPlayer* marker, bool on) {
+    if (marker) marker->gameObject()->SetActive(on);
+}
+}  // namespace
+
+void CollisionCheck::OnTriggerEnter(Collider& other) { Entered(TaggedObject(other)); }
+
+void CollisionCheck::Entered(GameObject* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    auto* route = GetComponentInParent<CheckPointScript>();
+    if (!route || route->checkpoints.empty()) {
+        Log::Error("CollisionCheck: gate \"" + gameObject()->Path() + "\" is on no running checkpoint route");
+        return;
+    }
+    const int count = route->CheckpointCount();
+    if (route->current >= count) return;  // the level already ended at the last gate
+    route->current += 1;
+    const int current = route->current;
+    if (GP) {
+        if (GameObject* counter = ObjectOf(GP->CheckPoints); counter && counter->GetChild(0))
+            if (auto* t = counter->GetChild(0)->GetComponent<Text>()) t->text = std::to_string(current);
+    }
+    LookAtPlayer* passed = route->checkpoints[static_cast<size_t>(current - 1)];
+    if (current != count) {
+        Show(passed, false);
+        Show(route->checkpoints[static_cast<size_t>(current)], true);
+        return;
+    }
+    GameManager& gm = GameManager::Instance();
+    if (gm.DriftLevel) {
+        GameObject* meter = GP ? ObjectOf(GP->driftMeter) : nullptr;
+        GameObject* fillObject = meter ? meter->GetChild(0) : nullptr;
+        Image* fill = fillObject ? fillObject->GetComponent<Image>() : nullptr;
+        if (!fill || fill->fillAmount() != 1.0f) {
+            Show(passed, false);
+            gm.GameLoose(0);
+            return;
+        }
+    }
+    Show(passed, false);
+    gm.TaskComplete();
+    if (SaveData::Instance) SaveData::Instance->AddCoins(gm.LevelReward);
+    Varn_SaveLoad::SaveProgress();
+}

@@ -1,0 +1,67 @@
+#include "gameplay/LevelStartScript.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UI.h"
+#include "progress/GameManager.h"
+
+namespace {
+// The collider's own object, or its car body when the collider sits on an
+// untagged part of the car.
+GameObject* TaggedObject(Collider& c) {
+    GameObject* o = c.gameObject();
+    if (o->CompareTag("Untagged") && c.attachedRigidbody()) return c.attachedRigidbody()->gameObject();
+    return o;
+}
+}  // namespace
+
+LevelStartScript* LevelStartScript::Instance = nullptr;
+
+namespace {
+void SetSprite(GameObject* o, const std::string& sprite) {
+    if (auto* img = o ? o->GetComponent<Image>() : nullptr) img->sprite = sprite;
+}
+}  // namespace
+
+void LevelStartScript::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void LevelStartScript::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void LevelStartScript::OnTriggerEnter(Collider& other) { Entered(TaggedObject(other)); }
+void LevelStartScript::OnTriggerExit(Collider& other) { Left(TaggedObject(other)); }
+
+void LevelStartScript::Entered(GameObject* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    if (GameObject* screen = LevelStartScreen) {
+        GameObject* title = screen->GetChild(0);
+        SetSprite(title ? title->GetChild(0) : nullptr, header);
+        SetSprite(screen->GetChild(1), reward);
+        SetSprite(screen->GetChild(3), description);
+        screen->SetActive(true);
+    }
+    GameManager& gm = GameManager::Instance();
+    gm.CurrentLevel = Level;
+    gm.LevelReward = Reward;
+    gm.LevelDrift = LevelDrift;
+    gm.DriftLevel = DriftLevel;
+    gm.StuntLevel = Stuntlevel;
+    gm.TimeTrial = TimeTrial;
+}
+
+void LevelStartScript::Left(GameObject* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    if (LevelStartScreen) LevelStartScreen->SetActive(false);
+    StartSequence(BoolFalse());
+}
+
+Sequence LevelStartScript::BoolFalse() {
+    co_await Wait(5.0);
+    GameManager& gm = GameManager::Instance();
+    gm.DriftLevel = false;
+    gm.StuntLevel = false;
+    gm.TimeTrial = false;
+}

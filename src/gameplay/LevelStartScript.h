@@ -1,0 +1,37 @@
+#pragma once
+// A level start zone on the open map. Driving in shows the level start
+// screen and records which level the Start button would begin; driving out
+// hides the screen and, 5 s later, drops the level-kind flags again.
+#include <string>
+
+#include "engine/core/Component.h"
+
+class LevelStartScript : public Component {
+public:
+    // The first zone that woke; later zones do not replace it.
+    static LevelStartScript* Instance;
+
+    GameObject* LevelStartScreen = nullptr;
+    std::string header;       // sprite on child 0 of child 0 of the screen
+    std::string reward;       // sprite on child 1
+    std::string description;  // sprite on child 3
+    int Level = 1;
+    int Reward = 0;
+    bool DriftLevel = false;
+    float LevelDrift = 0;
+    bool Stuntlevel = false;
+    bool TimeTrial = false;
+
+    // What the trigger hooks do for an object of the given tag.
+    void Entered(GameObject* other);
+    void Left(GameObject* other);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+private:
+    Sequence BoolFalse();
+};
