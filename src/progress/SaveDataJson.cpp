@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "progress/SaveData.h"
 
@@ -73,16 +72,16 @@ constexpr std::array<std::string_view, 4> kChannels = {"r", "g", "b", "a"};
 
 // ---- writing ----
 
-// Indentation is four spaces per level; a car's members sit at level 3 and
+// Indentation is two spaces per level; a car's members sit at level 3 and
 // a colour's channels at level 4.
-constexpr std::string_view kCarOpen = "        {\n";
-constexpr std::string_view kCarClose = "        }";
+constexpr std::string_view kCarOpen = "    {\n";
+constexpr std::string_view kCarClose = "    }";
 
 struct CarPrefixes {
     std::array<std::string, kCarMembers.size()> member;  // `            "Name": `
     CarPrefixes() {
         for (size_t k = 0; k < kCarMembers.size(); ++k)
-            member[k] = std::string(12, ' ') + '"' + std::string(kCarMembers[k].name) + "\": ";
+            member[k] = std::string(6, ' ') + '"' + std::string(kCarMembers[k].name) + "\": ";
     }
 };
 const CarPrefixes& Prefixes() {
@@ -132,15 +131,15 @@ void PutString(std::string& o, std::string_view s) {
 }
 
 void PutColour(std::string& o, const Color& c, int* replaced) {
-    o.append("{\n                \"r\": ");
+    o.append("{\n        \"r\": ");
     PutFloat(o, c.r, replaced);
-    o.append(",\n                \"g\": ");
+    o.append(",\n        \"g\": ");
     PutFloat(o, c.g, replaced);
-    o.append(",\n                \"b\": ");
+    o.append(",\n        \"b\": ");
     PutFloat(o, c.b, replaced);
-    o.append(",\n                \"a\": ");
+    o.append(",\n        \"a\": ");
     PutFloat(o, c.a, replaced);
-    o.append("\n            }");
+    o.append("\n      }");
 }
 
 void PutCar(std::string& o, const CarsData& car, int* replaced) {
@@ -163,182 +162,88 @@ void PutCar(std::string& o, const CarsData& car, int* replaced) {
 
 // ---- reading ----
 
-enum class Frame : uint8_t { Top, CarsLock, CarData, Car, Colour };
-enum class TopKey : uint8_t { Unknown, Level, Coins, Gems, CarsLock, Hash, CarData };
-
-// Fills the record straight from parser events, so no document tree is built.
-class Filler {
+// A strict JSON reader (RFC 8259) that fills the record as it goes, so no
+// document tree is built: loading happens on the main thread at start-up.
+class Reader {
 public:
-    using json = nlohmann::json;
+    Reader(std::string_view text, SaveData& record)
+        : m_begin(text.data()), m_p(text.data()), m_end(text.data() + text.size()), m_rec(record) {}
 
-    explicit Filler(SaveData& record) : m_rec(record) {}
-
-    bool finished() const { return m_seenRoot && m_depth == 0; }
     std::string error;
 
-    bool null() {
-        if (Skipping()) return true;
-        if (m_depth == 1 && m_topKey == TopKey::Hash) {
-            m_rec.hashOfSaveData.clear();  // a never-saved record may carry null
-            return true;
-        }
-        return Scalar("null");
-    }
-
-    bool boolean(bool v) {
-        if (Skipping()) return true;
-        if (m_depth == 0) return Fail("the file does not hold an object");
-        switch (Top()) {
-            case Frame::CarsLock: m_rec.CarsLock.push_back(v); return true;
-            case Frame::Car:
-                if (m_carMember && m_carMember->kind == Kind::Bool) {
-                    m_car->*m_carMember->b = v;
-                    return true;
-                }
-                break;
-            default: break;
-        }
-        return Scalar("true/false");
-    }
-
-    bool number_integer(json::number_integer_t v) { return Integer(v >= 0, static_cast<uint64_t>(v < 0 ? -(v + 1) : v), v); }
-    bool number_unsigned(json::number_unsigned_t v) { return Integer(true, v, 0); }
-
-    bool number_float(json::number_float_t, const json::string_t& text) {
-        if (Skipping()) return true;
-        float* slot = FloatSlot();
-        if (!slot) {
-            if (IntSlot()) return Fail(Where() + ": " + text + " is not a whole number");
-            return Scalar("a number");
-        }
-        float f = 0;
-        auto r = std::from_chars(text.data(), text.data() + text.size(), f);
-        if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(f))
-            return Fail(Where() + ": " + text + " is out of range");
-        *slot = f;
+    bool ReadRecord() {
+        // Editors on some systems add a byte-order mark; it carries no value.
+        if (m_end - m_p >= 3 && std::string_view(m_p, 3) == "\xEF\xBB\xBF") m_p += 3;
+        Ws();
+        if (m_p == m_end) return Fail("the file is empty");
+        if (*m_p != '{') return Fail("the file does not hold an object");
+        if (!ReadObject([&](std::string_view key) { return TopMember(key); })) return false;
+        Ws();
+        if (m_p != m_end) return Fail("unexpected text after the record");
         return true;
-    }
-
-    bool string(json::string_t& s) {
-        if (Skipping()) return true;
-        if (m_depth == 1 && m_topKey == TopKey::Hash) {
-            m_rec.hashOfSaveData = std::move(s);
-            return true;
-        }
-        return Scalar("a string");
-    }
-
-    bool binary(json::binary_t&) { return Fail("unexpected binary value"); }
-
-    bool start_object(std::size_t) {
-        if (Skipping()) return ++m_skip, true;
-        if (m_depth == 0) {
-            if (m_seenRoot) return Fail("more than one value at the top level");
-            m_seenRoot = true;
-            return Push(Frame::Top);
-        }
-        switch (Top()) {
-            case Frame::Top:
-                if (m_topKey == TopKey::Unknown) return StartSkip();
-                break;
-            case Frame::CarData:
-                m_rec.CarData.emplace_back();
-                m_car = &m_rec.CarData.back();
-                m_hint = 0;
-                m_carMember = nullptr;
-                return Push(Frame::Car);
-            case Frame::Car:
-                if (!m_carMember) return StartSkip();
-                if (m_carMember->kind == Kind::Colour) {
-                    m_colour = &(m_car->*m_carMember->c);
-                    m_channel = -1;
-                    return Push(Frame::Colour);
-                }
-                break;
-            case Frame::Colour:
-                if (m_channel < 0) return StartSkip();
-                break;
-            default: break;
-        }
-        return Scalar("an object");
-    }
-
-    bool end_object() {
-        if (m_skip > 0) return --m_skip, true;
-        if (Top() == Frame::Car) {
-            m_carMember = nullptr;
-        } else if (Top() == Frame::Colour) {
-            m_channel = -1;
-        }
-        Pop();
-        // Back in a car after a colour: the next key names the next member.
-        if (m_depth > 0 && Top() == Frame::Car) m_carMember = nullptr;
-        if (m_depth == 1) m_topKey = TopKey::Unknown;
-        return true;
-    }
-
-    bool start_array(std::size_t) {
-        if (Skipping()) return ++m_skip, true;
-        if (m_depth == 0) return Fail("the file does not hold an object");
-        switch (Top()) {
-            case Frame::Top:
-                if (m_topKey == TopKey::CarsLock) {
-                    m_rec.CarsLock.clear();
-                    return Push(Frame::CarsLock);
-                }
-                if (m_topKey == TopKey::CarData) {
-                    m_rec.CarData.clear();
-                    return Push(Frame::CarData);
-                }
-                if (m_topKey == TopKey::Unknown) return StartSkip();
-                break;
-            case Frame::Car:
-                if (!m_carMember) return StartSkip();
-                break;
-            case Frame::Colour:
-                if (m_channel < 0) return StartSkip();
-                break;
-            default: break;
-        }
-        return Scalar("an array");
-    }
-
-    bool end_array() {
-        if (m_skip > 0) return --m_skip, true;
-        Pop();
-        if (m_depth == 1) m_topKey = TopKey::Unknown;
-        return true;
-    }
-
-    bool key(json::string_t& k) {
-        if (m_skip > 0) return true;
-        switch (Top()) {
-            case Frame::Top: m_topKey = TopKeyOf(k); return true;
-            case Frame::Car: m_carMember = CarMemberOf(k); m_carKey = k; return true;
-            case Frame::Colour:
-                m_channel = -1;
-                for (int c = 0; c < 4; ++c)
-                    if (k == kChannels[static_cast<size_t>(c)]) m_channel = c;
-                return true;
-            default: return true;
-        }
-    }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        // nlohmann's message already carries line and column.
-        error = "not valid JSON (byte " + std::to_string(position) + "): " + ex.what();
-        return false;
     }
 
 private:
-    static TopKey TopKeyOf(std::string_view k) {
-        if (k == "Level") return TopKey::Level;
-        if (k == "Coins") return TopKey::Coins;
-        if (k == "Gems") return TopKey::Gems;
-        if (k == "CarsLock") return TopKey::CarsLock;
-        if (k == "hashOfSaveData") return TopKey::Hash;
-        if (k == "CarData") return TopKey::CarData;
-        return TopKey::Unknown;
+    bool TopMember(std::string_view key) {
+        if (key == "Level") return ReadInt(m_rec.Level, [] { return std::string("Level"); });
+        if (key == "Coins") return ReadInt(m_rec.Coins, [] { return std::string("Coins"); });
+        if (key == "Gems") return ReadInt(m_rec.Gems, [] { return std::string("Gems"); });
+        if (key == "CarsLock") {
+            if (!Peek('[')) return Fail("CarsLock: an array of true/false is expected");
+            m_rec.CarsLock.clear();
+            return ReadArray([&] {
+                bool v = false;
+                size_t index = m_rec.CarsLock.size();
+                if (!ReadBool(v, [&] { return "CarsLock[" + std::to_string(index) + "]"; })) return false;
+                m_rec.CarsLock.push_back(v);
+                return true;
+            });
+        }
+        if (key == "hashOfSaveData") {
+            // A never-saved record may carry null.
+            if (Literal("null")) {
+                m_rec.hashOfSaveData.clear();
+                return true;
+            }
+            if (!Peek('"')) return Fail("hashOfSaveData: a string is expected");
+            std::string_view s;
+            if (!ReadString(s)) return false;
+            m_rec.hashOfSaveData.assign(s);
+            return true;
+        }
+        if (key == "CarData") {
+            if (!Peek('[')) return Fail("CarData: an array of car records is expected");
+            m_rec.CarData.clear();
+            return ReadArray([&] {
+                size_t index = m_rec.CarData.size();
+                if (!Peek('{')) return Fail("CarData[" + std::to_string(index) + "]: an object is expected");
+                CarsData& car = m_rec.CarData.emplace_back();
+                m_hint = 0;
+                return ReadObject([&](std::string_view k) { return CarMemberValue(car, index, k); });
+            });
+        }
+        return SkipValue();
+    }
+
+    bool CarMemberValue(CarsData& car, size_t index, std::string_view key) {
+        const CarMember* m = CarMemberOf(key);
+        if (!m) return SkipValue();
+        auto where = [&] { return "CarData[" + std::to_string(index) + "]." + std::string(key); };
+        switch (m->kind) {
+            case Kind::Bool: return ReadBool(car.*m->b, where);
+            case Kind::Int: return ReadInt(car.*m->i, where);
+            case Kind::Float: return ReadFloat(car.*m->f, where);
+            case Kind::Colour: {
+                if (!Peek('{')) return Fail(where() + ": a colour object is expected");
+                Color& c = car.*m->c;
+                return ReadObject([&](std::string_view ch) {
+                    float* slot = ch == "r" ? &c.r : ch == "g" ? &c.g : ch == "b" ? &c.b : ch == "a" ? &c.a : nullptr;
+                    if (!slot) return SkipValue();
+                    return ReadFloat(*slot, [&] { return where() + "." + std::string(ch); });
+                });
+            }
+        }
+        return false;
     }
 
     // Our own files list members in order, so try the next one first.
@@ -353,124 +258,372 @@ private:
         return nullptr;
     }
 
-    bool Skipping() const { return m_skip > 0 || (m_depth > 0 && Unknown()); }
-    // The value about to come belongs to no member we know.
-    bool Unknown() const {
-        switch (Top()) {
-            case Frame::Top: return m_topKey == TopKey::Unknown;
-            case Frame::Car: return m_carMember == nullptr;
-            case Frame::Colour: return m_channel < 0;
-            default: return false;
+    // ---- values ----
+
+    template <class Where> bool ReadBool(bool& slot, Where where) {
+        if (Literal("true")) {
+            slot = true;
+            return true;
         }
+        if (Literal("false")) {
+            slot = false;
+            return true;
+        }
+        return Fail(where() + ": true or false is expected");
     }
-    bool StartSkip() {
-        m_skip = 1;
+
+    // Read as a number token first, so a value too big for 32 bits is an
+    // error instead of silently wrapping.
+    template <class Where> bool ReadInt(int32_t& slot, Where where) {
+        std::string_view tok;
+        bool whole = true;
+        if (!Peek('-') && !(m_p < m_end && *m_p >= '0' && *m_p <= '9')) return Fail(where() + ": a number is expected");
+        if (!ScanNumber(tok, whole)) return false;
+        if (!whole) return Fail(where() + ": " + std::string(tok) + " is not a whole number");
+        int32_t v = 0;
+        auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size())
+            return Fail(where() + ": " + std::string(tok) + " does not fit a 32-bit integer");
+        slot = v;
         return true;
     }
 
-    Frame Top() const { return m_stack[static_cast<size_t>(m_depth - 1)]; }
-    bool Push(Frame f) {
-        if (m_depth >= static_cast<int>(m_stack.size())) return Fail("nested too deeply");
-        m_stack[static_cast<size_t>(m_depth++)] = f;
+    template <class Where> bool ReadFloat(float& slot, Where where) {
+        std::string_view tok;
+        bool whole = true;
+        if (!Peek('-') && !(m_p < m_end && *m_p >= '0' && *m_p <= '9')) return Fail(where() + ": a number is expected");
+        if (!ScanNumber(tok, whole)) return false;
+        float v = 0;
+        auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(v))
+            return Fail(where() + ": " + std::string(tok) + " is out of range for a float");
+        slot = v;
         return true;
     }
-    void Pop() {
-        if (m_depth > 0) --m_depth;
+
+    // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+    bool ScanNumber(std::string_view& tok, bool& whole) {
+        const char* start = m_p;
+        auto digit = [&] { return m_p < m_end && *m_p >= '0' && *m_p <= '9'; };
+        if (m_p < m_end && *m_p == '-') ++m_p;
+        if (!digit()) return Fail("a malformed number");
+        if (*m_p == '0') {
+            ++m_p;
+        } else {
+            while (digit()) ++m_p;
+        }
+        whole = true;
+        if (m_p < m_end && *m_p == '.') {
+            whole = false;
+            ++m_p;
+            if (!digit()) return Fail("a malformed number");
+            while (digit()) ++m_p;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            whole = false;
+            ++m_p;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-')) ++m_p;
+            if (!digit()) return Fail("a malformed number");
+            while (digit()) ++m_p;
+        }
+        tok = std::string_view(start, static_cast<size_t>(m_p - start));
+        return true;
     }
 
-    int32_t* IntSlot() {
-        if (m_depth == 0) return nullptr;
-        if (Top() == Frame::Top) {
-            switch (m_topKey) {
-                case TopKey::Level: return &m_rec.Level;
-                case TopKey::Coins: return &m_rec.Coins;
-                case TopKey::Gems: return &m_rec.Gems;
-                default: return nullptr;
+    // A string at m_p; out views the text itself unless escapes had to be
+    // decoded, then it views m_scratch.
+    bool ReadString(std::string_view& out) {
+        if (!Peek('"')) return Fail("a string is expected");
+        ++m_p;
+        const char* start = m_p;
+        while (m_p < m_end) {
+            auto u = static_cast<unsigned char>(*m_p);
+            if (u == '"') {
+                out = std::string_view(start, static_cast<size_t>(m_p - start));
+                ++m_p;
+                return true;
+            }
+            if (u == '\\') return ReadEscapedString(start, out);
+            if (u < 0x20) return Fail("a control character inside a string");
+            if (u >= 0x80) {
+                if (!Utf8()) return false;
+            } else {
+                ++m_p;
             }
         }
-        if (Top() == Frame::Car && m_carMember && m_carMember->kind == Kind::Int) return &(m_car->*m_carMember->i);
-        return nullptr;
-    }
-    float* FloatSlot() {
-        if (m_depth == 0) return nullptr;
-        if (Top() == Frame::Car && m_carMember && m_carMember->kind == Kind::Float) return &(m_car->*m_carMember->f);
-        if (Top() == Frame::Colour && m_channel >= 0) {
-            switch (m_channel) {
-                case 0: return &m_colour->r;
-                case 1: return &m_colour->g;
-                case 2: return &m_colour->b;
-                default: return &m_colour->a;
-            }
-        }
-        return nullptr;
+        return Fail("the file ends inside a string");
     }
 
-    // magnitude is |v| for non-negative v and |v|-1 for negative v, so the
-    // whole int64 range fits; signed is the value when it is negative.
-    bool Integer(bool nonNegative, uint64_t magnitude, int64_t signedValue) {
-        if (Skipping()) return true;
-        if (int32_t* slot = IntSlot()) {
-            if (nonNegative ? magnitude > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                            : signedValue < std::numeric_limits<int32_t>::min())
-                return Fail(Where() + ": " + (nonNegative ? std::to_string(magnitude) : std::to_string(signedValue)) +
-                            " does not fit a 32-bit integer");
-            *slot = nonNegative ? static_cast<int32_t>(magnitude) : static_cast<int32_t>(signedValue);
+    bool ReadEscapedString(const char* start, std::string_view& out) {
+        m_scratch.assign(start, m_p);
+        while (m_p < m_end) {
+            auto u = static_cast<unsigned char>(*m_p);
+            if (u == '"') {
+                ++m_p;
+                out = m_scratch;
+                return true;
+            }
+            if (u < 0x20) return Fail("a control character inside a string");
+            if (u >= 0x80) {
+                const char* s = m_p;
+                if (!Utf8()) return false;
+                m_scratch.append(s, m_p);
+                continue;
+            }
+            if (u != '\\') {
+                m_scratch.push_back(*m_p++);
+                continue;
+            }
+            if (++m_p == m_end) break;
+            char e = *m_p++;
+            switch (e) {
+                case '"': m_scratch.push_back('"'); break;
+                case '\\': m_scratch.push_back('\\'); break;
+                case '/': m_scratch.push_back('/'); break;
+                case 'b': m_scratch.push_back('\b'); break;
+                case 'f': m_scratch.push_back('\f'); break;
+                case 'n': m_scratch.push_back('\n'); break;
+                case 'r': m_scratch.push_back('\r'); break;
+                case 't': m_scratch.push_back('\t'); break;
+                case 'u': {
+                    uint32_t cp = 0;
+                    if (!Hex4(cp)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        uint32_t lo = 0;
+                        if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') return Fail("a lone surrogate in a string");
+                        m_p += 2;
+                        if (!Hex4(lo)) return false;
+                        if (lo < 0xDC00 || lo > 0xDFFF) return Fail("a lone surrogate in a string");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return Fail("a lone surrogate in a string");
+                    }
+                    AppendUtf8(cp);
+                    break;
+                }
+                default: return Fail("an unknown escape in a string");
+            }
+        }
+        return Fail("the file ends inside a string");
+    }
+
+    bool Hex4(uint32_t& cp) {
+        if (m_end - m_p < 4) return Fail("a short \\u escape");
+        for (int k = 0; k < 4; ++k) {
+            char c = *m_p++;
+            uint32_t d = c >= '0' && c <= '9' ? static_cast<uint32_t>(c - '0')
+                         : c >= 'a' && c <= 'f' ? static_cast<uint32_t>(c - 'a' + 10)
+                         : c >= 'A' && c <= 'F' ? static_cast<uint32_t>(c - 'A' + 10)
+                                                : 99u;
+            if (d == 99u) return Fail("a bad \\u escape");
+            cp = cp * 16 + d;
+        }
+        return true;
+    }
+
+    void AppendUtf8(uint32_t cp) {
+        if (cp < 0x80) {
+            m_scratch.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            m_scratch.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            m_scratch.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            m_scratch.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            m_scratch.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            m_scratch.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            m_scratch.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            m_scratch.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            m_scratch.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            m_scratch.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // One well-formed UTF-8 sequence at m_p (no overlongs, no surrogates).
+    bool Utf8() {
+        auto at = [&](ptrdiff_t k) { return static_cast<unsigned char>(m_p[k]); };
+        auto cont = [&](ptrdiff_t k) { return m_end - m_p > k && (at(k) & 0xC0) == 0x80; };
+        unsigned char c = at(0);
+        if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+            m_p += 2;
             return true;
         }
-        if (float* slot = FloatSlot()) {
-            *slot = nonNegative ? static_cast<float>(magnitude) : static_cast<float>(signedValue);
+        if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+            if ((c == 0xE0 && at(1) < 0xA0) || (c == 0xED && at(1) > 0x9F)) return Fail("invalid UTF-8 in a string");
+            m_p += 3;
             return true;
         }
-        return Scalar("a number");
+        if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+            if ((c == 0xF0 && at(1) < 0x90) || (c == 0xF4 && at(1) > 0x8F)) return Fail("invalid UTF-8 in a string");
+            m_p += 4;
+            return true;
+        }
+        return Fail("invalid UTF-8 in a string");
     }
 
-    bool Scalar(const char* what) {
-        if (m_depth == 0) return Fail("the file does not hold an object");
-        return Fail(Where() + ": " + what + " is not allowed here");
+    // ---- containers ----
+
+    // { "key": value, ... } with member(key) reading each value.
+    template <class Member> bool ReadObject(Member member) {
+        ++m_p;  // '{', checked by the caller
+        Ws();
+        if (Peek('}')) {
+            ++m_p;
+            return true;
+        }
+        while (true) {
+            std::string_view key;
+            if (!Peek('"')) return Fail("a member name is expected");
+            if (!ReadString(key)) return false;
+            // The callee may reuse m_scratch, so keep a decoded key alive.
+            std::string keyCopy;
+            if (!key.empty() && key.data() == m_scratch.data()) {
+                keyCopy.assign(key);
+                key = keyCopy;
+            }
+            Ws();
+            if (!Peek(':')) return Fail("':' is expected after a member name");
+            ++m_p;
+            Ws();
+            if (!member(key)) return false;
+            Ws();
+            if (Peek(',')) {
+                ++m_p;
+                Ws();
+                continue;
+            }
+            if (Peek('}')) {
+                ++m_p;
+                return true;
+            }
+            return Fail("',' or '}' is expected");
+        }
     }
 
-    std::string Where() const {
-        std::string w;
-        for (int d = 0; d < m_depth; ++d) {
-            switch (m_stack[static_cast<size_t>(d)]) {
-                case Frame::Top: w += TopName(); break;
-                case Frame::CarsLock: w += "[" + std::to_string(m_rec.CarsLock.size()) + "]"; break;
-                case Frame::CarData: w += "[" + std::to_string(m_rec.CarData.size() - (m_depth > d + 1 ? 1 : 0)) + "]"; break;
-                case Frame::Car: w += "." + m_carKey; break;
-                case Frame::Colour: w += m_channel >= 0 ? "." + std::string(kChannels[static_cast<size_t>(m_channel)]) : ""; break;
+    template <class Element> bool ReadArray(Element element) {
+        ++m_p;  // '['
+        Ws();
+        if (Peek(']')) {
+            ++m_p;
+            return true;
+        }
+        while (true) {
+            if (!element()) return false;
+            Ws();
+            if (Peek(',')) {
+                ++m_p;
+                Ws();
+                continue;
+            }
+            if (Peek(']')) {
+                ++m_p;
+                return true;
+            }
+            return Fail("',' or ']' is expected");
+        }
+    }
+
+    // Any JSON value, checked but unused (members this build does not know).
+    // Iterative, so a deeply nested value cannot exhaust the stack.
+    bool SkipValue() {
+        std::string open;  // '{' or '[' per level
+        while (true) {
+            Ws();
+            if (m_p == m_end) return Fail("the file ends where a value is expected");
+            char c = *m_p;
+            bool closedEmpty = false;
+            if (c == '{' || c == '[') {
+                if (open.size() >= 512) return Fail("nested too deeply");
+                ++m_p;
+                Ws();
+                if (Peek(c == '{' ? '}' : ']')) {
+                    ++m_p;
+                    closedEmpty = true;
+                } else {
+                    open.push_back(c);
+                    if (c == '{' && !SkipKey()) return false;
+                    continue;
+                }
+            }
+            if (!closedEmpty && !SkipScalar()) return false;
+            // After a value: close containers or move to the next element.
+            while (true) {
+                if (open.empty()) return true;
+                Ws();
+                if (Peek(',')) {
+                    ++m_p;
+                    Ws();
+                    if (open.back() == '{' && !SkipKey()) return false;
+                    break;
+                }
+                if (Peek(open.back() == '{' ? '}' : ']')) {
+                    ++m_p;
+                    open.pop_back();
+                    continue;
+                }
+                return Fail(open.back() == '{' ? "',' or '}' is expected" : "',' or ']' is expected");
             }
         }
-        return w.empty() ? "the record" : w;
     }
-    const char* TopName() const {
-        switch (m_topKey) {
-            case TopKey::Level: return "Level";
-            case TopKey::Coins: return "Coins";
-            case TopKey::Gems: return "Gems";
-            case TopKey::CarsLock: return "CarsLock";
-            case TopKey::Hash: return "hashOfSaveData";
-            case TopKey::CarData: return "CarData";
-            default: return "";
+
+    bool SkipKey() {
+        std::string_view key;
+        if (!Peek('"')) return Fail("a member name is expected");
+        if (!ReadString(key)) return false;
+        Ws();
+        if (!Peek(':')) return Fail("':' is expected after a member name");
+        ++m_p;
+        return true;
+    }
+
+    bool SkipScalar() {
+        if (Peek('"')) {
+            std::string_view s;
+            return ReadString(s);
         }
+        if (Literal("true") || Literal("false") || Literal("null")) return true;
+        std::string_view tok;
+        bool whole = true;
+        if (Peek('-') || (m_p < m_end && *m_p >= '0' && *m_p <= '9')) return ScanNumber(tok, whole);
+        return Fail("a value is expected");
+    }
+
+    // ---- lexing ----
+
+    void Ws() {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
+    }
+    bool Peek(char c) const { return m_p < m_end && *m_p == c; }
+    bool Literal(std::string_view word) {
+        if (static_cast<size_t>(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word) return false;
+        m_p += word.size();
+        return true;
     }
 
     bool Fail(std::string why) {
-        if (error.empty()) error = std::move(why);
+        if (error.empty()) {
+            int line = 1, column = 1;
+            for (const char* q = m_begin; q < m_p && q < m_end; ++q) {
+                if (*q == '\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
+            }
+            if (m_p >= m_end && why.find("ends") == std::string::npos && why.find("empty") == std::string::npos)
+                why += " (the file ends early)";
+            error = why + " at line " + std::to_string(line) + ", column " + std::to_string(column);
+        }
         return false;
     }
 
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
     SaveData& m_rec;
-    std::array<Frame, 8> m_stack{};
-    int m_depth = 0;
-    int m_skip = 0;
-    bool m_seenRoot = false;
-    TopKey m_topKey = TopKey::Unknown;
-    CarsData* m_car = nullptr;
-    const CarMember* m_carMember = nullptr;
-    std::string m_carKey;
+    std::string m_scratch;
     size_t m_hint = 0;
-    Color* m_colour = nullptr;
-    int m_channel = -1;
 };
 
 }  // namespace
@@ -478,45 +631,35 @@ private:
 std::string Write(const SaveData& record, std::string_view hash, size_t* hashPos, int* replacedNonFinite) {
     std::string o;
     o.reserve(512 + record.CarData.size() * 1700 + hash.size());
-    o.append("{\n    \"Level\": ");
+    o.append("{\n  \"Level\": ");
     PutInt(o, record.Level);
-    o.append(",\n    \"Coins\": ");
+    o.append(",\n  \"Coins\": ");
     PutInt(o, record.Coins);
-    o.append(",\n    \"Gems\": ");
+    o.append(",\n  \"Gems\": ");
     PutInt(o, record.Gems);
-    o.append(",\n    \"CarsLock\": [");
+    o.append(",\n  \"CarsLock\": [");
     for (size_t k = 0; k < record.CarsLock.size(); ++k) {
-        o.append(k == 0 ? "\n        " : ",\n        ");
+        o.append(k == 0 ? "\n    " : ",\n    ");
         PutBool(o, record.CarsLock[k]);
     }
-    o.append(record.CarsLock.empty() ? "]" : "\n    ]");
-    o.append(",\n    \"hashOfSaveData\": ");
+    o.append(record.CarsLock.empty() ? "]" : "\n  ]");
+    o.append(",\n  \"hashOfSaveData\": ");
     if (hashPos) *hashPos = o.size() + 1;
     PutString(o, hash);
-    o.append(",\n    \"CarData\": [");
+    o.append(",\n  \"CarData\": [");
     for (size_t k = 0; k < record.CarData.size(); ++k) {
         o.append(k == 0 ? "\n" : ",\n");
         PutCar(o, record.CarData[k], replacedNonFinite);
     }
-    o.append(record.CarData.empty() ? "]" : "\n    ]");
+    o.append(record.CarData.empty() ? "]" : "\n  ]");
     o.append("\n}\n");
     return o;
 }
 
 bool Read(std::string_view text, SaveData& record, std::string* error) {
-    Filler filler(record);
-    bool ok = false;
-    try {
-        ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &filler);
-    } catch (const std::exception& ex) {
-        filler.error = std::string("not valid JSON: ") + ex.what();
-        ok = false;
-    }
-    if (ok && !filler.finished()) {
-        ok = false;
-        filler.error = "the file ends inside the record";
-    }
-    if (!ok && error) *error = filler.error.empty() ? "not a progress record" : filler.error;
+    Reader reader(text, record);
+    bool ok = reader.ReadRecord();
+    if (!ok && error) *error = reader.error;
     return ok;
 }
 

@@ -196,19 +196,18 @@ void Varn_SaveLoad::LoadProgress() {
 
 void Varn_SaveLoad::DeleteProgress() {
     const std::string path = GetSavePath();
-    std::uintmax_t size = 0;
-    std::string reason;
-    FileKind kind = Inspect(path, size, reason);
-    if (kind == FileKind::Missing) {
+    std::error_code ec;
+    // The entry itself: a link is removed, not what it points at.
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
         State().protectedFile = false;
         return;
     }
     std::string error;
-    if (kind == FileKind::Regular && FileUtil::RemoveFile(path, &error)) {
+    if (FileUtil::RemoveFile(path, &error)) {
         State().protectedFile = false;
         return;
     }
-    Log::Error("Varn_SaveLoad: cannot delete the progress file " + path + ": " + (error.empty() ? reason : error));
+    Log::Error("Varn_SaveLoad: cannot delete the progress file " + path + ": " + error);
 }
 
 void Varn_SaveLoad::InstallLifecycleSave() {
