@@ -1,0 +1,388 @@
+#include "gameplay/GamePlayWork.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/CheckPointScript.h"
+#include "level/Varn_GameController.h"
+#include "platform/IScreenFader.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "progress/GameManager.h"
+#include "progress/SaveData.h"
+#include "progress/Varn_SaveLoad.h"
+
+GamePlayWork::AppearanceRule GamePlayWork::appearanceRule = nullptr;
+
+namespace {
+void Show(GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void SetText(Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+GameObject* ObjectOf(Text* t) { return t ? t->gameObject() : nullptr; }
+Text* TextOn(GameObject* o) { return o ? o->GetComponent<Text>() : nullptr; }
+std::string Shortest(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kRed{1, 0, 0, 1};
+}  // namespace
+
+// ------------------------------------------------------------- helpers
+
+Varn_GameController* GamePlayWork::Controller() const {
+    auto* c = GetComponent<Varn_GameController>();
+    if (!c) Log::Error("GamePlayWork: the object \"" + name() + "\" has no Varn_GameController");
+    return c;
+}
+
+VehicleController* GamePlayWork::PlayerVehicle() const {
+    return player ? player->GetComponent<VehicleController>() : nullptr;
+}
+
+VehicleCamera* GamePlayWork::Camera() const { return cameraa ? cameraa->GetComponent<VehicleCamera>() : nullptr; }
+
+CarScript* GamePlayWork::PlayerScript() const { return player ? player->GetComponent<CarScript>() : nullptr; }
+
+float GamePlayWork::BarFill(GameObject* bar) {
+    GameObject* c = bar ? bar->GetChild(0) : nullptr;
+    Image* img = c ? c->GetComponent<Image>() : nullptr;
+    return img ? img->fillAmount() : 0.0f;
+}
+
+void GamePlayWork::SetBarFill(GameObject* bar, float fill) {
+    GameObject* c = bar ? bar->GetChild(0) : nullptr;
+    if (Image* img = c ? c->GetComponent<Image>() : nullptr) img->SetFillAmount(fill);
+}
+
+bool GamePlayWork::PlaceCarAtSpawn(const char* operation) {
+    const int level = GameManager::Instance().CurrentLevel;
+    if (level < 1 || level > static_cast<int>(spawnPoint.size()) || !spawnPoint[static_cast<size_t>(level - 1)]) {
+        Log::Error(std::string("GamePlayWork.") + operation + ": spawnPoint has no entry at index " +
+                   std::to_string(level - 1) + " (level " + std::to_string(level) + "; " +
+                   std::to_string(spawnPoint.size()) + " spawn points configured)");
+        return false;
+    }
+    if (!player) {
+        Log::Error(std::string("GamePlayWork.") + operation + ": no player car has been spawned");
+        return false;
+    }
+    GameObject* sp = spawnPoint[static_cast<size_t>(level - 1)];
+    player->transform().SetPosition(sp->transform().position());
+    player->transform().SetLocalRotation(sp->transform().localRotation());
+    return true;
+}
+
+// ------------------------------------------------------------- scene start
+
+void GamePlayWork::Start() {
+    VehicleSettings::Instance().HandlingProfile = Handling::Custom;
+    SpawnPlayer();
+    GameManager& gm = GameManager::Instance();
+    if (gm.CopMode) {
+        Show(dialogCop, true);
+        StartSequence(DialogColseCop());
+        Time::timeScale = 0;
+    } else if (gm.RaceMode) {
+        Show(dialogRace, true);
+        StartSequence(DialogColseRace());
+        Time::timeScale = 0;
+    } else {
+        Show(dialogStart, true);
+        StartSequence(DialogColse());
+    }
+}
+
+void GamePlayWork::SpawnPlayer() {
+    const int index = GameManager::Instance().CurrentPlayer;
+    if (index < 0 || index >= static_cast<int>(PlayerCars.size()) || !PlayerCars[static_cast<size_t>(index)]) {
+        Log::Error("GamePlayWork.SpawnPlayer: PlayerCars has no entry at index " + std::to_string(index) + " (" +
+                   std::to_string(PlayerCars.size()) + " cars configured)");
+        return;
+    }
+    GameObject* car = PlayerCars[static_cast<size_t>(index)];
+    car->SetActive(true);
+    if (VehicleCamera* cam = Camera()) cam->SetTargetCar(car);
+    player = car;
+    ReadData(index);
+}
+
+void GamePlayWork::ReadData(int index) {
+    if (index < 0 || index >= static_cast<int>(PlayerCars.size()) || !PlayerCars[static_cast<size_t>(index)]) {
+        Log::Error("GamePlayWork.ReadData: PlayerCars has no entry at index " + std::to_string(index));
+        return;
+    }
+    if (appearanceRule) appearanceRule(PlayerCars[static_cast<size_t>(index)], index, startClr);
+}
+
+Sequence GamePlayWork::DialogColse() {
+    co_await Wait(5.0);
+    Show(dialogStart, false);
+}
+
+Sequence GamePlayWork::DialogColseCop() {
+    co_await WaitRealtime(4.0);
+    Show(dialogCop, false);
+    GameManager::Instance().CurrentLevel = 14;
+    GameManager::Instance().LevelReward = 1200;
+    StartLevelCop();
+    Time::timeScale = 1;
+}
+
+Sequence GamePlayWork::DialogColseRace() {
+    co_await WaitRealtime(4.0);
+    GameManager::Instance().CurrentLevel = 16;
+    GameManager::Instance().LevelReward = 1200;
+    StartLevelRace();
+    Show(dialogRace, false);
+    Time::timeScale = 1;
+}
+
+// ------------------------------------------------------------- level starts
+
+void GamePlayWork::StartLevelCommon(const char* operation) {
+    Varn_GameController* gc = Controller();
+    if (!gc || !gc->LevelAt(GameManager::Instance().CurrentLevel, operation)) return;
+    gc->ActivateLevel();
+    Show(LevelStartPoints, false);
+    Show(SpeedCams, false);
+    Show(Ramps, false);
+    PlaceCarAtSpawn(operation);
+    if (CarScript* cs = PlayerScript()) cs->TotalDrift = 0;
+    Show(StreetLights, false);
+    Show(OtherElements, false);
+}
+
+void GamePlayWork::StartLevelCop() {
+    StartLevelCommon("StartLevelCop");
+    Show(CopBar, true);
+}
+
+void GamePlayWork::StartLevelRace() { StartLevelCommon("StartLevelRace"); }
+
+void GamePlayWork::StartBtn() {
+    // A zone naming a level the scene does not have would start nothing.
+    Varn_GameController* gc = Controller();
+    if (!gc || !gc->LevelAt(GameManager::Instance().CurrentLevel, "StartBtn")) return;
+    if (fader) fader->FadeOut(1.0f);
+    StartSequence(FadeEnd());
+}
+
+Sequence GamePlayWork::FadeEnd() {
+    co_await Wait(2.0);
+    GameManager& gm = GameManager::Instance();
+    Varn_GameController* gc = Controller();
+    if (!gc || !gc->LevelAt(gm.CurrentLevel, "FadeEnd")) {
+        if (fader) fader->FadeIn(1.0f);
+        co_return;
+    }
+    gc->ActivateLevel();
+    Show(LevelStartScreen, false);
+    Show(LevelStartPoints, false);
+    Show(SpeedCams, false);
+    Show(Ramps, false);
+    PlaceCarAtSpawn("FadeEnd");
+    if (gm.DriftLevel) {
+        SetBarFill(driftMeter, 0);
+        Show(driftMeter, true);
+        SetText(ReqDrift, Shortest(gm.LevelDrift));
+    }
+    if (gm.TimeTrial) Show(TimeAdd, true);
+    if (CarScript* cs = PlayerScript()) cs->TotalDrift = 0;
+    if (player)
+        if (auto* rb = player->GetComponent<Rigidbody>()) rb->SetVelocity(Vector3(0));
+    VehicleController* car = PlayerVehicle();
+    if (car) car->ControlsEnabled = false;
+    if (gm.StuntLevel) Show(NextSpawn, true);
+    Show(StreetLights, false);
+    Show(OtherElements, false);
+    Show(ObjectOf(CheckPoints), true);
+    if (GameObject* counter = ObjectOf(CheckPoints)) {
+        CheckPointScript* route = CheckPointScript::Instance;
+        if (!route) Log::Error("GamePlayWork.FadeEnd: level " + std::to_string(gm.CurrentLevel) + " has no checkpoint route");
+        SetText(TextOn(counter->GetChild(0)), std::to_string(route ? route->current : 0));
+        SetText(TextOn(counter->GetChild(1)), "/" + std::to_string(route ? route->CheckpointCount() : 0));
+    }
+    if (fader) fader->FadeIn(1.0f);
+    Show(CountDown, true);
+    if (gm.TrafficMode) Show(scene()->Find("TrafficCarsContainer"), false);
+
+    co_await Wait(3.6);
+    if (car) car->ControlsEnabled = true;
+    Show(CountDown, false);
+    Show(Leavebutton, true);
+}
+
+// ------------------------------------------------------------- every frame
+
+void GamePlayWork::Update() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.DriftLevel)
+        if (CarScript* cs = PlayerScript())
+            SetText(DoneDrift, std::to_string(static_cast<long long>(std::nearbyint(cs->TotalDrift))));
+
+    if (VehicleCamera* cam = Camera()) {
+        VehicleController* car = PlayerVehicle();
+        const float target = (!start && car && car->Speed > 10) ? 3.0f : 2.0f;
+        cam->FollowDistance = cam->FollowDistance + (target - cam->FollowDistance) * 0.01f;
+    }
+
+    if (gm.CopMode && !complete && BarFill(CopBar) == 1.0f) {
+        if (gm.CurrentLevel == 14) {
+            complete = true;
+            gm.TaskComplete();
+        } else if (gm.CurrentLevel == 15) {
+            complete = true;
+            gm.GameLoose(0);
+        }
+    }
+}
+
+// ------------------------------------------------------------- buttons
+
+void GamePlayWork::SwitchBehaviour() {
+    GameObject* button = EventSystem::currentSelectedGameObject();
+    Text* label = TextOn(button ? button->GetChild(2) : nullptr);
+    if (On) {
+        VehicleSettings::Instance().HandlingProfile = Handling::Custom;
+        On = false;
+        tempClr = kGreen;
+        if (label) label->text = "Grip";
+    } else {
+        VehicleSettings::Instance().HandlingProfile = Handling::Drift;
+        On = true;
+        tempClr = kRed;
+        if (label) label->text = "Drift";
+    }
+    tempClr.a = 1;
+    if (label) label->color = tempClr;
+}
+
+void GamePlayWork::OnClickAbs() {
+    GameObject* button = EventSystem::currentSelectedGameObject();
+    Text* label = TextOn(button ? button->GetChild(0) : nullptr);
+    ABS = !ABS;
+    tempClr = ABS ? kRed : kGreen;
+    tempClr.a = 1;
+    if (label) {
+        label->text = ABS ? "OFF" : "ON";
+        label->color = tempClr;
+    }
+}
+
+void GamePlayWork::OnClickECS() {
+    GameObject* button = EventSystem::currentSelectedGameObject();
+    Text* label = TextOn(button ? button->GetChild(0) : nullptr);
+    ECS = !ECS;
+    tempClr = ECS ? kRed : kGreen;
+    tempClr.a = 1;
+    if (label) {
+        label->text = ECS ? "OFF" : "ON";
+        label->color = tempClr;
+    }
+}
+
+void GamePlayWork::Repair() {
+    if (VehicleController* car = PlayerVehicle()) car->RepairRequested = true;
+}
+
+void GamePlayWork::cameraBtn() {
+    if (VehicleCamera* cam = Camera()) cam->CycleView();
+}
+
+void GamePlayWork::ShowNotEnough() {
+    Show(NotEnough, true);
+    StartSequence(EndGem());
+}
+
+Sequence GamePlayWork::EndGem() {
+    co_await Wait(1.0);
+    Show(NotEnough, false);
+}
+
+void GamePlayWork::AddTime() {
+    if (!SaveData::Instance || SaveData::Instance->Gems < 1) {
+        ShowNotEnough();
+        return;
+    }
+    Varn_GameController* gc = Controller();
+    if (!gc) return;
+    SaveData::Instance->AddGems(-1);
+    gc->LevelTime += 5;
+    Varn_SaveLoad::SaveProgress();
+}
+
+void GamePlayWork::NextPoint() {
+    if (!SaveData::Instance || SaveData::Instance->Gems < 1) {
+        ShowNotEnough();
+        return;
+    }
+    CheckPointScript* route = CheckPointScript::Instance;
+    if (!route || !player) {
+        Log::Error("GamePlayWork.NextPoint: no checkpoint route is running");
+        return;
+    }
+    // With only the last checkpoint ahead there is nowhere to skip to, so
+    // the gem is not taken.
+    if (route->current + 1 >= route->CheckpointCount()) return;
+    GameObject* anchor = route->Anchor(route->current);
+    if (!anchor) return;
+    SaveData::Instance->AddGems(-1);
+    y = player->transform().eulerAngles().y;
+    player->transform().SetPosition(anchor->transform().position());
+    player->transform().SetLocalRotation(anchor->transform().localRotation());
+    Varn_SaveLoad::SaveProgress();
+}
+
+void GamePlayWork::ReSpawn() {
+    if (!player) return;
+    y = player->transform().eulerAngles().y;
+    if (GameManager::Instance().StuntLevel) {
+        CheckPointScript* route = CheckPointScript::Instance;
+        if (!route || route->current == 0) {
+            PlaceCarAtSpawn("ReSpawn");
+            return;
+        }
+        GameObject* anchor = route->Anchor(route->current - 1);
+        if (!anchor) return;
+        player->transform().SetPosition(anchor->transform().position());
+        player->transform().SetLocalRotation(anchor->transform().localRotation());
+        return;
+    }
+    temp = player->transform().position() + Vector3(0, 1, 0);
+    player->transform().SetPosition(temp);
+    player->transform().SetLocalRotation(Quaternion(1, 0, 0, 0));
+}
+
+void GamePlayWork::GiveReward() {
+    GameManager& gm = GameManager::Instance();
+    Show(screen, false);
+    AudioListener::pause = false;
+    if (SaveData::Instance) SaveData::Instance->AddCoins(gm.LevelReward);
+    Time::timeScale = 1;
+    Show(HUD, true);
+    Show(ObjectOf(DriftText), true);
+    if (GameObject* trap = gm.speedtrap) {
+        Show(trap->GetChild(0), false);
+        StartSequence(Active(trap));
+    }
+}
+
+Sequence GamePlayWork::Active(GameObject* trap) {
+    co_await Wait(3.0);
+    if (auto* mr = trap->GetComponent<MeshRenderer>()) mr->SetEnabled(true);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The player's side of the gameplay scene: spawns the chosen car and points
+// the camera at it, runs the three intro dialogs, starts career, cop and race
+// levels, keeps the drift counter, camera distance and cop hit bar up to date
+// every frame, and answers the driving buttons. Sits on the object tagged
+// "GameController" next to Varn_GameController; the two call each other.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class IScreenFader;
+class Text;
+class Varn_GameController;
+class VehicleController;
+class VehicleCamera;
+class CarScript;
+
+class GamePlayWork : public Component {
+public:
+    bool complete = false;
+    std::string cop2;  // sprite for the second cop level's dialog
+    GameObject* CopBar = nullptr;
+    GameObject* CopBar1 = nullptr;
+    GameObject* dialogStart = nullptr;
+    GameObject* dialogCop = nullptr;
+    GameObject* dialogRace = nullptr;
+    GameObject* driftMeter = nullptr;
+    std::vector<GameObject*> spawnPoint;  // by level number - 1
+    GameObject* LevelStartPoints = nullptr;
+    GameObject* LevelStartScreen = nullptr;
+    GameObject* player = nullptr;
+    Vector3 temp{0, 0, 0};
+    float y = 0;
+    GameObject* NextSpawn = nullptr;
+    GameObject* CountDown = nullptr;
+    GameObject* StreetLights = nullptr;
+    GameObject* screen = nullptr;
+    bool On = false;
+    std::vector<GameObject*> PlayerCars;  // by car catalogue index
+    GameObject* cameraa = nullptr;
+    Color startClr{0.5f, 0.5f, 0.5f, 1.0f};
+    Color tempClr{1, 1, 1, 1};
+    bool ABS = false;
+    bool ECS = false;
+    GameObject* OtherElements = nullptr;
+    Text* CheckPoints = nullptr;
+    GameObject* HUD = nullptr;
+    Text* DriftText = nullptr;
+    GameObject* TimeAdd = nullptr;
+    GameObject* SpeedCams = nullptr;
+    Text* ReqDrift = nullptr;
+    Text* DoneDrift = nullptr;
+    bool start = false;
+    GameObject* Leavebutton = nullptr;
+    GameObject* NotEnough = nullptr;
+    GameObject* Ramps = nullptr;
+
+    // The platform's screen fader (set by the scene builder).
+    IScreenFader* fader = nullptr;
+
+    // Applies a car's saved look to its object; the garage's appearance rule
+    // installs itself here. Unset, cars keep their factory look.
+    using AppearanceRule = void (*)(GameObject* car, int index, const Color& metallicBase);
+    static AppearanceRule appearanceRule;
+
+    void SpawnPlayer();
+    void ReadData(int index);
+    void StartLevelCop();
+    void StartLevelRace();
+
+    // Buttons.
+    void StartBtn();
+    void SwitchBehaviour();
+    void OnClickAbs();
+    void OnClickECS();
+    void Repair();
+    void cameraBtn();
+    void AddTime();
+    void NextPoint();
+    void ReSpawn();
+    void GiveReward();
+
+    // The running parts other components use.
+    Varn_GameController* Controller() const;
+    VehicleController* PlayerVehicle() const;
+    VehicleCamera* Camera() const;
+    CarScript* PlayerScript() const;
+    // Puts the car at the spawn point of the current level (world position,
+    // local rotation). Logs and returns false when there is none.
+    bool PlaceCarAtSpawn(const char* operation);
+
+    // Fill of the image on child 0 of a bar (0 when there is none).
+    static float BarFill(GameObject* bar);
+    static void SetBarFill(GameObject* bar, float fill);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    Sequence DialogColse();
+    Sequence DialogColseCop();
+    Sequence DialogColseRace();
+    Sequence FadeEnd();
+    Sequence EndGem();
+    Sequence Active(GameObject* trap);
+    void StartLevelCommon(const char* operation);
+    void ShowNotEnough();
+};

@@ -1,0 +1,114 @@
+#pragma once
+// The level flow of the gameplay scene: prepares the run when the scene
+// starts, activates a level (objects, first objective, countdown), counts the
+// time down, advances objectives as reports come in, plays the outcome, and
+// answers the won, lost, pause and leave buttons. Sits on the object tagged
+// "GameController" next to GamePlayWork.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "level/GameOver.h"
+#include "level/Game_Dialogues.h"
+#include "level/Level_Data.h"
+#include "level/SFX_Objects.h"
+#include "progress/ILevelController.h"
+#include "progress/Scenes.h"
+
+class GamePlayWork;
+
+class Varn_GameController : public Component, public ILevelController {
+public:
+    GameObject* LevelStartPoints = nullptr;
+    GameObject* driftMeter = nullptr;
+    GameObject* NextSpawn = nullptr;
+    GameObject* TrafficSpawner = nullptr;
+    Scenes PreviousScene = Scenes::MainMenu;
+    Game_Dialogues Game_Elements;
+    SFX_Objects SFX_Elements;
+    std::vector<Level_Data> Levels;  // level n at index n - 1
+    bool ReasonBased = true;
+    std::vector<GameOver> States;
+    float GameWinDelay = 1.0f;
+    float GameLooseDelay = 1.0f;
+    GameObject* AudioSource_Parent = nullptr;
+    GameObject* FX_AudioSource = nullptr;
+    GameObject* container = nullptr;
+    int minutes = 0;
+    int seconds = 0;
+    std::string time;
+    int reward = 0;
+    float TimePerct = 0;
+    int currentLevel = 0;
+    int FinishCount = 0;
+    bool isTimerEnabled = false;
+    bool TimerPaused = false;
+    int ObjectivesLeft = 0;
+    float LevelTime = 0;
+
+    // The game's page in the store, opened by RateUs.
+    std::string StoreURL;
+    // Asks the ad service to preload a rewarded video for a placement; set
+    // by the scene builder to the platform's service.
+    using PreloadFn = void (*)(int placement);
+    static PreloadFn preloadRewardedVideo;
+
+    // Start-up (Part of the scene start; public for the scene's other parts).
+    void Init();
+    void InitializeGame();
+    void SpecifyCurrentLevel();
+    void InitializeLevel();
+    void InitializeAudio(GameObject* obj, const std::string& name);
+    static void SetItemPosition(GameObject* Item, GameObject* Position);
+    void ActivateLevel();
+    void LevelSpecificDecisions();
+    void ActivateFinishPoint();
+    void ShowInstruction();
+
+    // Timer, objectives and outcome.
+    void GameTimer();
+    void OnLevelCheck(int reasonIndex) override;
+    void SetTimerPaused(bool paused) override { TimerPaused = paused; }
+    void SetGameOverReason(int reasonIndex);
+    void GiveRewards();
+    void CalculateRewardAmount(int index);
+    void UpdateLevel();
+    void LevelFinish();
+    void DisableAudio();
+
+    // Navigation (buttons).
+    void RetryLevel();
+    void NextLevel();
+    void LeaveChalleneg();
+    void PauseGame();
+    void Resume();
+    void MainMenu();
+    void RateUs();
+
+    // The level record of level number `level`, or nullptr after logging
+    // an error naming the operation, the array and the index.
+    Level_Data* LevelAt(int level, const char* operation);
+    // "mm:ss" for a number of whole seconds (negative shows as 00:00).
+    static std::string FormatTime(int totalSeconds);
+    bool outcomePending() const { return static_cast<bool>(m_outcome); }
+
+protected:
+    void Start() override;
+
+private:
+    Sequence GetContainer();
+    Sequence OnLevelStatus();
+    Sequence CloseCop();
+    Sequence CloseRace();
+
+    GamePlayWork* Work() const;
+    static void ClearLevelState();
+    void CloseRunningLevel();
+    void ResetCar();
+    void BackToOpenMap();
+    void BackToMenus();
+    void StopOutcome();
+    void HideLevelObject(int level);
+
+    SequenceHandle m_outcome;
+};
