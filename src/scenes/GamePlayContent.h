@@ -5,6 +5,14 @@
 // race levels' opponents and finish lines. The "GamePlay" scene builder calls
 // this once its controllers, level objects and HUD exist, and the content
 // hooks itself onto them through the refs.
+//
+// What it reads from GamePlaySceneRefs (the scene builder fills these first):
+//   GamePlayWork* gamePlay       - its spawnPoint, LevelStartPoints,
+//                                  LevelStartScreen, StreetLights, Ramps,
+//                                  CopBar, driftMeter, CheckPoints, player
+//   Varn_GameController* controller - Levels[n-1].LevelObject for level n
+//   GameObject* canvas           - the HUD canvas (tutorial message panel)
+// and the scene's PhysicsWorld (colliders join it by themselves).
 #include <string>
 
 class Scene;
