@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <map>
+
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -9,6 +11,23 @@
 #include "engine/tween/Tween.h"
 
 Engine* Engine::s_instance = nullptr;
+
+namespace {
+std::map<int, std::function<void()>>& FrameStartHooks() {
+    // Never destroyed: services holding hooks may be torn down at exit after us.
+    static auto* hooks = new std::map<int, std::function<void()>>();
+    return *hooks;
+}
+int g_nextHook = 1;
+}  // namespace
+
+int Engine::AddFrameStartHook(std::function<void()> hook) {
+    int id = g_nextHook++;
+    FrameStartHooks().emplace(id, std::move(hook));
+    return id;
+}
+
+void Engine::RemoveFrameStartHook(int id) { FrameStartHooks().erase(id); }
 
 Engine::Engine() : m_renderer(std::make_unique<NullRenderer>()) {
     SceneManager::UnloadAll();
@@ -32,6 +51,10 @@ void Engine::Step(float dt) {
     Time::deltaTime = dt * Time::timeScale;
     Time::time += Time::deltaTime;
     Time::unscaledTime += dt;
+    if (!FrameStartHooks().empty()) {
+        auto hooks = FrameStartHooks();  // a hook may add or remove hooks
+        for (auto& [id, hook] : hooks) hook();
+    }
     if (beginFrame) beginFrame();
 
     Scene* scene = SceneManager::GetActiveScene();

@@ -25,6 +25,12 @@ public:
     // Called at the start of every frame before anything else (device input).
     std::function<void()> beginFrame;
 
+    // Work that belongs between frames, for services that outlive scenes (the
+    // ad service delivers its notifications here). Run at the start of every
+    // Step, after the clock moved and before beginFrame, in the order added.
+    static int AddFrameStartHook(std::function<void()> hook);
+    static void RemoveFrameStartHook(int id);
+
     void Step(float unscaledDt);
     void StepFrames(int frames, float dt);
     // Run frames until pred() holds or maxSeconds of unscaled time pass.

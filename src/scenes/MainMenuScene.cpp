@@ -1,0 +1,60 @@
+#include "scenes/MainMenuScene.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "platform/AdWatchedEvent.h"
+#include "scenes/ShellUI.h"
+#include "shell/Varn_MainMenu.h"
+#include "shell/Varn_OfferWall.h"
+
+using namespace ShellUI;
+
+void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
+    GameObject* controller = s.CreateObject("MainMenu");
+    auto* menu = controller->AddComponent<Varn_MainMenu>();
+    auto* wall = controller->AddComponent<Varn_OfferWall>();
+    menu->NextScene = c.NextScene;
+    wall->SequenceID = c.OfferWallSequenceID;
+
+    GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
+    GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, {1280, 720});
+    MakeLabel(s, "Title", main, {0, 250}, {900, 120}, c.Title, 84, true);
+    MakeButton(s, "PlayBtn", main, {0, 90}, {360, 90}, "PLAY", kAccent, [menu] { menu->PlayBtn(); });
+
+    // Panels the buttons open and close themselves; the menu hides them at start.
+    GameObject* help = MakePanel(s, "HelpScreen", canvas, {0, 0}, {900, 560}, kPanel);
+    MakeLabel(s, "HelpText", help, {0, 40}, {820, 400}, c.HelpText, 26);
+    MakeButton(s, "CloseHelp", help, {0, -220}, {240, 64}, "Close", kQuiet, [help] { help->SetActive(false); });
+
+    GameObject* exit = MakePanel(s, "ExitDialogue", canvas, {0, 0}, {700, 360}, kPanel);
+    MakeLabel(s, "ExitText", exit, {0, 70}, {640, 100}, c.ExitText, 32, true);
+    MakeButton(s, "CloseExit", exit, {-150, -90}, {240, 72}, "No", kQuiet, [exit] { exit->SetActive(false); });
+    MakeButton(s, "Exit", exit, {150, -90}, {240, 72}, "Yes", kAccent, [menu] { menu->Exit(); });
+
+    GameObject* offer = MakePanel(s, "OfferWall", canvas, {0, 0}, {760, 420}, kPanel);
+    MakeLabel(s, "OfferText", offer, {0, 90}, {700, 140}, c.OfferWallText, 28);
+    MakeButton(s, "ShowRewardedVideo", offer, {150, -110}, {280, 72}, "Watch", kAccent,
+               [wall] { wall->ShowRewardedVideo(); });
+    MakeButton(s, "CloseOfferWall", offer, {-150, -110}, {240, 72}, "Close", kQuiet,
+               [offer] { offer->SetActive(false); });
+    // Listening only while the wall is open: a garage video must not close it.
+    offer->AddComponent<AdWatchedEvent>()->onWatched.AddListener([wall] { wall->RewardedVideoCompleted(); });
+
+    MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, "Help", kQuiet, [help] { help->SetActive(true); });
+    MakeButton(s, "OfferWallBtn", main, {200, -30}, {300, 72}, "Offers", kQuiet,
+               [offer] { offer->SetActive(true); });
+    MakeButton(s, "ShowRateUs", main, {-200, -120}, {300, 72}, "Rate Us", kQuiet, [menu] { menu->ShowRateUs(); });
+    MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, "More Games", kQuiet, [menu] { menu->MoreFunBtn(); });
+    MakeButton(s, "ResetSaveData", main, {-200, -210}, {300, 72}, "Reset Progress", kQuiet,
+               [menu] { menu->ResetSaveData(); });
+    MakeButton(s, "ExitBtn", main, {200, -210}, {300, 72}, "Exit", kQuiet, [exit] { exit->SetActive(true); });
+
+    menu->HelpScreen = help;
+    menu->ExitDialogue = exit;
+    wall->OfferWall = offer;
+}
+
+void RegisterMainMenuScene() {
+    SceneManager::Register(SceneName(Scenes::MainMenu),
+                           [](Scene& s) { BuildMainMenuScene(s, LoadShellConfig().mainMenu); });
+}

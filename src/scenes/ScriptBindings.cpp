@@ -1,0 +1,413 @@
+#include "scenes/ScriptBindings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/script/ScriptRunner.h"
+#include "platform/AdService.h"
+#include "progress/GameManager.h"
+#include "progress/SaveData.h"
+#include "progress/Varn_SaveLoad.h"
+
+namespace {
+
+using CarField = std::variant<bool CarsData::*, int32_t CarsData::*, float CarsData::*, Color CarsData::*>;
+using GmField = std::variant<bool GameManager::*, int GameManager::*, float GameManager::*,
+                             std::string GameManager::*, GameObject* GameManager::*>;
+
+const std::vector<std::pair<std::string, CarField>>& CarFields() {
+    static const std::vector<std::pair<std::string, CarField>> fields = {
+        {"WheelModel", &CarsData::WheelModel},
+        {"wheelModelIndex", &CarsData::wheelModelIndex},
+        {"wheelSizeIndex", &CarsData::wheelSizeIndex},
+        {"FullBody", &CarsData::FullBody},
+        {"Hood", &CarsData::Hood},
+        {"Roof", &CarsData::Roof},
+        {"Rim", &CarsData::Rim},
+        {"Calliper", &CarsData::Calliper},
+        {"LED", &CarsData::LED},
+        {"WindowTint", &CarsData::WindowTint},
+        {"LEDBool", &CarsData::LEDBool},
+        {"MetalBoolFullBody", &CarsData::MetalBoolFullBody},
+        {"MetalBoolHood", &CarsData::MetalBoolHood},
+        {"MetalBoolRoof", &CarsData::MetalBoolRoof},
+        {"MetalFullBody", &CarsData::MetalFullBody},
+        {"MetalHood", &CarsData::MetalHood},
+        {"MetalRoof", &CarsData::MetalRoof},
+        {"VinylBool", &CarsData::VinylBool},
+        {"SimpleVinyl", &CarsData::SimpleVinyl},
+        {"SimpleIndex", &CarsData::SimpleIndex},
+        {"SimpleVinylColor", &CarsData::SimpleVinylColor},
+        {"ColorfullVinyl", &CarsData::ColorfullVinyl},
+        {"ColorfulIndex", &CarsData::ColorfulIndex},
+        {"ColorfulVinylColor", &CarsData::ColorfulVinylColor},
+        {"CamaflogVinyl", &CarsData::CamaflogVinyl},
+        {"CamaflogIndex", &CarsData::CamaflogIndex},
+        {"CamaflogVinylColor", &CarsData::CamaflogVinylColor},
+        {"ChamberVal", &CarsData::ChamberVal},
+        {"SuspensionVal", &CarsData::SuspensionVal},
+        {"EngineIndex", &CarsData::EngineIndex},
+        {"TurboIndex", &CarsData::TurboIndex},
+        {"TireIndex", &CarsData::TireIndex},
+        {"TransmissionIndex", &CarsData::TransmissionIndex},
+        {"SuspensionIndex", &CarsData::SuspensionIndex},
+        {"NitroIndex", &CarsData::NitroIndex},
+        {"BestJump", &CarsData::BestJump},
+        {"BestDrift", &CarsData::BestDrift},
+    };
+    return fields;
+}
+
+const std::vector<std::pair<std::string, GmField>>& GmFields() {
+    static const std::vector<std::pair<std::string, GmField>> fields = {
+        {"Initialized", &GameManager::Initialized},
+        {"CurrentLevel", &GameManager::CurrentLevel},
+        {"CurrentPlayer", &GameManager::CurrentPlayer},
+        {"GameStatus", &GameManager::GameStatus},
+        {"Objectives", &GameManager::Objectives},
+        {"LevelReward", &GameManager::LevelReward},
+        {"LevelDrift", &GameManager::LevelDrift},
+        {"StuntLevel", &GameManager::StuntLevel},
+        {"DriftLevel", &GameManager::DriftLevel},
+        {"TimeTrial", &GameManager::TimeTrial},
+        {"speedtrap", &GameManager::speedtrap},
+        {"TotalDistance", &GameManager::TotalDistance},
+        {"TotalDrift", &GameManager::TotalDrift},
+        {"TotalJump", &GameManager::TotalJump},
+        {"TrafficMode", &GameManager::TrafficMode},
+        {"KM", &GameManager::KM},
+        {"MI", &GameManager::MI},
+        {"Auto", &GameManager::Auto},
+        {"Manual", &GameManager::Manual},
+        {"CopMode", &GameManager::CopMode},
+        {"RaceMode", &GameManager::RaceMode},
+    };
+    return fields;
+}
+
+template <class Table>
+const typename Table::value_type::second_type* FindField(const Table& table, const std::string& name) {
+    for (auto& [n, f] : table)
+        if (n == name) return &f;
+    return nullptr;
+}
+
+// Text to values, as `set` takes them.
+bool ParseBool(const std::string& name, const std::string& text, bool& out, std::string& error) {
+    if (text == "true" || text == "false") {
+        out = text == "true";
+        return true;
+    }
+    error = name + " is a boolean: set it to true or false, not \"" + text + "\"";
+    return false;
+}
+
+bool ParseInt32(const std::string& name, const std::string& text, int32_t& out, std::string& error) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || v < std::numeric_limits<int32_t>::min() ||
+        v > std::numeric_limits<int32_t>::max()) {
+        error = name + " takes a whole number from -2147483648 to 2147483647, not \"" + text + "\"";
+        return false;
+    }
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ParseFloat(const std::string& name, const std::string& text, float& out, std::string& error) {
+    float v = 0;
+    const char* b = text.data();
+    if (!text.empty() && *b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) {
+        error = name + " takes a finite number, not \"" + text + "\"";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+std::string ColorText(const Color& c) {
+    return "(" + ScriptValue::Float(c.r).text + ", " + ScriptValue::Float(c.g).text + ", " +
+           ScriptValue::Float(c.b).text + ", " + ScriptValue::Float(c.a).text + ")";
+}
+
+float* Channel(Color& c, const std::string& ch) {
+    if (ch == "r") return &c.r;
+    if (ch == "g") return &c.g;
+    if (ch == "b") return &c.b;
+    if (ch == "a") return &c.a;
+    return nullptr;
+}
+
+// "Name[3]rest" -> "Name", 3, "rest". False with an error for a bad index.
+bool SplitIndex(const std::string& full, const std::string& s, std::string& head, size_t& index, std::string& rest,
+                std::string& error) {
+    size_t open = s.find('[');
+    if (open == std::string::npos) {
+        head = s;
+        index = std::string::npos;
+        rest.clear();
+        return true;
+    }
+    size_t close = s.find(']', open);
+    head = s.substr(0, open);
+    unsigned long long v = 0;
+    const char* b = s.data() + open + 1;
+    const char* e = close == std::string::npos ? nullptr : s.data() + close;
+    if (!e || e == b) {
+        error = full + ": expected an index like [0]";
+        return false;
+    }
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e) {
+        error = full + ": the index must be a whole number from 0";
+        return false;
+    }
+    index = static_cast<size_t>(v);
+    rest = s.substr(close + 1);
+    return true;
+}
+
+// One SaveData value, located: read it or write it.
+struct SaveDataAccess {
+    const std::string& name;
+    bool write;
+    const std::string* text;  // for writes
+    ScriptValue* out;         // for reads
+    std::string& error;
+
+    bool Int(int32_t& v) {
+        if (!write) return *out = ScriptValue::Int(v), true;
+        return ParseInt32(name, *text, v, error);
+    }
+    bool Float(float& v) {
+        if (!write) return *out = ScriptValue::Float(v), true;
+        return ParseFloat(name, *text, v, error);
+    }
+    bool Bool(bool& v) {
+        if (!write) return *out = ScriptValue::Bool(v), true;
+        return ParseBool(name, *text, v, error);
+    }
+    bool Text(std::string& v) {
+        if (!write) return *out = ScriptValue::Text(v), true;
+        v = *text;
+        return true;
+    }
+};
+
+bool AccessSaveData(SaveDataAccess& a) {
+    const std::string& name = a.name;
+    SaveData* s = SaveData::Instance.get();
+    if (!s) {
+        a.error = name + ": there is no progress record yet (no screen has loaded the progress)";
+        return false;
+    }
+    std::string head, rest;
+    size_t index = 0;
+    if (!SplitIndex(name, name.substr(sizeof("SaveData.") - 1), head, index, rest, a.error)) return false;
+    bool indexed = index != std::string::npos;
+    auto noIndex = [&] {
+        if (indexed || !rest.empty()) {
+            a.error = name + ": " + head + " takes no index or member";
+            return false;
+        }
+        return true;
+    };
+    if (head == "Level") return noIndex() && a.Int(s->Level);
+    if (head == "Coins") return noIndex() && a.Int(s->Coins);
+    if (head == "Gems") return noIndex() && a.Int(s->Gems);
+    if (head == "hashOfSaveData") return noIndex() && a.Text(s->hashOfSaveData);
+    auto needIndex = [&](size_t size) {
+        if (!indexed) {
+            a.error = name + ": " + head + " needs an index, like " + head + "[0]";
+            return false;
+        }
+        if (index >= size) {
+            a.error = name + ": index " + std::to_string(index) + " is out of range, " + head + " has " +
+                      std::to_string(size) + " entries";
+            return false;
+        }
+        return true;
+    };
+    if (head == "CarsLock") {
+        if (!needIndex(s->CarsLock.size())) return false;
+        if (!rest.empty()) {
+            a.error = name + ": CarsLock entries have no members";
+            return false;
+        }
+        bool v = s->CarsLock[index];
+        if (!a.Bool(v)) return false;
+        if (a.write) s->CarsLock[index] = v;
+        return true;
+    }
+    if (head == "CarData") {
+        if (!needIndex(s->CarData.size())) return false;
+        if (rest.size() < 2 || rest[0] != '.') {
+            a.error = name + ": name a member of the car record, like CarData[0].EngineIndex";
+            return false;
+        }
+        std::string member = rest.substr(1), channel;
+        if (size_t dot = member.find('.'); dot != std::string::npos) {
+            channel = member.substr(dot + 1);
+            member = member.substr(0, dot);
+        }
+        const CarField* field = FindField(CarFields(), member);
+        if (!field) {
+            a.error = name + ": the car record has no member " + member;
+            return false;
+        }
+        CarsData& car = s->CarData[index];
+        if (auto* c = std::get_if<Color CarsData::*>(field)) {
+            Color& color = car.*(*c);
+            if (channel.empty()) {
+                if (a.write) {
+                    a.error = name + " is a colour: set one channel, like " + name + ".r";
+                    return false;
+                }
+                *a.out = ScriptValue::Text(ColorText(color));
+                return true;
+            }
+            float* ch = Channel(color, channel);
+            if (!ch) {
+                a.error = name + ": a colour has the channels r, g, b and a";
+                return false;
+            }
+            return a.Float(*ch);
+        }
+        if (!channel.empty()) {
+            a.error = name + ": " + member + " has no members";
+            return false;
+        }
+        if (auto* b = std::get_if<bool CarsData::*>(field)) return a.Bool(car.*(*b));
+        if (auto* i = std::get_if<int32_t CarsData::*>(field)) return a.Int(car.*(*i));
+        return a.Float(car.*std::get<float CarsData::*>(*field));
+    }
+    a.error = "SaveData has no value " + head + " (Level, Coins, Gems, hashOfSaveData, CarsLock[i], CarData[i].MEMBER)";
+    return false;
+}
+
+bool AccessGameManager(const std::string& name, bool write, const std::string* text, ScriptValue* out,
+                       std::string& error) {
+    std::string member = name.substr(sizeof("GameManager.") - 1);
+    const GmField* field = FindField(GmFields(), member);
+    if (!field) {
+        error = "GameManager has no member " + member;
+        return false;
+    }
+    GameManager& gm = GameManager::Instance();
+    if (auto* p = std::get_if<GameObject* GameManager::*>(field)) {
+        if (write) {
+            error = name + " holds a scene object and cannot be set from a script";
+            return false;
+        }
+        GameObject* o = gm.*(*p);
+        *out = ScriptValue::Text(o ? o->name : "none");
+        return true;
+    }
+    if (auto* b = std::get_if<bool GameManager::*>(field)) {
+        if (!write) return *out = ScriptValue::Bool(gm.*(*b)), true;
+        return ParseBool(name, *text, gm.*(*b), error);
+    }
+    if (auto* i = std::get_if<int GameManager::*>(field)) {
+        if (!write) return *out = ScriptValue::Int(gm.*(*i)), true;
+        int32_t v = 0;
+        if (!ParseInt32(name, *text, v, error)) return false;
+        gm.*(*i) = v;
+        return true;
+    }
+    if (auto* f = std::get_if<float GameManager::*>(field)) {
+        if (!write) return *out = ScriptValue::Float(gm.*(*f)), true;
+        return ParseFloat(name, *text, gm.*(*f), error);
+    }
+    auto& str = gm.*std::get<std::string GameManager::*>(*field);
+    if (!write) return *out = ScriptValue::Text(str), true;
+    str = *text;
+    return true;
+}
+
+}  // namespace
+
+void RegisterProgressScriptValues() {
+    ScriptRunner::RegisterValues(
+        "SaveData.",
+        [](const std::string& name, ScriptValue& out, std::string& error) {
+            SaveDataAccess a{name, false, nullptr, &out, error};
+            return AccessSaveData(a);
+        },
+        [](const std::string& name, const std::string& text, std::string& error) {
+            // In memory only, as a screen would change it before saving.
+            SaveDataAccess a{name, true, &text, nullptr, error};
+            return AccessSaveData(a);
+        });
+    ScriptRunner::RegisterValues(
+        "GameManager.",
+        [](const std::string& name, ScriptValue& out, std::string& error) {
+            return AccessGameManager(name, false, nullptr, &out, error);
+        },
+        [](const std::string& name, const std::string& text, std::string& error) {
+            return AccessGameManager(name, true, &text, nullptr, error);
+        });
+    ScriptRunner::RegisterCommand("print-progress", [](ScriptRunner& runner, const ScriptRunner::Args& args,
+                                                       std::string& error) {
+        if (!args.empty()) {
+            error = "usage: print-progress";
+            return false;
+        }
+        const std::string path = Varn_SaveLoad::GetSavePath();
+        if (!FileUtil::Exists(path)) {
+            runner.out() << "no progress file at " << path << "\n";
+            return true;
+        }
+        std::string text;
+        if (!FileUtil::ReadFile(path, text, &error)) return false;
+        runner.out() << "--- " << path << "\n" << text;
+        if (!text.empty() && text.back() != '\n') runner.out() << "\n";
+        runner.out() << "---\n";
+        return true;
+    });
+}
+
+void RegisterAdScriptCommands() {
+    ScriptRunner::RegisterCommand("ad", [](ScriptRunner& runner, const ScriptRunner::Args& args, std::string& error) {
+        if (args.size() != 1) {
+            error = "usage: ad ready|unavailable|watch|close";
+            return false;
+        }
+        AdService& ads = AdService::Instance();
+        const std::string& what = args[0];
+        if (what == "ready") {
+            ads.SetReadyAtOnce();
+            return true;
+        }
+        if (what == "unavailable") {
+            ads.SetUnavailable();
+            return true;
+        }
+        if (what == "watch") {
+            if (!ads.FinishVideo()) {
+                error = "ad watch: no video is playing";
+                return false;
+            }
+            runner.RunFrames(1);  // the notification arrives at the next frame boundary
+            return true;
+        }
+        if (what == "close") {
+            if (!ads.CloseVideo()) {
+                error = "ad close: no video is playing";
+                return false;
+            }
+            return true;
+        }
+        error = "usage: ad ready|unavailable|watch|close";
+        return false;
+    });
+}

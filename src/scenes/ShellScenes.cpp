@@ -1,0 +1,15 @@
+#include "scenes/ShellScenes.h"
+
+#include "platform/AdService.h"
+#include "scenes/ConsentScene.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/ShellConfig.h"
+#include "scenes/SplashScene.h"
+
+void RegisterShellScenes() {
+    RegisterConsentScene();
+    RegisterSplashScene();
+    RegisterMainMenuScene();
+    // The service lives for the whole run, so its settings are read once here.
+    AdService::Instance().Configure(LoadShellConfig().ads);
+}

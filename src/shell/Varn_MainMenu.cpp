@@ -1,0 +1,53 @@
+#include "shell/Varn_MainMenu.h"
+
+#include <memory>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "progress/GameManager.h"
+#include "progress/SaveData.h"
+#include "progress/Varn_SaveLoad.h"
+
+void Varn_MainMenu::Start() {
+    Time::timeScale = 1;
+    AudioListener::pause = false;
+    if (!GameManager::Instance().Initialized) InitializeGame();
+    InitializeUI();
+}
+
+void Varn_MainMenu::InitializeGame() {
+    SaveData::Instance = std::make_unique<SaveData>();
+    Varn_SaveLoad::LoadProgress();
+    GameManager::Instance().Initialized = true;
+    Varn_SaveLoad::InstallLifecycleSave();
+}
+
+void Varn_MainMenu::InitializeUI() {
+    if (HelpScreen) HelpScreen->SetActive(false);
+    if (ExitDialogue) ExitDialogue->SetActive(false);
+}
+
+void Varn_MainMenu::Update() {
+    // Escape is the Android back key.
+    if (Application::platform() == RuntimePlatform::Android && Input::GetKey(KeyCode::Escape) && ExitDialogue)
+        ExitDialogue->SetActive(true);
+}
+
+void Varn_MainMenu::PlayBtn() { SceneManager::LoadScene(SceneName(NextScene)); }
+
+void Varn_MainMenu::Exit() { Application::Quit(); }
+
+void Varn_MainMenu::ResetSaveData() {
+    SaveData::Instance.reset();
+    Varn_SaveLoad::DeleteProgress();
+    SaveData::Instance = std::make_unique<SaveData>();
+    // Finds no file, says so and saves the new record.
+    Varn_SaveLoad::LoadProgress();
+}
+
+void Varn_MainMenu::ShowRateUs() {}
+
+void Varn_MainMenu::MoreFunBtn() {}

@@ -1,0 +1,27 @@
+#pragma once
+// The main menu: play, help, the exit dialog and the progress reset. The help
+// and exit panels are shown and closed by their own buttons in the scene; the
+// menu only hides them at start and opens the exit dialog on the back key.
+#include "engine/core/Component.h"
+#include "progress/Scenes.h"
+
+class Varn_MainMenu : public Component {
+public:
+    Scenes NextScene = Scenes::PlayerSelection;
+    GameObject* HelpScreen = nullptr;
+    GameObject* ExitDialogue = nullptr;
+
+    void PlayBtn();
+    void Exit();
+    void ResetSaveData();
+    void ShowRateUs();
+    void MoreFunBtn();
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void InitializeGame();
+    void InitializeUI();
+};
