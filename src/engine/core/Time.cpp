@@ -3,7 +3,7 @@
 float Time::timeScale = 1.0f;
 float Time::deltaTime = 0.0f;
 float Time::unscaledDeltaTime = 0.0f;
-float Time::fixedDeltaTime = 0.02f;
+float Time::fixedDeltaTime = 1.0f / 60.0f;
 double Time::time = 0.0;
 double Time::unscaledTime = 0.0;
 int64_t Time::frameCount = 0;
@@ -13,7 +13,7 @@ void Time::Reset() {
     timeScale = 1.0f;
     deltaTime = 0.0f;
     unscaledDeltaTime = 0.0f;
-    fixedDeltaTime = 0.02f;
+    fixedDeltaTime = 1.0f / 60.0f;  // raycast cars want at least 60 Hz
     time = 0.0;
     unscaledTime = 0.0;
     frameCount = 0;

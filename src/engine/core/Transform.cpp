@@ -36,6 +36,7 @@ void Transform::SetPosition(const Vector3& world) {
         m_localPosition = p->InverseTransformPoint(world);
     else
         m_localPosition = world;
+    ++m_version;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
@@ -43,6 +44,7 @@ void Transform::SetRotation(const Quaternion& world) {
         m_localRotation = glm::normalize(glm::inverse(p->rotation()) * world);
     else
         m_localRotation = glm::normalize(world);
+    ++m_version;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

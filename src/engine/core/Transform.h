@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent. World
 // values are derived from the parent chain on demand (hierarchies are shallow).
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 class GameObject;
@@ -16,11 +18,23 @@ public:
     const Vector3& localPosition() const { return m_localPosition; }
     const Quaternion& localRotation() const { return m_localRotation; }
     const Vector3& localScale() const { return m_localScale; }
-    void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
-    void SetLocalRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); }
-    void SetLocalScale(const Vector3& s) { m_localScale = s; }
+    void SetLocalPosition(const Vector3& p) {
+        m_localPosition = p;
+        ++m_version;
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        m_localRotation = glm::normalize(q);
+        ++m_version;
+    }
+    void SetLocalScale(const Vector3& s) {
+        m_localScale = s;
+        ++m_version;
+    }
     Vector3 localEulerAngles() const { return Mathf::ToEuler(m_localRotation); }
-    void SetLocalEulerAngles(const Vector3& degrees) { m_localRotation = Mathf::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        m_localRotation = Mathf::Euler(degrees);
+        ++m_version;
+    }
 
     // World pose.
     Vector3 position() const;
@@ -55,9 +69,15 @@ public:
     int childCount() const;
     Transform* GetChild(int index) const;
 
+    // Bumped by every change of the local pose. Physics compares these along
+    // the parent chain to notice objects moved by game code without
+    // recomputing world poses every step.
+    uint32_t version() const { return m_version; }
+
 private:
     GameObject* m_owner;
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation{1, 0, 0, 0};
     Vector3 m_localScale{1, 1, 1};
+    uint32_t m_version = 0;
 };

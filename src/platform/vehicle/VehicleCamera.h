@@ -1,10 +1,12 @@
 #pragma once
-// The scene camera's car-following rig.
+// The scene camera's car-following rig: chase (FollowDistance behind),
+// near (just behind the roof) and far (high and wide) views, placed in
+// LateUpdate after the car has moved.
 #include "engine/core/Component.h"
 
 class VehicleCamera : public Component {
 public:
-    void SetTargetCar(GameObject* car) { m_target = car; }
+    void SetTargetCar(GameObject* car);
     GameObject* targetCar() const { return m_target; }
     // Next view: chase, near, far, then chase again.
     void CycleView() { m_view = (m_view + 1) % viewCount; }
@@ -13,7 +15,20 @@ public:
     // Distance of the chase view behind the car (metres).
     float FollowDistance = 6.0f;
 
+    float chaseHeight = 2.2f;
+    float nearDistance = 3.2f, nearHeight = 1.5f;
+    float farDistance = 14.0f, farHeight = 6.5f;
+    float smoothing = 8.0f;  // 1/s; how quickly the rig catches up
+    // The camera button cycles the view while this is on.
+    bool readCameraButton = true;
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+
 private:
+    void Place(bool snap);
     GameObject* m_target = nullptr;
     int m_view = 0;
+    bool m_snap = true;
 };

@@ -1,7 +1,16 @@
 #pragma once
-// A drivable car. The game reads and writes only the members in the first
-// block; the rest is the vehicle package's own (physics, input, damage).
+// A drivable car on Bullet's raycast vehicle: a chassis Rigidbody with a
+// collider on the car object and four suspension rays for the wheels, which
+// see static geometry only (roads, ramps, kerbs). Driven by the player's
+// Input, or from code (AI, autopilot) with useExternalInput and SetAiInput.
+#include <memory>
+
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/vehicle/VehicleSpec.h"
+
+class btRaycastVehicle;
+class Rigidbody;
 
 class VehicleWheel {
 public:
@@ -9,26 +18,125 @@ public:
     bool HasGroundContact() const { return m_groundContact; }
     void SetGroundContact(bool contact) { m_groundContact = contact; }  // the package (or a test) sets it
 
+    // Stance, per wheel; VehicleTuning sets both wheels of an axle.
+    float camber = 0;                 // degrees, negative tilts the top inwards
+    float suspensionDistance = 0.1f;  // travel (m); the rest length grows with it
+    // The wheel's model, placed every frame at the simulated wheel (optional).
+    Transform* visual = nullptr;
+
 private:
     bool m_groundContact = false;
 };
 
-class VehicleController : public Component {
+class VehicleController : public Component, public PhysicsStepListener {
 public:
+    VehicleController();
+    ~VehicleController() override;
+
     // --- what the game uses ------------------------------------------------
     // Current speed in km/h, never negative, refreshed every physics step.
     // Writing 0 (with the body's velocity zeroed) stops the car.
     float Speed = 0;
-    // false: player input does not drive the car.
+    // false: the car takes no driving input at all (player or code) and
+    // holds itself still with its brakes.
     bool ControlsEnabled = true;
     // Set true to undo the body damage; the package clears it when done.
     bool RepairRequested = false;
-    // True while the car slides sideways.
+    // True while the car slides sideways: the rear axle's slip angle is above
+    // kDriftEnterSlipDeg at more than kDriftEnterSpeedKmh with a rear wheel on
+    // the ground; it stays true until the slip drops below kDriftExitSlipDeg
+    // or the speed below kDriftExitSpeedKmh (so one slide is one drift).
     bool IsDrifting = false;
     VehicleWheel FrontLeftWheel, FrontRightWheel, RearLeftWheel, RearRightWheel;
+
+    static constexpr float kDriftEnterSlipDeg = 12.0f;
+    static constexpr float kDriftExitSlipDeg = 8.0f;
+    static constexpr float kDriftEnterSpeedKmh = 20.0f;
+    static constexpr float kDriftExitSpeedKmh = 15.0f;
 
     bool AllWheelsOffGround() const {
         return !FrontLeftWheel.HasGroundContact() && !FrontRightWheel.HasGroundContact() &&
                !RearLeftWheel.HasGroundContact() && !RearRightWheel.HasGroundContact();
     }
+
+    // --- the package's own ----------------------------------------------------
+    // The car; set before it joins the scene, or call ApplySpec later.
+    VehicleSpec spec;
+    void ApplySpec(const VehicleSpec& s);
+    // Upgrade factors on top of the ratings (1 = stock).
+    float powerScale = 1, topSpeedScale = 1, gripScale = 1, brakeScale = 1;
+
+    // Driving from code: with useExternalInput the car reads these instead of
+    // Input. throttle, brake, handbrake 0..1; steer -1 (left) .. 1 (right).
+    bool useExternalInput = false;
+    void SetAiInput(float throttle, float brake, float steer, float handbrake);
+
+    // Gears: -1 reverse, 1.. forward. With automatic gears (VehicleSettings)
+    // the car shifts itself and brake at a standstill engages reverse.
+    int gear() const { return m_gear; }
+    void ShiftUp();
+    void ShiftDown();
+    float rpm() const { return m_rpm; }
+
+    // Body damage 0..100, raised by hard impacts, cleared by RepairRequested.
+    float damage() const { return m_damage; }
+
+    float forwardSpeed() const { return m_forwardSpeed; }  // m/s, negative backwards
+    float rearSlipAngle() const { return m_rearSlipDeg; }  // degrees
+    float steerAngle() const { return m_steerRad * 57.29578f; }  // degrees, + right
+    const VehicleHandling& handling() const { return m_handling; }
+    // Inputs applied in the last step, after ControlsEnabled and gear logic.
+    float appliedThrottle() const { return m_inThrottle; }
+    float appliedBrake() const { return m_inBrake; }
+
+    // 0 front left, 1 front right, 2 rear left, 3 rear right.
+    VehicleWheel& wheel(int i);
+    const VehicleWheel& wheel(int i) const;
+    void SetAxleCamber(bool front, float degrees);
+    void SetAxleSuspensionDistance(bool front, float distance);
+    // Rest length of the wheel's suspension as simulated (m).
+    float SuspensionRestLength(int i) const;
+    // The wheel's current pose as simulated (world), camber included.
+    Vector3 WheelPosition(int i) const;
+    Quaternion WheelRotation(int i) const;
+
+    Rigidbody* body() const { return m_body; }
+    // Zeroes Speed and the body's motion.
+    void Stop();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnCollisionEnter(Collision& collision) override;
+    void PrePhysicsStep(float dt) override;
+    void PostPhysicsStep(float dt) override;
+
+private:
+    struct Impl;
+    bool EnsureVehicle();
+    void ConfigureWheels();
+    void ReadInput(float& throttle, float& brake, float& steer, float& handbrake);
+    void UpdateGear(float dt, float throttle, float brake);
+    Vector3 WheelLocalPoint(int i) const;
+    float RestLength(int i) const;
+
+    std::unique_ptr<Impl> m;
+    Rigidbody* m_body = nullptr;
+    PhysicsWorld* m_world = nullptr;
+    VehicleHandling m_handling;
+    Handling m_profile = Handling::Custom;
+    float m_aiThrottle = 0, m_aiBrake = 0, m_aiSteer = 0, m_aiHandbrake = 0;
+    float m_inThrottle = 0, m_inBrake = 0;
+    int m_gear = 1;
+    float m_shiftTimer = 0;
+    float m_rpm = 0;
+    float m_damage = 0;
+    float m_forwardSpeed = 0;
+    float m_rearSlipDeg = 0;
+    float m_steerRad = 0;
+    bool m_wheelsDirty = true;
+    int m_pendingShift = 0;
 };

@@ -1,0 +1,28 @@
+#include "engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/PhysicsWorld.h"
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (m_world && (m_id != 0 || m_pending)) m_world->Withdraw(this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (m_pending && m_world) m_world->Flush();
+    return m_rb;
+}
+
+void Collider::Refresh() {
+    if (!m_world || (m_id == 0 && !m_pending)) return;
+    m_world->Withdraw(this);
+    m_world->Enlist(this);
+}
+
+void Collider::OnEnable() { PhysicsWorld::Of(scene())->Enlist(this); }
+
+void Collider::OnDisable() {
+    if (m_world) m_world->Withdraw(this);
+}

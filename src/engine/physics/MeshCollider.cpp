@@ -1,0 +1,68 @@
+#include "engine/physics/MeshCollider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<unsigned> indices) {
+    m_rawVertices = std::move(vertices);
+    m_rawIndices = std::move(indices);
+}
+
+int MeshCollider::triangleCount() const {
+    if (sharedMesh) return static_cast<int>(sharedMesh->indices.size() / 3);
+    return static_cast<int>(m_rawIndices.size() / 3);
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) {
+    const std::vector<Vector3>* verts = &m_rawVertices;
+    const std::vector<unsigned>* idx = &m_rawIndices;
+    std::shared_ptr<Mesh> mesh = sharedMesh;
+    if (!mesh && m_rawIndices.empty())
+        if (auto* mf = gameObject()->GetComponent<MeshFilter>()) mesh = mf->mesh;
+    if (mesh) {
+        verts = &mesh->vertices;
+        idx = &mesh->indices;
+    }
+    const std::string who = "MeshCollider on " + gameObject()->Path();
+    if (idx->size() < 3 || idx->size() % 3 != 0) {
+        Log::Error(who + ": no triangles (give it a mesh or SetTriangles)");
+        return nullptr;
+    }
+    for (unsigned i : *idx)
+        if (i >= verts->size()) {
+            Log::Error(who + ": triangle index " + std::to_string(i) + " is past the " +
+                       std::to_string(verts->size()) + " vertices");
+            return nullptr;
+        }
+    // Scale is baked into our own copy: Bullet points at it for the shape's life.
+    m_verts.clear();
+    m_verts.reserve(verts->size() * 3);
+    for (const Vector3& v : *verts) {
+        Vector3 p = v * scale;
+        m_verts.insert(m_verts.end(), {p.x, p.y, p.z});
+    }
+    bool hull = convex || GetComponentInParent<Rigidbody>() != nullptr;
+    if (!convex && hull)
+        Log::Warning(who + ": a moving body needs a convex mesh; using its convex hull");
+    if (hull) {
+        auto shape = std::make_unique<btConvexHullShape>();
+        for (size_t i = 0; i + 2 < m_verts.size(); i += 3)
+            shape->addPoint(btVector3(m_verts[i], m_verts[i + 1], m_verts[i + 2]), false);
+        shape->recalcLocalAabb();
+        shape->optimizeConvexHull();
+        m_array.reset();
+        return shape;
+    }
+    m_indices.assign(idx->begin(), idx->end());
+    m_array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(m_indices.size() / 3), m_indices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(m_verts.size() / 3), m_verts.data(), static_cast<int>(3 * sizeof(float)));
+    return std::make_unique<btBvhTriangleMeshShape>(m_array.get(), true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Triangle geometry: roads, ramps, bent strips. Non-convex meshes are static
+// only (a body's non-convex mesh is used as its convex hull, with a warning).
+// The mesh is sharedMesh, else the MeshFilter's mesh on the same object, else
+// raw triangles given with SetTriangles.
+#include <vector>
+
+#include "engine/physics/Collider.h"
+
+class Mesh;
+class btTriangleIndexVertexArray;
+
+class MeshCollider : public Collider {
+public:
+    MeshCollider();
+    ~MeshCollider() override;
+
+    std::shared_ptr<Mesh> sharedMesh;
+    bool convex = false;
+
+    void SetTriangles(std::vector<Vector3> vertices, std::vector<unsigned> indices);
+    int triangleCount() const;
+
+protected:
+    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
+
+private:
+    std::vector<Vector3> m_rawVertices;
+    std::vector<unsigned> m_rawIndices;
+    // Scaled copies Bullet points into; they live as long as the shape.
+    std::vector<float> m_verts;
+    std::vector<int> m_indices;
+    std::unique_ptr<btTriangleIndexVertexArray> m_array;
+};

@@ -1,0 +1,705 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+// Collision groups: static geometry never meets static geometry or triggers,
+// triggers never meet each other, so a map full of zones costs nothing until
+// something moves into one.
+constexpr int kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 8;
+constexpr int kMaskDynamic = kDynamic | kStatic | kKinematic | kTrigger;
+constexpr int kMaskStatic = kDynamic;
+constexpr int kMaskKinematic = kDynamic | kTrigger;
+constexpr int kMaskTrigger = kDynamic | kKinematic;
+// Bullet keeps points a little apart as well; these count as touching.
+constexpr float kTouch = 0.005f;
+// userIndex of Bullet objects: which of ours it is.
+constexpr int kOwnCollider = 0, kBody = 1;
+
+uint64_t PoseSignature(const Transform& t) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Transform* p = &t; p; p = p->parent()) {
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))) * 1099511628211ull;
+        h = (h ^ p->version()) * 1099511628211ull;
+    }
+    return h;
+}
+
+Rigidbody* Resolve(Collider* c) {
+    for (GameObject* o = c->gameObject(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+// World pose of a collider's shape (its centre offset scaled with the object).
+void ColliderPose(Collider* c, Vector3& pos, Quaternion& rot) {
+    const Transform& t = c->transform();
+    pos = c->center == Vector3(0) ? t.position() : t.TransformPoint(c->center);
+    rot = t.rotation();
+}
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btDbvt staticTree;  // static, non-trigger colliders, for wheel rays
+    std::unordered_map<uint32_t, Collider*> byId;
+    std::vector<Rigidbody*> dirtyBodies;
+
+    struct StaticRay : btDbvt::ICollide {
+        btVector3 from, to;
+        btTransform fromT, toT;
+        float best = 1.0f;
+        btVector3 point, normal;
+        Collider* hit = nullptr;
+        void Process(const btDbvtNode* leaf) override {
+            auto* c = static_cast<Collider*>(leaf->data);
+            btCollisionObject* obj = OwnObject(c);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_closestHitFraction = best;
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+            if (cb.hasHit() && cb.m_closestHitFraction < best) {
+                best = cb.m_closestHitFraction;
+                point = cb.m_hitPointWorld;
+                normal = cb.m_hitNormalWorld;
+                hit = c;
+            }
+        }
+    };
+
+    bool CastStatic(const btVector3& from, const btVector3& to, StaticRay& ray) {
+        ray.from = from;
+        ray.to = to;
+        ray.fromT.setIdentity();
+        ray.fromT.setOrigin(from);
+        ray.toT.setIdentity();
+        ray.toT.setOrigin(to);
+        if (!staticTree.m_root) return false;
+        btDbvt::rayTest(staticTree.m_root, from, to, ray);
+        return ray.hit != nullptr;
+    }
+
+    struct VehicleRays : btVehicleRaycaster {
+        Impl* impl = nullptr;
+        void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+            StaticRay ray;
+            if (!impl->CastStatic(from, to, ray)) return nullptr;
+            result.m_hitPointInWorld = ray.point;
+            result.m_hitNormalInWorld = ray.normal.normalized();
+            result.m_distFraction = ray.best;
+            return OwnObject(ray.hit);
+        }
+    } vehicleRays;
+
+    Impl() {
+        vehicleRays.impl = this;
+        world.setGravity(btVector3(0, 0, 0));  // each body gets its own
+    }
+};
+
+btRigidBody* PhysicsWorld::OwnObject(Collider* c) { return c->m_object.get(); }
+
+PhysicsWorld::PhysicsWorld() : m(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bodies still listed belong to components that outlive us (should not
+    // happen: scenes free their objects first); take them out cleanly.
+    for (Rigidbody* rb : m_bodies) {
+        if (rb->m_body) m->world.removeRigidBody(rb->m_body.get());
+        rb->m_inWorld = false;
+        rb->m_world = nullptr;
+    }
+    for (Collider* c : m_statics) {
+        if (c->m_object) m->world.removeRigidBody(c->m_object.get());
+        c->m_world = nullptr;
+        c->m_id = 0;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Of(Scene* scene) {
+    if (auto* w = scene->GetService<PhysicsWorld>()) return w;
+    return scene->AddService<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find(const Scene* scene) { return scene ? scene->GetService<PhysicsWorld>() : nullptr; }
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
+btVehicleRaycaster* PhysicsWorld::staticVehicleRaycaster() { return &m->vehicleRays; }
+
+void PhysicsWorld::SetGravity(const Vector3& g) { m_gravity = g; }
+
+Collider* PhysicsWorld::FindCollider(uint32_t id) const {
+    auto it = m->byId.find(id);
+    return it == m->byId.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::AddStepListener(PhysicsStepListener* l) {
+    if (std::find(m_listeners.begin(), m_listeners.end(), l) == m_listeners.end()) m_listeners.push_back(l);
+}
+
+void PhysicsWorld::RemoveStepListener(PhysicsStepListener* l) {
+    auto it = std::find(m_listeners.begin(), m_listeners.end(), l);
+    if (it != m_listeners.end()) *it = nullptr;  // compacted after the step's loop
+}
+
+// --- membership -----------------------------------------------------------
+
+void PhysicsWorld::Enlist(Collider* c) {
+    c->m_world = this;
+    if (c->m_pending || c->m_id != 0) return;
+    c->m_pending = true;
+    m_pendingColliders.push_back(c);
+}
+
+void PhysicsWorld::Withdraw(Collider* c) {
+    if (c->m_pending) {
+        c->m_pending = false;
+        m_pendingColliders.erase(std::remove(m_pendingColliders.begin(), m_pendingColliders.end(), c),
+                                 m_pendingColliders.end());
+    }
+    if (c->m_id != 0) Detach(c);
+}
+
+void PhysicsWorld::Enlist(Rigidbody* rb) {
+    rb->m_world = this;
+    if (rb->m_pending || rb->m_inWorld) return;
+    rb->m_pending = true;
+    m_pendingBodies.push_back(rb);
+}
+
+void PhysicsWorld::Withdraw(Rigidbody* rb) {
+    if (rb->m_pending) {
+        rb->m_pending = false;
+        m_pendingBodies.erase(std::remove(m_pendingBodies.begin(), m_pendingBodies.end(), rb), m_pendingBodies.end());
+    }
+    m->dirtyBodies.erase(std::remove(m->dirtyBodies.begin(), m->dirtyBodies.end(), rb), m->dirtyBodies.end());
+    if (rb->m_inWorld) RemoveBodyFromWorld(rb);
+    // Its colliders look for a new home: an outer body, or static geometry.
+    std::vector<Collider*> orphans = rb->m_colliders;
+    for (Collider* c : m_statics)
+        if (c->m_rb == rb) orphans.push_back(c);
+    for (Collider* c : orphans) {
+        Detach(c);
+        if (c->isActiveAndEnabled()) Enlist(c);
+    }
+    rb->m_colliders.clear();
+    if (rb->m_compound)
+        while (rb->m_compound->getNumChildShapes() > 0)
+            rb->m_compound->removeChildShapeByIndex(rb->m_compound->getNumChildShapes() - 1);
+}
+
+void PhysicsWorld::EnsureBody(Rigidbody* rb) {
+    if (rb->m_body) return;
+    rb->m_compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rb->m_compound.get(), btVector3(1, 1, 1));
+    rb->m_body = std::make_unique<btRigidBody>(info);
+    rb->m_body->setUserPointer(rb);
+    rb->m_body->setUserIndex(kBody);
+    rb->m_body->setFlags(rb->m_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+}
+
+void PhysicsWorld::Flush() {
+    if (m_pendingBodies.empty() && m_pendingColliders.empty() && m->dirtyBodies.empty()) return;
+    auto bodies = std::move(m_pendingBodies);
+    m_pendingBodies.clear();
+    for (Rigidbody* rb : bodies) {
+        rb->m_pending = false;
+        if (!rb->isActiveAndEnabled()) continue;
+        EnsureBody(rb);
+        // Colliders already in the world below it now belong to it.
+        for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>())
+            if (c->m_id != 0 && c->m_rb != rb && Resolve(c) == rb) {
+                Detach(c);
+                Enlist(c);
+            }
+    }
+    auto colliders = std::move(m_pendingColliders);
+    m_pendingColliders.clear();
+    for (Collider* c : colliders) {
+        c->m_pending = false;
+        if (c->isActiveAndEnabled()) Attach(c);
+    }
+    for (Rigidbody* rb : bodies)
+        if (rb->isActiveAndEnabled() && !rb->m_inWorld) {
+            rb->m_shapeDirty = true;
+            AddBodyToWorld(rb);
+        }
+    auto dirty = std::move(m->dirtyBodies);
+    m->dirtyBodies.clear();
+    for (Rigidbody* rb : dirty)
+        if (rb->m_shapeDirty && rb->m_inWorld) RebuildShape(rb);
+}
+
+void PhysicsWorld::Attach(Collider* c) {
+    Rigidbody* rb = Resolve(c);
+    Vector3 scale = glm::abs(c->transform().lossyScale());
+    c->m_shape = c->CreateShape(scale);
+    if (!c->m_shape) return;  // the collider said what is wrong
+    c->m_shapeScale = scale;
+    c->m_id = m_nextId++;
+    m->byId[c->m_id] = c;
+    c->m_rb = rb;
+    if (rb && !c->isTrigger) {
+        EnsureBody(rb);
+        rb->m_colliders.push_back(c);
+        if (!rb->m_shapeDirty) {
+            rb->m_shapeDirty = true;
+            m->dirtyBodies.push_back(rb);
+        } else if (std::find(m->dirtyBodies.begin(), m->dirtyBodies.end(), rb) == m->dirtyBodies.end()) {
+            m->dirtyBodies.push_back(rb);
+        }
+        return;
+    }
+    Vector3 pos;
+    Quaternion rot;
+    ColliderPose(c, pos, rot);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c->m_shape.get());
+    info.m_friction = c->friction;
+    info.m_restitution = c->bounciness;
+    c->m_object = std::make_unique<btRigidBody>(info);
+    btRigidBody* obj = c->m_object.get();
+    obj->setWorldTransform(ToBt(pos, rot));
+    obj->setUserPointer(c);
+    obj->setUserIndex(kOwnCollider);
+    int group = kStatic, mask = kMaskStatic;
+    if (c->isTrigger) {
+        obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        group = kTrigger;
+        mask = kMaskTrigger;
+    }
+    if (rb) {
+        // A trigger riding on a body: moved by us after every step.
+        obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        obj->setActivationState(DISABLE_DEACTIVATION);
+        Vector3 bp = rb->transform().position();
+        Quaternion br = rb->transform().rotation();
+        c->m_localRot = glm::inverse(br) * rot;
+        c->m_localPos = glm::inverse(br) * (pos - bp);
+    }
+    m->world.addRigidBody(obj, group, mask);
+    if (!c->isTrigger && !rb) {
+        btVector3 lo, hi;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+        c->m_treeLeaf = m->staticTree.insert(btDbvtVolume::FromMM(lo, hi), c);
+    }
+    c->m_poseSig = PoseSignature(c->transform());
+    m_statics.push_back(c);
+}
+
+void PhysicsWorld::Detach(Collider* c) {
+    if (c->m_id != 0) m->byId.erase(c->m_id);
+    c->m_id = 0;
+    Rigidbody* rb = c->m_rb;
+    c->m_rb = nullptr;
+    if (c->m_object) {
+        m->world.removeRigidBody(c->m_object.get());
+        if (c->m_treeLeaf) m->staticTree.remove(static_cast<btDbvtNode*>(c->m_treeLeaf));
+        c->m_treeLeaf = nullptr;
+        m_statics.erase(std::remove(m_statics.begin(), m_statics.end(), c), m_statics.end());
+        c->m_object.reset();
+    } else if (rb) {
+        auto& list = rb->m_colliders;
+        auto it = std::find(list.begin(), list.end(), c);
+        if (it != list.end()) {
+            list.erase(it);
+            if (rb->m_inWorld) RebuildShape(rb);
+        }
+    }
+    c->m_child = -1;
+    c->m_shape.reset();
+}
+
+void PhysicsWorld::RebuildShape(Rigidbody* rb) {
+    btCompoundShape* comp = rb->m_compound.get();
+    while (comp->getNumChildShapes() > 0) comp->removeChildShapeByIndex(comp->getNumChildShapes() - 1);
+    Vector3 bp = rb->transform().position();
+    Quaternion br = rb->transform().rotation();
+    Quaternion inv = glm::inverse(br);
+    rb->m_appliedCom = rb->centerOfMass;
+    for (size_t i = 0; i < rb->m_colliders.size(); ++i) {
+        Collider* c = rb->m_colliders[i];
+        Vector3 pos;
+        Quaternion rot;
+        ColliderPose(c, pos, rot);
+        c->m_localPos = inv * (pos - bp);
+        c->m_localRot = inv * rot;
+        comp->addChildShape(ToBt(c->m_localPos - rb->centerOfMass, c->m_localRot), c->m_shape.get());
+        c->m_child = static_cast<int>(i);
+    }
+    btRigidBody* b = rb->m_body.get();
+    if (rb->m_inWorld) m->world.removeRigidBody(b);
+    b->setCollisionShape(comp);
+    if (!rb->m_colliders.empty()) {
+        b->setFriction(rb->m_colliders[0]->friction);
+        b->setRestitution(rb->m_colliders[0]->bounciness);
+    }
+    rb->m_appliedMass = -1;  // mass properties follow the new shape
+    rb->m_shapeDirty = false;
+    b->setWorldTransform(ToBt(bp + br * rb->centerOfMass, br));
+    b->setInterpolationWorldTransform(b->getWorldTransform());
+    if (rb->m_inWorld) {
+        bool kin = rb->m_appliedKinematic;
+        m->world.addRigidBody(b, kin ? kKinematic : kDynamic, kin ? kMaskKinematic : kMaskDynamic);
+    }
+}
+
+void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
+    EnsureBody(rb);
+    btRigidBody* b = rb->m_body.get();
+    rb->m_appliedKinematic = rb->isKinematic;
+    int flags = b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b->setCollisionFlags(flags);
+    b->forceActivationState(rb->isKinematic || rb->neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb->m_inWorld = true;
+    m_bodies.push_back(rb);
+    RebuildShape(rb);  // also adds it to the Bullet world
+    rb->m_gravityApplied = false;
+    b->setLinearVelocity(ToBt(rb->m_pendingVelocity));
+    b->setAngularVelocity(ToBt(rb->m_pendingAngular));
+    rb->m_pendingVelocity = rb->m_pendingAngular = Vector3(0);
+    b->clearForces();
+    rb->m_poseSig = PoseSignature(rb->transform());
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(Rigidbody* rb) {
+    m->world.removeRigidBody(rb->m_body.get());
+    rb->m_inWorld = false;
+    // Shown again it starts at rest where its Transform then is.
+    rb->m_pendingVelocity = rb->m_pendingAngular = Vector3(0);
+    m_bodies.erase(std::remove(m_bodies.begin(), m_bodies.end(), rb), m_bodies.end());
+}
+
+void PhysicsWorld::SyncPoseNow(Rigidbody* rb) {
+    if (!rb->m_inWorld) return;
+    btRigidBody* b = rb->m_body.get();
+    Vector3 p = rb->transform().position();
+    Quaternion q = rb->transform().rotation();
+    b->setWorldTransform(ToBt(p + q * rb->m_appliedCom, q));
+    b->setInterpolationWorldTransform(b->getWorldTransform());
+    m->world.updateSingleAabb(b);
+    b->activate();
+    rb->m_poseSig = PoseSignature(rb->transform());
+}
+
+// --- stepping ---------------------------------------------------------------
+
+void PhysicsWorld::ApplyFields(Rigidbody* rb, btDiscreteDynamicsWorld& world, const Vector3& worldGravity) {
+    btRigidBody* b = rb->m_body.get();
+    if (rb->isKinematic != rb->m_appliedKinematic) {
+        world.removeRigidBody(b);
+        rb->m_appliedKinematic = rb->isKinematic;
+        int flags = b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        b->setCollisionFlags(flags);
+        b->forceActivationState(rb->isKinematic || rb->neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        if (rb->isKinematic) {
+            b->setLinearVelocity(btVector3(0, 0, 0));
+            b->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        world.addRigidBody(b, rb->isKinematic ? kKinematic : kDynamic, rb->isKinematic ? kMaskKinematic : kMaskDynamic);
+        rb->m_appliedMass = -1;
+    }
+    float mass = rb->isKinematic ? 0.0f : std::max(rb->mass, 1e-3f);
+    if (mass != rb->m_appliedMass) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) {
+            if (rb->m_compound->getNumChildShapes() > 0)
+                rb->m_compound->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);  // no shape: a small ball
+        }
+        b->setMassProps(mass, inertia);
+        b->updateInertiaTensor();
+        rb->m_appliedMass = mass;
+        rb->m_gravityApplied = false;  // Bullet keeps gravity as a force
+    }
+    if (rb->drag != rb->m_appliedDrag || rb->angularDrag != rb->m_appliedAngularDrag) {
+        b->setDamping(Mathf::Clamp01(rb->drag), Mathf::Clamp01(rb->angularDrag));
+        rb->m_appliedDrag = rb->drag;
+        rb->m_appliedAngularDrag = rb->angularDrag;
+    }
+    Vector3 g = rb->useGravity ? (rb->m_hasGravityOverride ? rb->m_gravityOverride : worldGravity) : Vector3(0);
+    if (!rb->m_gravityApplied || g != rb->m_appliedGravity) {
+        b->setGravity(ToBt(g));
+        if (rb->m_gravityApplied && !rb->isKinematic) b->activate();
+        rb->m_appliedGravity = g;
+        rb->m_gravityApplied = true;
+    }
+}
+
+void PhysicsWorld::SyncBeforeStep() {
+    for (Rigidbody* rb : m_bodies) {
+        ApplyFields(rb, m->world, m_gravity);
+        btRigidBody* b = rb->m_body.get();
+        if (rb->centerOfMass != rb->m_appliedCom) RebuildShape(rb);
+        if (PoseSignature(rb->transform()) != rb->m_poseSig) SyncPoseNow(rb);
+        rb->m_preStepVelocity = FromBt(b->getLinearVelocity());
+    }
+    for (size_t i = 0; i < m_statics.size(); ++i) {
+        Collider* c = m_statics[i];
+        if (c->m_rb) continue;  // rides on a body: placed after the step
+        uint64_t sig = PoseSignature(c->transform());
+        if (sig == c->m_poseSig) continue;
+        Vector3 scale = glm::abs(c->transform().lossyScale());
+        if (glm::any(glm::greaterThan(glm::abs(scale - c->m_shapeScale), Vector3(1e-4f)))) {
+            // A new size needs a new shape; it rejoins with a fresh id.
+            Detach(c);
+            Attach(c);
+            --i;
+            continue;
+        }
+        c->m_poseSig = sig;
+        Vector3 pos;
+        Quaternion rot;
+        ColliderPose(c, pos, rot);
+        btRigidBody* obj = OwnObject(c);
+        obj->setWorldTransform(ToBt(pos, rot));
+        m->world.updateSingleAabb(obj);
+        if (c->m_treeLeaf) {
+            btVector3 lo, hi;
+            obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+            btDbvtVolume vol = btDbvtVolume::FromMM(lo, hi);
+            m->staticTree.update(static_cast<btDbvtNode*>(c->m_treeLeaf), vol);
+        }
+    }
+}
+
+void PhysicsWorld::SyncAfterStep() {
+    for (Rigidbody* rb : m_bodies) {
+        btRigidBody* b = rb->m_body.get();
+        if (rb->m_appliedKinematic || !b->isActive()) continue;
+        const btTransform& t = b->getWorldTransform();
+        Quaternion q = glm::normalize(FromBt(t.getRotation()));
+        Vector3 p = FromBt(t.getOrigin()) - q * rb->m_appliedCom;
+        rb->transform().SetPositionAndRotation(p, q);
+        rb->m_poseSig = PoseSignature(rb->transform());
+    }
+    for (Collider* c : m_statics) {
+        if (!c->m_rb) continue;
+        Rigidbody* rb = c->m_rb;
+        const btTransform& bt = rb->m_body->getWorldTransform();
+        Quaternion br = FromBt(bt.getRotation());
+        Vector3 bp = FromBt(bt.getOrigin()) - br * rb->m_appliedCom;
+        btRigidBody* obj = OwnObject(c);
+        obj->setWorldTransform(ToBt(bp + br * c->m_localPos, br * c->m_localRot));
+        m->world.updateSingleAabb(obj);
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int index) {
+    if (o->getUserIndex() == kBody) {
+        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+        const auto& list = rb->colliders();
+        if (list.empty()) return nullptr;
+        if (index < 0 || index >= static_cast<int>(list.size())) index = 0;
+        return list[static_cast<size_t>(index)];
+    }
+    return static_cast<Collider*>(o->getUserPointer());
+}
+
+void PhysicsWorld::CollectPairs() {
+    struct Found {
+        Pair pair;
+        Event ev;
+    };
+    static thread_local std::vector<Found> found;
+    found.clear();
+    btCollisionDispatcher& d = m->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* mf = d.getManifoldByIndexInternal(i);
+        const int np = mf->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = mf->getBody0();
+        const btCollisionObject* o1 = mf->getBody1();
+        const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = mf->getContactPoint(j);
+            if (pt.getDistance() > kTouch) continue;
+            Collider* c0 = ColliderOf(o0, pt.m_index0);
+            Collider* c1 = ColliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1 || c0->m_id == 0 || c1->m_id == 0) continue;
+            bool swap = c1->m_id < c0->m_id;
+            Found f;
+            f.pair = {swap ? c1->m_id : c0->m_id, swap ? c0->m_id : c1->m_id, trigger};
+            f.ev.kind = trigger ? Event::TriggerEnter : Event::CollisionEnter;
+            f.ev.a = f.pair.a;
+            f.ev.b = f.pair.b;
+            // Bullet's normal points from body1 to body0; ours from b to a.
+            f.ev.normalOnB = FromBt(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+            f.ev.point = FromBt(swap ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+            f.ev.separation = pt.getDistance();
+            f.ev.impulse = pt.getAppliedImpulse();
+            Rigidbody* r0 = c0->m_rb;
+            Rigidbody* r1 = c1->m_rb;
+            Vector3 v0 = r0 ? r0->m_preStepVelocity : Vector3(0);
+            Vector3 v1 = r1 ? r1->m_preStepVelocity : Vector3(0);
+            f.ev.velA = swap ? v1 : v0;
+            f.ev.velB = swap ? v0 : v1;
+            found.push_back(f);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair < y.pair; });
+    m_curPairs.clear();
+    std::vector<Event> enters;
+    for (size_t i = 0; i < found.size();) {
+        size_t j = i;
+        size_t best = i;
+        while (j < found.size() && found[j].pair == found[i].pair) {
+            if (found[j].ev.impulse > found[best].ev.impulse) best = j;
+            ++j;
+        }
+        m_curPairs.push_back(found[i].pair);
+        if (!std::binary_search(m_prevPairs.begin(), m_prevPairs.end(), found[i].pair)) enters.push_back(found[best].ev);
+        i = j;
+    }
+    // Pairs gone since the last step leave, unless one side left the world
+    // (hidden or destroyed): that reports nothing.
+    for (const Pair& p : m_prevPairs) {
+        if (!p.trigger || std::binary_search(m_curPairs.begin(), m_curPairs.end(), p)) continue;
+        if (!FindCollider(p.a) || !FindCollider(p.b)) continue;
+        Event e{};
+        e.kind = Event::TriggerExit;
+        e.a = p.a;
+        e.b = p.b;
+        m_events.push_back(e);
+    }
+    for (const Event& e : enters)
+        if (e.kind == Event::TriggerEnter) m_events.push_back(e);
+    for (const Event& e : enters)
+        if (e.kind == Event::CollisionEnter) m_events.push_back(e);
+    std::swap(m_prevPairs, m_curPairs);
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    Flush();
+    SyncBeforeStep();
+    m_stepping = true;
+    for (size_t i = 0; i < m_listeners.size(); ++i)
+        if (m_listeners[i]) m_listeners[i]->PrePhysicsStep(dt);
+    m->world.stepSimulation(dt, 0, dt);
+    SyncAfterStep();
+    for (size_t i = 0; i < m_listeners.size(); ++i)
+        if (m_listeners[i]) m_listeners[i]->PostPhysicsStep(dt);
+    m_stepping = false;
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), nullptr), m_listeners.end());
+    CollectPairs();
+    ++m_steps;
+}
+
+// --- events -------------------------------------------------------------------
+
+namespace {
+void Receivers(Collider* self, std::vector<Component*>& out) {
+    out.clear();
+    for (auto& c : self->gameObject()->components()) out.push_back(c.get());
+    Rigidbody* rb = self->attachedRigidbody();
+    if (rb && rb->gameObject() != self->gameObject())
+        for (auto& c : rb->gameObject()->components()) out.push_back(c.get());
+}
+}  // namespace
+
+void PhysicsWorld::Deliver(const Event& e) {
+    std::vector<Component*> receivers;
+    for (int side = 0; side < 2; ++side) {
+        Collider* self = FindCollider(side == 0 ? e.a : e.b);
+        Collider* other = FindCollider(side == 0 ? e.b : e.a);
+        if (!self || !other) return;  // a handler took one out of the world
+        Receivers(self, receivers);
+        Collision col;
+        if (e.kind == Event::CollisionEnter) {
+            col.collider = other;
+            col.gameObject = other->gameObject();
+            col.rigidbody = other->m_rb;
+            col.relativeVelocity = side == 0 ? e.velA - e.velB : e.velB - e.velA;
+            col.impulse = e.impulse;
+            col.contact.point = e.point;
+            col.contact.normal = side == 0 ? e.normalOnB : -e.normalOnB;
+            col.contact.separation = e.separation;
+        }
+        for (Component* comp : receivers) {
+            if (FindCollider(e.a) == nullptr || FindCollider(e.b) == nullptr) return;
+            if (!comp->isActiveAndEnabled()) continue;
+            switch (e.kind) {
+                case Event::TriggerEnter: comp->OnTriggerEnter(*other); break;
+                case Event::TriggerExit: comp->OnTriggerExit(*other); break;
+                case Event::CollisionEnter: comp->OnCollisionEnter(col); break;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::AfterFixedUpdate() {
+    auto events = std::move(m_events);
+    m_events.clear();
+    for (const Event& e : events) Deliver(e);
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject* object) {
+    // Its colliders and bodies left in OnDisable; anything still queued goes.
+    auto gone = [object](Component* c) { return c->gameObject() == object; };
+    m_pendingColliders.erase(std::remove_if(m_pendingColliders.begin(), m_pendingColliders.end(), gone),
+                             m_pendingColliders.end());
+    m_pendingBodies.erase(std::remove_if(m_pendingBodies.begin(), m_pendingBodies.end(), gone), m_pendingBodies.end());
+}
+
+// --- queries ------------------------------------------------------------------
+
+namespace {
+struct ClosestWithPart : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int part = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers) {
+    Flush();
+    float len = glm::length(direction);
+    if (len < 1e-6f || maxDistance <= 0) return false;
+    Vector3 to = origin + direction / len * maxDistance;
+    ClosestWithPart cb(ToBt(origin), ToBt(to));
+    cb.m_collisionFilterGroup = kDynamic;
+    cb.m_collisionFilterMask = hitTriggers ? kMaskDynamic : (kMaskDynamic & ~kTrigger);
+    m->world.rayTest(ToBt(origin), ToBt(to), cb);
+    if (!cb.hasHit()) return false;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.collider = ColliderOf(cb.m_collisionObject, cb.m_collisionObject->getUserIndex() == kBody ? cb.part : -1);
+    return hit.collider != nullptr;
+}
+
+bool PhysicsWorld::RaycastStatic(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit) {
+    Flush();
+    float len = glm::length(direction);
+    if (len < 1e-6f || maxDistance <= 0) return false;
+    Vector3 to = origin + direction / len * maxDistance;
+    Impl::StaticRay ray;
+    if (!m->CastStatic(ToBt(origin), ToBt(to), ray)) return false;
+    hit.point = FromBt(ray.point);
+    hit.normal = FromBt(ray.normal.normalized());
+    hit.distance = ray.best * maxDistance;
+    hit.collider = ray.hit;
+    return true;
+}

@@ -1,0 +1,49 @@
+#include "platform/vehicle/VehicleCamera.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+void VehicleCamera::SetTargetCar(GameObject* car) {
+    m_target = car;
+    m_snap = true;  // a new car: no swoop across the map
+}
+
+void VehicleCamera::Update() {
+    if (readCameraButton && Input::GetButtonDown(DriveButton::Camera)) CycleView();
+}
+
+void VehicleCamera::LateUpdate() {
+    if (m_target && m_target->destroyed()) m_target = nullptr;
+    Place(m_snap);
+    m_snap = false;
+}
+
+void VehicleCamera::Place(bool snap) {
+    if (!m_target) return;
+    const Transform& car = m_target->transform();
+    Vector3 fwd = car.forward();
+    fwd.y = 0;
+    if (glm::length(fwd) < 1e-3f) fwd = Vector3(0, 0, 1);  // pointing straight up or down
+    fwd = glm::normalize(fwd);
+    float back = FollowDistance, up = chaseHeight;
+    if (m_view == 1) {
+        back = nearDistance;
+        up = nearHeight;
+    } else if (m_view == 2) {
+        back = farDistance;
+        up = farHeight;
+    }
+    Vector3 carPos = car.position();
+    Vector3 want = carPos - fwd * back + Vector3(0, up, 0);
+    Vector3 pos = transform().position();
+    // Frame-rate independent catch-up in real time, so a paused game still
+    // shows a steady picture.
+    float k = snap ? 1.0f : 1.0f - std::exp(-smoothing * Time::unscaledDeltaTime);
+    pos += (want - pos) * k;
+    transform().SetPosition(pos);
+    Vector3 look = carPos + Vector3(0, 0.8f, 0) + fwd * 2.0f;
+    transform().LookAt(look);
+}

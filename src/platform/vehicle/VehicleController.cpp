@@ -1,0 +1,435 @@
+#include "platform/vehicle/VehicleController.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+constexpr float kPi = 3.14159265f;
+constexpr float kBaseRestLength = 0.15f;  // rest length = this + suspension distance
+constexpr float kShiftTime = 0.15f;       // no drive while the clutch is out
+constexpr float kDriveEfficiency = 0.85f;
+
+// Share of peak torque over the rev range (x = rpm / redline).
+float TorqueCurve(float x) {
+    static const float xs[] = {0.0f, 0.13f, 0.6f, 0.85f, 1.0f};
+    static const float ys[] = {0.55f, 0.6f, 1.0f, 0.95f, 0.82f};
+    if (x <= xs[0]) return ys[0];
+    for (int i = 1; i < 5; ++i)
+        if (x <= xs[i]) return ys[i - 1] + (ys[i] - ys[i - 1]) * (x - xs[i - 1]) / (xs[i] - xs[i - 1]);
+    return ys[4];
+}
+
+bool IsFront(int i) { return i < 2; }
+bool IsLeft(int i) { return i % 2 == 0; }
+bool Driven(DriveType d, int i) { return d == DriveType::All || (d == DriveType::Front) == IsFront(i); }
+}  // namespace
+
+struct VehicleController::Impl {
+    btRaycastVehicle::btVehicleTuning tuning;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRigidBody* chassis = nullptr;
+    bool inAction = false;
+    bool specApplied = false;
+    bool warnedNoBody = false;
+};
+
+VehicleController::VehicleController() : m(std::make_unique<Impl>()) {}
+
+VehicleController::~VehicleController() {
+    if (m->inAction && m_world) m_world->bullet().removeAction(m->vehicle.get());
+}
+
+VehicleWheel& VehicleController::wheel(int i) {
+    switch (i) {
+        case 0: return FrontLeftWheel;
+        case 1: return FrontRightWheel;
+        case 2: return RearLeftWheel;
+        default: return RearRightWheel;
+    }
+}
+
+const VehicleWheel& VehicleController::wheel(int i) const { return const_cast<VehicleController*>(this)->wheel(i); }
+
+void VehicleController::ApplySpec(const VehicleSpec& s) {
+    std::string problem = s.Validate();
+    if (!problem.empty()) {
+        Log::Error("VehicleController on " + (gameObject() ? gameObject()->name : std::string("?")) + ": spec " +
+                   problem + "; keeping the previous car");
+        if (m->specApplied) return;
+        spec = VehicleSpec();
+    } else {
+        spec = s;
+    }
+    m->specApplied = true;
+    m_profile = VehicleSettings::Instance().HandlingProfile;
+    m_handling = VehicleHandling::From(spec, m_profile);
+    for (int i = 0; i < 4; ++i) {
+        wheel(i).camber = spec.camber;
+        wheel(i).suspensionDistance = spec.suspensionDistance;
+    }
+    if (m_body) {
+        m_body->mass = spec.mass;
+        m_body->centerOfMass = Vector3(0, spec.centerOfMassHeight, 0);
+    }
+    // New geometry: the wheels are rebuilt on the next step.
+    if (m->vehicle) {
+        if (m->inAction) m_world->bullet().removeAction(m->vehicle.get());
+        m->inAction = false;
+        m->vehicle.reset();
+    }
+    m_wheelsDirty = true;
+}
+
+void VehicleController::Awake() {
+    m_body = GetComponent<Rigidbody>();
+    if (!m_body) {
+        m_body = gameObject()->AddComponent<Rigidbody>();
+        m_body->neverSleep = true;
+    }
+    if (!m->specApplied) ApplySpec(spec);
+    m_body->mass = spec.mass;
+    m_body->centerOfMass = Vector3(0, spec.centerOfMassHeight, 0);
+}
+
+void VehicleController::OnEnable() {
+    m_world = PhysicsWorld::Of(scene());
+    m_world->AddStepListener(this);
+    if (m->vehicle && !m->inAction) {
+        m_world->bullet().addAction(m->vehicle.get());
+        m->inAction = true;
+    }
+}
+
+void VehicleController::OnDisable() {
+    if (!m_world) return;
+    m_world->RemoveStepListener(this);
+    if (m->inAction) m_world->bullet().removeAction(m->vehicle.get());
+    m->inAction = false;
+    IsDrifting = false;
+    for (int i = 0; i < 4; ++i) wheel(i).SetGroundContact(false);
+}
+
+void VehicleController::SetAiInput(float throttle, float brake, float steer, float handbrake) {
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    m_aiThrottle = Mathf::Clamp01(finite(throttle));
+    m_aiBrake = Mathf::Clamp01(finite(brake));
+    m_aiSteer = Mathf::Clamp(finite(steer), -1.0f, 1.0f);
+    m_aiHandbrake = Mathf::Clamp01(finite(handbrake));
+}
+
+void VehicleController::ShiftUp() {
+    if (m_gear == -1)
+        m_gear = 1;
+    else if (m_gear < m_handling.gearCount)
+        ++m_gear;
+    m_shiftTimer = kShiftTime;
+}
+
+void VehicleController::ShiftDown() {
+    if (m_gear > 1)
+        --m_gear;
+    else if (m_gear == 1 && std::abs(m_forwardSpeed) < 1.0f)
+        m_gear = -1;  // into reverse only when nearly stopped
+    m_shiftTimer = kShiftTime;
+}
+
+Vector3 VehicleController::WheelLocalPoint(int i) const {
+    // Connection point on the car object: wheel centre at road level at rest,
+    // less the static sag, so the car's origin settles near the road.
+    float restDefault = kBaseRestLength + spec.suspensionDistance;
+    float sag = 9.81f / (4.0f * m_handling.suspensionStiffness);
+    float y = spec.wheelRadius + std::max(0.02f, restDefault - sag);
+    float x = (IsLeft(i) ? -0.5f : 0.5f) * spec.track;
+    float z = (IsFront(i) ? 0.5f : -0.5f) * spec.wheelBase;
+    return Vector3(x, y, z);
+}
+
+float VehicleController::RestLength(int i) const {
+    return kBaseRestLength + Mathf::Clamp(wheel(i).suspensionDistance, 0.0f, 1.0f);
+}
+
+float VehicleController::SuspensionRestLength(int i) const {
+    if (m->vehicle && i >= 0 && i < m->vehicle->getNumWheels())
+        return m->vehicle->getWheelInfo(i).m_suspensionRestLength1;
+    return RestLength(i);
+}
+
+void VehicleController::SetAxleCamber(bool front, float degrees) {
+    if (!std::isfinite(degrees)) {
+        Log::Error("VehicleController on " + gameObject()->name + ": camber must be a number");
+        return;
+    }
+    degrees = Mathf::Clamp(degrees, -45.0f, 45.0f);
+    for (int i = front ? 0 : 2, e = i + 2; i < e; ++i) wheel(i).camber = degrees;
+    m_wheelsDirty = true;
+    LateUpdate();  // the stance shows at once, even while the game is paused
+}
+
+void VehicleController::SetAxleSuspensionDistance(bool front, float distance) {
+    if (!std::isfinite(distance)) {
+        Log::Error("VehicleController on " + gameObject()->name + ": suspension distance must be a number");
+        return;
+    }
+    distance = Mathf::Clamp(distance, 0.0f, 1.0f);
+    for (int i = front ? 0 : 2, e = i + 2; i < e; ++i) wheel(i).suspensionDistance = distance;
+    m_wheelsDirty = true;
+    ConfigureWheels();
+    LateUpdate();
+}
+
+bool VehicleController::EnsureVehicle() {
+    if (!m_body || !m_world) return false;
+    btRigidBody* b = m_body->bulletBody();
+    if (!b) {
+        if (!m->warnedNoBody && !m_body->isActiveAndEnabled()) {
+            Log::Warning("VehicleController on " + gameObject()->name + ": its Rigidbody is disabled");
+            m->warnedNoBody = true;
+        }
+        return false;
+    }
+    if (m->vehicle && m->chassis == b) return true;
+    if (m->vehicle && m->inAction) m_world->bullet().removeAction(m->vehicle.get());
+    m->inAction = false;
+    m->chassis = b;
+    m->vehicle = std::make_unique<btRaycastVehicle>(m->tuning, b, m_world->staticVehicleRaycaster());
+    m->vehicle->setCoordinateSystem(0, 1, 2);
+    for (int i = 0; i < 4; ++i) {
+        Vector3 p = WheelLocalPoint(i) - m_body->centerOfMass;
+        m->vehicle->addWheel(ToBt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0), RestLength(i), spec.wheelRadius,
+                             m->tuning, IsFront(i));
+    }
+    m_wheelsDirty = true;
+    ConfigureWheels();
+    m_world->bullet().addAction(m->vehicle.get());
+    m->inAction = true;
+    return true;
+}
+
+void VehicleController::ConfigureWheels() {
+    if (!m->vehicle || !m_wheelsDirty) return;
+    const VehicleHandling& h = m_handling;
+    for (int i = 0; i < m->vehicle->getNumWheels(); ++i) {
+        btWheelInfo& w = m->vehicle->getWheelInfo(i);
+        w.m_suspensionRestLength1 = RestLength(i);
+        w.m_maxSuspensionTravelCm = RestLength(i) * 100.0f;
+        w.m_suspensionStiffness = h.suspensionStiffness;
+        w.m_wheelsDampingCompression = h.dampingCompression;
+        w.m_wheelsDampingRelaxation = h.dampingRelaxation;
+        w.m_rollInfluence = h.rollInfluence;
+        w.m_maxSuspensionForce = spec.mass * 9.81f * 6.0f;
+        w.m_wheelsRadius = spec.wheelRadius;
+    }
+    m_wheelsDirty = false;
+}
+
+void VehicleController::ReadInput(float& throttle, float& brake, float& steer, float& handbrake) {
+    if (useExternalInput) {
+        throttle = m_aiThrottle;
+        brake = m_aiBrake;
+        steer = m_aiSteer;
+        handbrake = m_aiHandbrake;
+    } else {
+        throttle = Mathf::Clamp01(Input::GetAxis(DriveAxis::Throttle));
+        brake = Mathf::Clamp01(Input::GetAxis(DriveAxis::Brake));
+        steer = Mathf::Clamp(Input::GetAxis(DriveAxis::Steer), -1.0f, 1.0f);
+        handbrake = Mathf::Clamp01(Input::GetAxis(DriveAxis::Handbrake));
+    }
+}
+
+void VehicleController::UpdateGear(float dt, float throttle, float brake) {
+    const VehicleHandling& h = m_handling;
+    if (m_shiftTimer > 0) m_shiftTimer -= dt;
+    if (!VehicleSettings::Instance().AutomaticGear) return;
+    if (m_gear >= 1 && brake > 0.1f && throttle < 0.05f && m_forwardSpeed < 0.8f) {
+        m_gear = -1;
+        return;
+    }
+    if (m_gear == -1) {
+        if (throttle > 0.1f && m_forwardSpeed > -0.8f) m_gear = 1;
+        return;
+    }
+    if (m_shiftTimer > 0) return;
+    float wheelRpm = std::abs(m_forwardSpeed) / spec.wheelRadius * 60.0f / (2.0f * kPi);
+    if (m_gear < h.gearCount && m_rpm > 0.92f * h.redlineRpm) {
+        ++m_gear;
+        m_shiftTimer = kShiftTime;
+    } else if (m_gear > 1) {
+        float downRpm = wheelRpm * h.gearRatios[m_gear - 2] * h.finalDrive;
+        if (m_rpm < 0.45f * h.redlineRpm && downRpm < 0.8f * h.redlineRpm) {
+            --m_gear;
+            m_shiftTimer = kShiftTime;
+        }
+    }
+}
+
+void VehicleController::Update() {
+    if (!ControlsEnabled || useExternalInput || VehicleSettings::Instance().AutomaticGear) return;
+    if (Input::GetButtonDown(DriveButton::ShiftUp)) ShiftUp();
+    if (Input::GetButtonDown(DriveButton::ShiftDown)) ShiftDown();
+}
+
+void VehicleController::PrePhysicsStep(float dt) {
+    if (RepairRequested) {
+        m_damage = 0;
+        RepairRequested = false;
+    }
+    if (VehicleSettings::Instance().HandlingProfile != m_profile) {
+        m_profile = VehicleSettings::Instance().HandlingProfile;
+        m_handling = VehicleHandling::From(spec, m_profile);
+        m_wheelsDirty = true;
+    }
+    if (!EnsureVehicle()) return;
+    ConfigureWheels();
+    btRaycastVehicle& v = *m->vehicle;
+    const VehicleHandling& h = m_handling;
+
+    float throttle = 0, brake = 0, steer = 0, handbrake = 0;
+    const bool hold = !ControlsEnabled;
+    if (!hold) ReadInput(throttle, brake, steer, handbrake);
+    if (!hold) UpdateGear(dt, throttle, brake);
+
+    // In reverse the pedals swap: brake drives backwards, throttle brakes.
+    float drive = m_gear == -1 ? brake : throttle;
+    float brakeIn = m_gear == -1 ? throttle : brake;
+    if (m_shiftTimer > 0) drive = 0;
+    float ratio = m_gear == -1 ? h.reverseRatio : h.gearRatios[std::clamp(m_gear, 1, h.gearCount) - 1];
+
+    float wheelOmega = std::abs(m_forwardSpeed) / spec.wheelRadius;
+    float rpm = wheelOmega * ratio * h.finalDrive * 60.0f / (2.0f * kPi);
+    m_rpm = std::clamp(rpm, h.idleRpm, h.redlineRpm);
+    float health = 1.0f - 0.35f * (m_damage / 100.0f);
+    float torque = h.peakTorqueNm * TorqueCurve(m_rpm / h.redlineRpm) * powerScale * health;
+    float force = torque * ratio * h.finalDrive * kDriveEfficiency / spec.wheelRadius * drive;
+    float kmh = std::abs(m_forwardSpeed) * 3.6f;
+    if (rpm >= h.redlineRpm || (m_gear > 0 && kmh >= h.topSpeedKmh * topSpeedScale) ||
+        (m_gear == -1 && kmh >= 40.0f))
+        force = 0;  // limiter
+    if (m_gear == -1) force = -force;
+
+    int driven = 0;
+    for (int i = 0; i < 4; ++i) driven += Driven(spec.drive, i) ? 1 : 0;
+    const float weightPerWheel = spec.mass * 9.81f * 0.25f;
+    for (int i = 0; i < 4; ++i) {
+        btWheelInfo& w = v.getWheelInfo(i);
+        float engine = Driven(spec.drive, i) ? force / static_cast<float>(driven) : 0.0f;
+        float brakeImpulse = 0;
+        if (hold) {
+            brakeImpulse = h.brakeForce * brakeScale * 0.5f * dt;  // firm, holds on a slope too
+        } else {
+            float share = IsFront(i) ? 0.3f : 0.2f;  // 60 % of the braking on the front
+            brakeImpulse = h.brakeForce * brakeScale * share * brakeIn * dt;
+            if (!IsFront(i) && handbrake > 0.01f) brakeImpulse += h.handbrakeForce * 0.5f * handbrake * dt;
+        }
+        // Bullet ignores the brake on a wheel that has engine force.
+        if (brakeImpulse > 0 && (brakeIn > 0.05f || hold || (!IsFront(i) && handbrake > 0.01f))) engine = 0;
+        if (engine == 0 && brakeImpulse == 0) brakeImpulse = 0.015f * weightPerWheel * dt;  // rolling resistance
+        v.applyEngineForce(engine, i);
+        v.setBrake(brakeImpulse, i);
+        float grip = (IsFront(i) ? h.frontGrip : h.rearGrip) * gripScale;
+        if (!IsFront(i) && handbrake > 0.01f) grip *= 1.0f - (1.0f - h.handbrakeGrip) * handbrake;
+        w.m_frictionSlip = grip;
+    }
+
+    // Steering narrows with speed so the car stays drivable flat out.
+    float t = Mathf::Clamp01(kmh / 140.0f);
+    float maxSteer = (h.maxSteerDeg + (h.minSteerDeg - h.maxSteerDeg) * t) * Mathf::Deg2Rad;
+    float target = steer * maxSteer;
+    float stepMax = h.steerRateDeg * Mathf::Deg2Rad * dt;
+    m_steerRad += std::clamp(target - m_steerRad, -stepMax, stepMax);
+    v.setSteeringValue(m_steerRad, 0);
+    v.setSteeringValue(m_steerRad, 1);
+
+    // Air: drag against the motion, downforce into the road.
+    btRigidBody* b = m->chassis;
+    btVector3 vel = b->getLinearVelocity();
+    float sp = vel.length();
+    if (sp > 0.1f) {
+        btVector3 aero = -vel * (h.dragCoefficient * sp);
+        btVector3 up = b->getWorldTransform().getBasis().getColumn(1);
+        aero -= up * (h.downforceCoefficient * sp * sp);
+        b->applyCentralForce(aero);
+    }
+    m_inThrottle = hold ? 0 : throttle;
+    m_inBrake = hold ? 1 : brake;
+}
+
+void VehicleController::PostPhysicsStep(float dt) {
+    if (!m->vehicle || !m->inAction) return;
+    btRaycastVehicle& v = *m->vehicle;
+    btRigidBody* b = m->chassis;
+    for (int i = 0; i < 4; ++i) wheel(i).SetGroundContact(v.getWheelInfo(i).m_raycastInfo.m_isInContact);
+    const btTransform& t = b->getCenterOfMassTransform();
+    btVector3 right = t.getBasis().getColumn(0);
+    btVector3 fwd = t.getBasis().getColumn(2);
+    btVector3 vel = b->getLinearVelocity();
+    m_forwardSpeed = vel.dot(fwd);
+    Speed = vel.length() * 3.6f;
+
+    // Slip of the rear axle: the angle between where it points and where it goes.
+    btVector3 rearLocal(0, 0, -0.5f * spec.wheelBase - m_body->centerOfMass.z);
+    btVector3 rel = t.getBasis() * rearLocal;
+    btVector3 pv = b->getVelocityInLocalPoint(rel);
+    float vx = pv.dot(right), vz = pv.dot(fwd);
+    float planar = std::sqrt(vx * vx + vz * vz);
+    m_rearSlipDeg = planar < 1.0f ? 0.0f : std::atan2(std::abs(vx), std::abs(vz)) * Mathf::Rad2Deg;
+    bool rearGrounded = RearLeftWheel.HasGroundContact() || RearRightWheel.HasGroundContact();
+    if (!IsDrifting)
+        IsDrifting = rearGrounded && Speed > kDriftEnterSpeedKmh && m_rearSlipDeg > kDriftEnterSlipDeg;
+    else
+        IsDrifting = rearGrounded && Speed > kDriftExitSpeedKmh && m_rearSlipDeg > kDriftExitSlipDeg;
+}
+
+void VehicleController::OnCollisionEnter(Collision& collision) {
+    float approach = std::abs(glm::dot(collision.relativeVelocity, collision.contact.normal));
+    if (approach > 3.0f) m_damage = std::min(100.0f, m_damage + (approach - 3.0f) * 4.0f);
+}
+
+void VehicleController::Stop() {
+    Speed = 0;
+    m_forwardSpeed = 0;
+    if (m_body) {
+        m_body->SetVelocity(Vector3(0));
+        m_body->SetAngularVelocity(Vector3(0));
+    }
+}
+
+Vector3 VehicleController::WheelPosition(int i) const {
+    if (!m->vehicle || i < 0 || i >= m->vehicle->getNumWheels())
+        return transform().TransformPoint(WheelLocalPoint(std::clamp(i, 0, 3)) - Vector3(0, RestLength(std::clamp(i, 0, 3)), 0));
+    m->vehicle->updateWheelTransform(i, false);
+    return FromBt(m->vehicle->getWheelInfo(i).m_worldTransform.getOrigin());
+}
+
+Quaternion VehicleController::WheelRotation(int i) const {
+    i = std::clamp(i, 0, 3);
+    Quaternion car = transform().rotation();
+    Quaternion base = car;
+    if (m->vehicle && i < m->vehicle->getNumWheels()) {
+        m->vehicle->updateWheelTransform(i, false);
+        base = glm::normalize(FromBt(m->vehicle->getWheelInfo(i).m_worldTransform.getRotation()));
+    }
+    // Camber tilts the wheel about the car's length; the top leans inwards
+    // for negative angles on both sides.
+    float deg = IsLeft(i) ? wheel(i).camber : -wheel(i).camber;
+    Quaternion tilt = glm::angleAxis(deg * Mathf::Deg2Rad, car * Vector3(0, 0, 1));
+    return glm::normalize(tilt * base);
+}
+
+void VehicleController::LateUpdate() {
+    for (int i = 0; i < 4; ++i) {
+        Transform* vis = wheel(i).visual;
+        if (!vis) continue;
+        vis->SetPosition(WheelPosition(i));
+        vis->SetRotation(WheelRotation(i));
+    }
+}

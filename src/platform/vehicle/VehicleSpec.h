@@ -1,0 +1,55 @@
+#pragma once
+// What a car is: catalogue ratings plus body and wheel geometry, filled by
+// the scene builder from assets/, and the handling derived from it.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+enum class DriveType { Front, Rear, All };
+
+struct VehicleSpec {
+    std::string name = "Car";
+    // Catalogue ratings, 0..100.
+    float speed = 50, handling = 50, acceleration = 50;
+
+    float mass = 1250;                       // kg
+    Vector3 bodySize{1.8f, 0.8f, 4.2f};      // chassis box, full extents (m)
+    float groundClearance = 0.3f;            // chassis bottom above the road at rest
+    float centerOfMassHeight = 0.45f;        // above the road; low keeps it upright
+    float wheelRadius = 0.34f;
+    float wheelWidth = 0.24f;
+    float wheelBase = 2.6f;                  // front to rear axle
+    float track = 1.56f;                     // left to right wheel centres
+    float suspensionDistance = 0.1f;         // travel, as the garage stance sets it
+    float camber = 0;                        // degrees, negative tilts the tops inwards
+    DriveType drive = DriveType::Rear;
+
+    // Plain validation: an empty string is fine, else "field: what is wrong".
+    std::string Validate() const;
+};
+
+// Numbers the simulation runs on, derived from a spec and the handling profile.
+struct VehicleHandling {
+    float topSpeedKmh = 200;
+    float peakPowerW = 150000;
+    float peakTorqueNm = 250;
+    float idleRpm = 900, redlineRpm = 7000;
+    float gearRatios[6] = {3.3f, 2.1f, 1.5f, 1.17f, 0.94f, 0.78f};
+    int gearCount = 6;
+    float reverseRatio = 3.2f;
+    float finalDrive = 3.9f;
+    float dragCoefficient = 0.4f;     // N per (m/s)^2
+    float downforceCoefficient = 0.3f;
+    float brakeForce = 12000;          // N, whole car
+    float handbrakeForce = 9000;       // N, rear axle
+    float maxSteerDeg = 34, minSteerDeg = 8;  // at rest, at speed
+    float steerRateDeg = 180;          // how fast the wheels turn, deg/s
+    float frontGrip = 1.3f, rearGrip = 1.3f;  // Bullet friction slip per axle
+    float handbrakeGrip = 0.45f;       // rear grip factor with the handbrake full on
+    float suspensionStiffness = 32;    // per unit mass
+    float dampingCompression = 3.4f, dampingRelaxation = 4.6f;
+    float rollInfluence = 0.12f;
+
+    static VehicleHandling From(const VehicleSpec& spec, Handling profile);
+};
