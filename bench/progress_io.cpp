@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -64,6 +65,8 @@ SaveData FullRecord() {
     }
     return s;
 }
+
+double g_alternatingRatio = 0;
 
 struct Fixture {
     std::string dir;
@@ -124,6 +127,31 @@ void BM_FloorDurableWrite(benchmark::State& state) {
     for (auto _ : state) FileUtil::WriteFileAtomic(path, text, nullptr);
 }
 BENCHMARK(BM_FloorDurableWrite);
+
+// The save and its floor taken in turns, so drift in the disk's fsync
+// latency during the run does not land on one side of the ratio.
+void BM_SaveVersusFloor(benchmark::State& state) {
+    F();
+    std::string text = F().StampedText();
+    std::string path = Varn_SaveLoad::GetSavePath();
+    double saveNs = 0, floorNs = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Varn_SaveLoad::SaveProgress();
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(Varn_SaveLoad::HashGenerator(text));
+        FileUtil::WriteFileAtomic(path, text, nullptr);
+        auto t2 = Clock::now();
+        saveNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        floorNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    g_alternatingRatio = floorNs > 0 ? saveNs / floorNs : 0;
+    state.counters["save_us"] = benchmark::Counter(saveNs / 1000, benchmark::Counter::kAvgIterations);
+    state.counters["floor_us"] = benchmark::Counter(floorNs / 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = g_alternatingRatio;
+}
+BENCHMARK(BM_SaveVersusFloor);
 
 // Save steps: text with an empty digest; that plus its digest and the splice.
 void BM_SaveSerialise(benchmark::State& state) {
@@ -194,6 +222,7 @@ public:
         if (sha <= 0 || write <= 0) return;
         std::printf("\nfile: %zu bytes\n", F().StampedText().size());
         std::printf("save / (sha256 + durable write)     = %.3f  (goal <= 1.25)\n", save / (sha + write));
+        std::printf("  the same, save and floor in turns   = %.3f\n", g_alternatingRatio);
         std::printf("  shares of the save: serialise %.1f%%, digest+splice %.1f%%, write+rest %.1f%%\n",
                     100 * ser / save, 100 * (serDig - ser) / save, 100 * (save - serDig) / save);
         std::printf("(serialise + digest) / sha256        = %.2f  (goal <= 4)\n", serDig / sha);

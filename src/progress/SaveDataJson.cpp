@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "progress/SaveData.h"
@@ -68,96 +69,126 @@ constexpr std::array<CarMember, 37> kCarMembers = {
     I("BestDrift", &CarsData::BestDrift),
 };
 
-constexpr std::array<std::string_view, 4> kChannels = {"r", "g", "b", "a"};
-
 // ---- writing ----
 
-// Indentation is two spaces per level; a car's members sit at level 3 and
-// a colour's channels at level 4.
-constexpr std::string_view kCarOpen = "    {\n";
-constexpr std::string_view kCarClose = "    }";
+// Writes into a buffer sized for the worst case up front, so the hot path
+// is plain copies and number conversions. Indentation is two spaces per
+// level; a car's members sit at level 3 and a colour's channels at level 4.
+class Out {
+public:
+    explicit Out(size_t bound) { m_s.resize(bound); m_p = m_s.data(); }
+    void Put(std::string_view t) {
+        std::memcpy(m_p, t.data(), t.size());
+        m_p += t.size();
+    }
+    void Put(char c) { *m_p++ = c; }
+    void Int(int32_t v) { m_p = std::to_chars(m_p, m_p + 11, v).ptr; }
+    void Bool(bool v) { Put(v ? std::string_view("true") : std::string_view("false")); }
 
-struct CarPrefixes {
-    std::array<std::string, kCarMembers.size()> member;  // `            "Name": `
-    CarPrefixes() {
-        for (size_t k = 0; k < kCarMembers.size(); ++k)
-            member[k] = std::string(6, ' ') + '"' + std::string(kCarMembers[k].name) + "\": ";
+    // Shortest text that reads back as the same float. Non-finite values
+    // have no JSON form and would make the file unreadable, so they never
+    // reach it; -0 is written as 0 (other JSON readers take "-0" for the
+    // integer 0, and the two are equal anyway).
+    void Float(float v, int* replaced) {
+        if (!std::isfinite(v)) {
+            if (replaced) ++*replaced;
+            v = std::isnan(v) ? 0.0f : (v > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max());
+        }
+        // Whole numbers below 1e5 print the same either way (the shortest
+        // form only switches to an exponent from 100000 on), and as
+        // integers they convert much faster.
+        if (v > -1e5f && v < 1e5f) {
+            auto whole = static_cast<int32_t>(v);
+            if (static_cast<float>(whole) == v) {
+                Int(whole);
+                return;
+            }
+        }
+        m_p = std::to_chars(m_p, m_p + kMaxFloatChars, v).ptr;
+    }
+
+    void String(std::string_view s) {
+        static constexpr char hex[] = "0123456789abcdef";
+        Put('"');
+        for (char ch : s) {
+            auto u = static_cast<unsigned char>(ch);
+            if (ch == '"' || ch == '\\') {
+                Put('\\');
+                Put(ch);
+            } else if (u < 0x20) {
+                Put("\\u00");
+                Put(hex[u >> 4]);
+                Put(hex[u & 15]);
+            } else {
+                Put(ch);
+            }
+        }
+        Put('"');
+    }
+
+    size_t size() const { return static_cast<size_t>(m_p - m_s.data()); }
+    std::string Take() {
+        m_s.resize(size());
+        return std::move(m_s);
+    }
+
+    static constexpr size_t kMaxFloatChars = 16;  // "-1.17549435e-38"
+
+private:
+    std::string m_s;
+    char* m_p;
+};
+
+// `      "Name": ` for every car member, and the worst-case size of a car.
+struct CarLayout {
+    std::array<std::string, kCarMembers.size()> prefix;
+    size_t bound = 0;
+    CarLayout() {
+        bound = 16;
+        for (size_t k = 0; k < kCarMembers.size(); ++k) {
+            prefix[k] = std::string(6, ' ') + '"' + std::string(kCarMembers[k].name) + "\": ";
+            bound += prefix[k].size() + 2;
+            switch (kCarMembers[k].kind) {
+                case Kind::Bool: bound += 5; break;
+                case Kind::Int: bound += 11; break;
+                case Kind::Float: bound += Out::kMaxFloatChars; break;
+                case Kind::Colour: bound += 4 * (16 + Out::kMaxFloatChars) + 8; break;
+            }
+        }
     }
 };
-const CarPrefixes& Prefixes() {
-    static const CarPrefixes p;
-    return p;
+const CarLayout& Layout() {
+    static const CarLayout l;
+    return l;
 }
 
-void PutInt(std::string& o, int32_t v) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    o.append(buf, r.ptr);
+void PutColour(Out& o, const Color& c, int* replaced) {
+    o.Put("{\n        \"r\": ");
+    o.Float(c.r, replaced);
+    o.Put(",\n        \"g\": ");
+    o.Float(c.g, replaced);
+    o.Put(",\n        \"b\": ");
+    o.Float(c.b, replaced);
+    o.Put(",\n        \"a\": ");
+    o.Float(c.a, replaced);
+    o.Put("\n      }");
 }
 
-// Shortest text that reads back as the same float. Non-finite values have no
-// JSON form and would make the file unreadable, so they never reach it; -0
-// is written as 0 because a reader sees "-0" as the integer 0.
-void PutFloat(std::string& o, float v, int* replaced) {
-    if (!std::isfinite(v)) {
-        if (replaced) ++*replaced;
-        v = std::isnan(v) ? 0.0f : (v > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max());
-    }
-    if (v == 0.0f) v = 0.0f;
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    o.append(buf, r.ptr);
-}
-
-void PutBool(std::string& o, bool v) { o.append(v ? "true" : "false"); }
-
-void PutString(std::string& o, std::string_view s) {
-    static constexpr char hex[] = "0123456789abcdef";
-    o.push_back('"');
-    for (char ch : s) {
-        auto u = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            o.push_back('\\');
-            o.push_back(ch);
-        } else if (u < 0x20) {
-            o.append("\\u00");
-            o.push_back(hex[u >> 4]);
-            o.push_back(hex[u & 15]);
-        } else {
-            o.push_back(ch);
-        }
-    }
-    o.push_back('"');
-}
-
-void PutColour(std::string& o, const Color& c, int* replaced) {
-    o.append("{\n        \"r\": ");
-    PutFloat(o, c.r, replaced);
-    o.append(",\n        \"g\": ");
-    PutFloat(o, c.g, replaced);
-    o.append(",\n        \"b\": ");
-    PutFloat(o, c.b, replaced);
-    o.append(",\n        \"a\": ");
-    PutFloat(o, c.a, replaced);
-    o.append("\n      }");
-}
-
-void PutCar(std::string& o, const CarsData& car, int* replaced) {
-    const auto& pre = Prefixes();
-    o.append(kCarOpen);
+void PutCar(Out& o, const CarsData& car, int* replaced) {
+    const auto& layout = Layout();
+    o.Put("    {\n");
     for (size_t k = 0; k < kCarMembers.size(); ++k) {
         const CarMember& m = kCarMembers[k];
-        o.append(pre.member[k]);
+        o.Put(layout.prefix[k]);
         switch (m.kind) {
-            case Kind::Bool: PutBool(o, car.*m.b); break;
-            case Kind::Int: PutInt(o, car.*m.i); break;
-            case Kind::Float: PutFloat(o, car.*m.f, replaced); break;
+            case Kind::Bool: o.Bool(car.*m.b); break;
+            case Kind::Int: o.Int(car.*m.i); break;
+            case Kind::Float: o.Float(car.*m.f, replaced); break;
             case Kind::Colour: PutColour(o, car.*m.c, replaced); break;
         }
-        if (k + 1 < kCarMembers.size()) o.push_back(',');
-        o.push_back('\n');
+        o.Put(k + 1 < kCarMembers.size() ? std::string_view(",\n") : std::string_view("\n"));
     }
-    o.append(kCarClose);
+    o.Put("    }");
 }
 
 // ---- reading ----
@@ -214,6 +245,7 @@ private:
         if (key == "CarData") {
             if (!Peek('[')) return Fail("CarData: an array of car records is expected");
             m_rec.CarData.clear();
+            m_rec.CarData.reserve(SaveData::kCarCount);
             return ReadArray([&] {
                 size_t index = m_rec.CarData.size();
                 if (!Peek('{')) return Fail("CarData[" + std::to_string(index) + "]: an object is expected");
@@ -237,7 +269,16 @@ private:
                 if (!Peek('{')) return Fail(where() + ": a colour object is expected");
                 Color& c = car.*m->c;
                 return ReadObject([&](std::string_view ch) {
-                    float* slot = ch == "r" ? &c.r : ch == "g" ? &c.g : ch == "b" ? &c.b : ch == "a" ? &c.a : nullptr;
+                    float* slot = nullptr;
+                    if (ch.size() == 1) {
+                        switch (ch[0]) {
+                            case 'r': slot = &c.r; break;
+                            case 'g': slot = &c.g; break;
+                            case 'b': slot = &c.b; break;
+                            case 'a': slot = &c.a; break;
+                            default: break;
+                        }
+                    }
                     if (!slot) return SkipValue();
                     return ReadFloat(*slot, [&] { return where() + "." + std::string(ch); });
                 });
@@ -629,31 +670,30 @@ private:
 }  // namespace
 
 std::string Write(const SaveData& record, std::string_view hash, size_t* hashPos, int* replacedNonFinite) {
-    std::string o;
-    o.reserve(512 + record.CarData.size() * 1700 + hash.size());
-    o.append("{\n  \"Level\": ");
-    PutInt(o, record.Level);
-    o.append(",\n  \"Coins\": ");
-    PutInt(o, record.Coins);
-    o.append(",\n  \"Gems\": ");
-    PutInt(o, record.Gems);
-    o.append(",\n  \"CarsLock\": [");
+    Out o(256 + record.CarsLock.size() * 12 + hash.size() * 6 + record.CarData.size() * (Layout().bound + 2));
+    o.Put("{\n  \"Level\": ");
+    o.Int(record.Level);
+    o.Put(",\n  \"Coins\": ");
+    o.Int(record.Coins);
+    o.Put(",\n  \"Gems\": ");
+    o.Int(record.Gems);
+    o.Put(",\n  \"CarsLock\": [");
     for (size_t k = 0; k < record.CarsLock.size(); ++k) {
-        o.append(k == 0 ? "\n    " : ",\n    ");
-        PutBool(o, record.CarsLock[k]);
+        o.Put(k == 0 ? std::string_view("\n    ") : std::string_view(",\n    "));
+        o.Bool(record.CarsLock[k]);
     }
-    o.append(record.CarsLock.empty() ? "]" : "\n  ]");
-    o.append(",\n  \"hashOfSaveData\": ");
+    o.Put(record.CarsLock.empty() ? std::string_view("]") : std::string_view("\n  ]"));
+    o.Put(",\n  \"hashOfSaveData\": ");
     if (hashPos) *hashPos = o.size() + 1;
-    PutString(o, hash);
-    o.append(",\n  \"CarData\": [");
+    o.String(hash);
+    o.Put(",\n  \"CarData\": [");
     for (size_t k = 0; k < record.CarData.size(); ++k) {
-        o.append(k == 0 ? "\n" : ",\n");
+        o.Put(k == 0 ? std::string_view("\n") : std::string_view(",\n"));
         PutCar(o, record.CarData[k], replacedNonFinite);
     }
-    o.append(record.CarData.empty() ? "]" : "\n  ]");
-    o.append("\n}\n");
-    return o;
+    o.Put(record.CarData.empty() ? std::string_view("]") : std::string_view("\n  ]"));
+    o.Put("\n}\n");
+    return o.Take();
 }
 
 bool Read(std::string_view text, SaveData& record, std::string* error) {
