@@ -1,0 +1,222 @@
+#include "platform/traffic/TrafficSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
+#include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleFactory.h"
+
+namespace {
+constexpr float kKmh = 3.6f;
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+}  // namespace
+
+void TrafficSystem::Start() { SpawnAll(); }
+
+void TrafficSystem::SpawnAll() {
+    if (m_spawned) return;
+    m_spawned = true;
+
+    m_container = scene()->CreateObject(kContainerName, gameObject());
+
+    // Check the lanes once; a bad one is left out, the rest still drive.
+    std::vector<int> good;
+    float total = 0;
+    for (size_t i = 0; i < lanes.size(); ++i) {
+        const char* why = "";
+        if (!lanes[i].Valid(why)) {
+            Log::Error("TrafficSystem: lane " + std::to_string(i) + " " + why + "; it gets no cars");
+            continue;
+        }
+        lanes[i].Prepare();
+        good.push_back(static_cast<int>(i));
+        total += lanes[i].Length();
+    }
+    if (carCount <= 0 || good.empty()) {
+        if (carCount > 0) Log::Warning("TrafficSystem: no usable lanes, no traffic spawned");
+        return;
+    }
+    if (carSpecs.empty()) carSpecs.push_back(VehicleSpec{});
+
+    // Cars per lane in proportion to its length (largest remainder), each lane
+    // holding at most one car per spawnSpacing metres.
+    const float spacing = std::max(carLength + stopGap, spawnSpacing);
+    std::vector<int> count(good.size(), 0), room(good.size(), 0);
+    std::vector<std::pair<float, int>> remainders;
+    int placed = 0, capacity = 0;
+    for (size_t k = 0; k < good.size(); ++k) {
+        const TrafficLane& lane = lanes[good[k]];
+        room[k] = std::max(lane.loop ? 0 : 1, static_cast<int>(std::floor(lane.Length() / spacing)));
+        capacity += room[k];
+        float share = carCount * lane.Length() / total;
+        count[k] = std::min(room[k], static_cast<int>(std::floor(share)));
+        placed += count[k];
+        remainders.push_back({share - std::floor(share), static_cast<int>(k)});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    // Hand out the rest: largest remainders first, then wherever there is room.
+    for (int pass = 0; pass < 2 && placed < carCount; ++pass)
+        for (auto& [rem, k] : remainders) {
+            while (placed < carCount && count[k] < room[k]) {
+                ++count[k];
+                ++placed;
+                if (pass == 0) break;
+            }
+        }
+    if (placed < carCount)
+        Log::Warning("TrafficSystem: the lanes have room for " + std::to_string(capacity) + " cars, not " +
+                     std::to_string(carCount));
+
+    int index = 0;
+    for (size_t k = 0; k < good.size(); ++k) {
+        const TrafficLane& lane = lanes[good[k]];
+        float step = lane.Length() / std::max(1, count[k]);
+        for (int j = 0; j < count[k]; ++j) {
+            // Open lanes fill from their start so the first car has the longest run.
+            float along = lane.loop ? (j + 0.5f) * step : std::min(lane.Length() - 1.0f, j * spacing + 1.0f);
+            if (SpawnCar(index, good[k], along)) ++index;
+        }
+    }
+}
+
+bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
+    const TrafficLane& lane = lanes[laneIndex];
+    Vector3 pos = lane.PointAt(along) + Vector3(0, spawnHeight, 0);
+    Vector3 dir = lane.DirectionAt(along);
+    const VehicleSpec& spec = carSpecs[static_cast<size_t>(index) % carSpecs.size()];
+    std::string bad = spec.Validate();
+    if (!bad.empty()) {
+        Log::Error("TrafficSystem: car " + std::to_string(index) + ": " + bad);
+        return false;
+    }
+    GameObject* car = BuildVehicle(*scene(), spec, "TrafficCar_" + std::to_string(index), m_container);
+    if (!car) return false;
+    car->tag = kTrafficTag;
+    car->transform().SetPositionAndRotation(pos, Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
+    if (auto* v = car->GetComponent<VehicleController>()) v->useExternalInput = true;
+
+    auto* ai = car->AddComponent<AiVehicleController>();
+    ai->routePoints = lane.points;
+    ai->loop = lane.loop;
+    ai->cruiseSpeed = lane.speedLimit;
+    ai->cornerSpeed = std::min(lane.speedLimit, 25.0f);
+    ai->WaypointIndex = lane.NextPointIndex(along);
+
+    Car c;
+    c.object = car;
+    c.vehicle = car->GetComponent<VehicleController>();
+    c.ai = ai;
+    c.body = car->GetComponent<Rigidbody>();
+    c.lane = laneIndex;
+    c.along = lane.Project(pos, &c.segment);
+    m_cars.push_back(c);
+    if (onCarSpawned) onCarSpawned(car, index);
+    return true;
+}
+
+void TrafficSystem::RefreshOthers() {
+    m_others.clear();
+    for (auto* v : scene()->FindObjectsOfType<VehicleController>())
+        if (!v->gameObject()->CompareTag(kTrafficTag)) m_others.push_back(v);
+    m_othersAge = 0;
+}
+
+void TrafficSystem::UpdateLanePositions() {
+    for (Car& c : m_cars) {
+        if (!c.object->activeInHierarchy()) continue;
+        const TrafficLane& lane = lanes[c.lane];
+        c.along = lane.ProjectNear(c.object->transform().position(), c.segment, &c.segment);
+    }
+}
+
+float TrafficSystem::GapLimit(float gap, float aheadKmh) const {
+    float room = gap - stopGap;
+    if (room <= 0) return 0;
+    float ahead = std::max(0.0f, aheadKmh) / kKmh;
+    // Whichever is stricter: the time gap, or being able to stop behind it
+    // should it brake now.
+    float byTime = room / std::max(0.1f, followTime);
+    float byBraking = std::sqrt(ahead * ahead + 2.0f * comfortDecel * room);
+    return std::min(byTime, byBraking) * kKmh;
+}
+
+void TrafficSystem::KeepSpacing() {
+    if (++m_othersAge > 50) RefreshOthers();
+
+    // Same lane: the nearest car ahead along the lane.
+    std::vector<std::vector<int>> byLane(lanes.size());
+    for (size_t i = 0; i < m_cars.size(); ++i)
+        if (m_cars[i].object->activeInHierarchy()) byLane[m_cars[i].lane].push_back(static_cast<int>(i));
+
+    for (size_t li = 0; li < byLane.size(); ++li) {
+        auto& ids = byLane[li];
+        std::sort(ids.begin(), ids.end(), [&](int a, int b) { return m_cars[a].along < m_cars[b].along; });
+        const TrafficLane& lane = lanes[li];
+        for (size_t k = 0; k < ids.size(); ++k) {
+            Car& c = m_cars[ids[k]];
+            c.limit = kNoLimit;
+            int aheadIdx = -1;
+            if (k + 1 < ids.size()) aheadIdx = ids[k + 1];
+            else if (lane.loop && ids.size() > 1) aheadIdx = ids[0];
+            if (aheadIdx < 0) continue;
+            const Car& a = m_cars[aheadIdx];
+            float gap = lane.Ahead(c.along, a.along) - carLength;
+            if (gap > lookRange) continue;
+            c.limit = GapLimit(gap, a.vehicle ? a.vehicle->Speed : 0.0f);
+        }
+    }
+
+    // Anything else in the car's path: the player, opponents, cars of other
+    // lanes heading the same way.
+    for (Car& c : m_cars) {
+        if (!c.object->activeInHierarchy()) continue;
+        const Transform& t = c.object->transform();
+        Vector3 pos = t.position(), fwd = t.forward();
+        auto consider = [&](const Transform& other, float otherKmh, bool mustShareHeading) {
+            Vector3 local = t.InverseTransformPoint(other.position());
+            if (local.z <= 0 || local.z > lookRange || std::fabs(local.x) > pathHalfWidth) return;
+            if (std::fabs(other.position().y - pos.y) > 4.0f) return;  // a bridge above or below
+            if (mustShareHeading && glm::dot(other.forward(), fwd) < 0.3f) return;
+            c.limit = std::min(c.limit, GapLimit(local.z - carLength, otherKmh));
+        };
+        for (VehicleController* v : m_others)
+            if (v && v->isActiveAndEnabled()) consider(v->transform(), v->Speed, false);
+        for (const Car& o : m_cars)
+            if (&o != &c && o.lane != c.lane && o.object->activeInHierarchy())
+                consider(o.object->transform(), o.vehicle ? o.vehicle->Speed : 0.0f, true);
+    }
+
+    for (Car& c : m_cars)
+        if (c.ai) c.ai->speedLimit = c.limit;
+}
+
+void TrafficSystem::Recycle(Car& c) {
+    const TrafficLane& lane = lanes[c.lane];
+    // Only when the start of the lane is clear, so it never lands on a car.
+    for (const Car& o : m_cars)
+        if (&o != &c && o.lane == c.lane && o.object->activeInHierarchy() && o.along < spawnSpacing) return;
+    Vector3 dir = lane.DirectionAt(0);
+    c.object->transform().SetPositionAndRotation(lane.points[0] + Vector3(0, spawnHeight, 0),
+                                                 Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
+    if (c.body) {
+        c.body->SetVelocity(Vector3(0));
+        c.body->SetAngularVelocity(Vector3(0));
+    }
+    c.along = 0;
+    c.segment = 0;
+    c.ai->RestartRoute(1);
+}
+
+void TrafficSystem::FixedUpdate() {
+    if (m_cars.empty() || !m_container || !m_container->activeInHierarchy()) return;
+    UpdateLanePositions();
+    KeepSpacing();
+    for (Car& c : m_cars)
+        if (c.ai && c.ai->routeFinished() && c.object->activeInHierarchy()) Recycle(c);
+}

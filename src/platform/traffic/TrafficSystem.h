@@ -1,0 +1,80 @@
+#pragma once
+// The open map's traffic: spawns computer-driven cars on the map's lanes and
+// keeps them apart. It sits on the traffic spawner object; at Start it makes
+// the child object "TrafficCarsContainer" and puts every traffic car under it.
+// Hiding the container (or the spawner) takes the cars out of the simulation:
+// their bodies leave the physics world and they stand still where they were;
+// showing it again brings them back and they drive on.
+//
+// Spacing, every physics step: a car keeps a time gap (followTime) plus
+// stopGap to the car ahead in its lane, and stops stopGap behind a car that
+// stands; anything else in front of it in its path (the player's car, a car
+// from another lane going its way) counts the same. Cars that reach the end
+// of an open lane start again at its first point once that is clear.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "platform/traffic/TrafficLane.h"
+#include "platform/vehicle/VehicleSpec.h"
+
+class AiVehicleController;
+class Rigidbody;
+class VehicleController;
+
+class TrafficSystem : public Component {
+public:
+    static constexpr const char* kContainerName = "TrafficCarsContainer";
+    static constexpr const char* kTrafficTag = "Traffic";
+
+    // Configuration (set by the scene builder from the map's layout).
+    std::vector<TrafficLane> lanes;
+    int carCount = 20;
+    // The cars the traffic is made of, used in turn.
+    std::vector<VehicleSpec> carSpecs{VehicleSpec{}};
+    // Called for every car made, to dress it (body model, colours).
+    std::function<void(GameObject* car, int index)> onCarSpawned;
+    float spawnSpacing = 25.0f;  // m between cars placed on one lane
+    float spawnHeight = 0.3f;    // m above the lane, to settle on the road
+    float stopGap = 4.0f;        // m bumper to bumper behind a standing car
+    float followTime = 1.2f;     // s of gap kept behind a moving car
+    float comfortDecel = 3.0f;   // m/s² the cars plan to slow down with
+    float carLength = 4.5f;      // m, centre to centre minus the gap
+    float lookRange = 45.0f;     // m ahead it watches for other cars
+    float pathHalfWidth = 1.6f;  // m either side of its heading it watches
+
+    struct Car {
+        GameObject* object = nullptr;
+        VehicleController* vehicle = nullptr;
+        AiVehicleController* ai = nullptr;
+        Rigidbody* body = nullptr;
+        int lane = 0;
+        int segment = 0;       // current segment of its lane
+        float along = 0;       // m along its lane
+        float limit = 0;       // km/h cap it was given in the last step
+    };
+    const std::vector<Car>& cars() const { return m_cars; }
+    GameObject* container() const { return m_container; }
+    // Spawns now if Start has not (tests, builders that want the cars at once).
+    void SpawnAll();
+
+protected:
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    bool SpawnCar(int index, int lane, float along);
+    void UpdateLanePositions();
+    void KeepSpacing();
+    void Recycle(Car& car);
+    void RefreshOthers();
+    float GapLimit(float gap, float aheadKmh) const;
+
+    std::vector<Car> m_cars;
+    GameObject* m_container = nullptr;
+    bool m_spawned = false;
+    // Other cars on the map (player, opponents), looked up now and then.
+    std::vector<VehicleController*> m_others;
+    int m_othersAge = 1 << 30;
+};

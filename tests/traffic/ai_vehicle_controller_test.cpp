@@ -1,0 +1,124 @@
+// The computer driver on real physics: a closed route, a chase, a restart.
+#include <cmath>
+#include <vector>
+
+#include "DrivingFixture.h"
+#include "engine/physics/Rigidbody.h"
+#include "platform/vehicle/AiVehicleController.h"
+
+namespace {
+
+class AiDriverTest : public DrivingTest {
+protected:
+    // A closed route of `n` points around a rounded rectangle, anticlockwise
+    // seen from above, as waypoint objects.
+    void MakeLoop(Scene& s, std::vector<Transform*>& out) {
+        const Vector3 pts[] = {{0, 0, 0},    {60, 0, 0},   {80, 0, 20},  {80, 0, 60},
+                               {60, 0, 80},  {0, 0, 80},   {-20, 0, 60}, {-20, 0, 20}};
+        for (size_t i = 0; i < std::size(pts); ++i) {
+            GameObject* w = s.CreateObject("WP_" + std::to_string(i));
+            w->transform().SetPosition(pts[i]);
+            out.push_back(&w->transform());
+        }
+    }
+};
+
+TEST_F(AiDriverTest, CompletesAClosedWaypointLoopWithEitherGearbox) {
+    // The player's gearbox setting is global; with the manual one the AI
+    // shifts for itself.
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic gears" : "manual gears");
+        VehicleSettings::Instance().AutomaticGear = automatic;
+        AiVehicleController* ai = nullptr;
+        std::vector<Transform*> route;
+        Load([&](Scene& s) {
+            MakeLoop(s, route);
+            GameObject* car = Car(s, "Opponent", Vector3(-5, 0.1f, 0), 90);  // facing +x, just before WP_0
+            car->tag = "EnemyCar";
+            ai = car->AddComponent<AiVehicleController>();
+            ai->waypoints = route;
+            ai->loop = true;
+        });
+        // Every waypoint in order, and back round to the first: one lap.
+        std::vector<float> closest(route.size(), 1e9f);
+        float topSpeed = 0;
+        int order = 0, topGear = 1;
+        bool inOrder = true;
+        auto* car = ai->GetComponent<VehicleController>();
+        const bool lapped = Until([&] {
+            Vector3 p = ai->transform().position();
+            for (size_t i = 0; i < route.size(); ++i) closest[i] = std::min(closest[i], FlatDistance(p, route[i]->position()));
+            topSpeed = std::max(topSpeed, car->Speed);
+            topGear = std::max(topGear, car->gear());
+            if (ai->WaypointIndex != order) {
+                int expected = (order + 1) % static_cast<int>(route.size());
+                inOrder &= ai->WaypointIndex == expected;
+                order = ai->WaypointIndex;
+            }
+            return ai->lapsCompleted() >= 1;
+        }, 60.0f);
+        ASSERT_TRUE(lapped) << "still heading for waypoint " << ai->WaypointIndex;
+        EXPECT_TRUE(inOrder);
+        for (size_t i = 0; i < route.size(); ++i) EXPECT_LT(closest[i], ai->waypointRadius * 1.5f) << "waypoint " << i;
+        EXPECT_GT(topSpeed, 60.0f);  // it drives, it does not crawl
+        EXPECT_GE(topGear, 2);  // first gear alone tops out near 50 km/h
+        EXPECT_GT(ai->transform().up().y, 0.9f);  // upright after the lap
+    }
+}
+
+TEST_F(AiDriverTest, ChaserClosesOnAMovingTargetAndBrakesWhenClose) {
+    AiVehicleController* ai = nullptr;
+    GameObject* target = nullptr;
+    Load([&](Scene& s) {
+        // The quarry: a plain object moved along +z by the test, 30 km/h.
+        target = s.CreateObject("Quarry");
+        target->transform().SetPosition(Vector3(10, 0, 40));
+        GameObject* car = Car(s, "Cop", Vector3(0, 0.1f, -40), 0);
+        ai = car->AddComponent<AiVehicleController>();
+        ai->ChaseTarget = target;
+    });
+    const float targetSpeed = 30.0f / 3.6f;
+    auto gap = [&] { return FlatDistance(ai->transform().position(), target->transform().position()); };
+    const float start = gap();
+    engine.beginFrame = [&] { target->transform().Translate(Vector3(0, 0, targetSpeed * Time::deltaTime)); };
+    ASSERT_TRUE(Until([&] { return gap() < 15.0f; }, 25.0f)) << "gap still " << gap() << " m (from " << start << ")";
+
+    // The quarry stops: the chaser pulls up close behind it and stays put.
+    engine.beginFrame = nullptr;
+    Seconds(8);
+    auto* car = ai->GetComponent<VehicleController>();
+    EXPECT_LT(car->Speed, 3.0f);
+    EXPECT_LT(gap(), ai->chaseBrakeDistance + 6.0f);
+    EXPECT_GT(gap(), 1.0f);  // braked, did not ram through it
+}
+
+TEST_F(AiDriverTest, WritingWaypointIndexZeroRestartsTheRoute) {
+    AiVehicleController* ai = nullptr;
+    std::vector<Transform*> route;
+    Load([&](Scene& s) {
+        MakeLoop(s, route);
+        GameObject* car = Car(s, "Opponent", Vector3(-5, 0.1f, 0), 90);
+        ai = car->AddComponent<AiVehicleController>();
+        ai->waypoints = route;
+    });
+    ASSERT_TRUE(Until([&] { return ai->WaypointIndex == 3; }, 40.0f));
+    // The level puts the car back at its start and restarts the route.
+    auto* car = ai->GetComponent<VehicleController>();
+    car->Stop();
+    ai->transform().SetPositionAndRotation(Vector3(-30, 0.1f, 0), Mathf::Euler(Vector3(0, 90, 0)));
+    ai->WaypointIndex = 0;
+    Seconds(0.5f);
+    EXPECT_EQ(ai->WaypointIndex, 0);  // heads for the first point, not the fourth
+    EXPECT_EQ(ai->lapsCompleted(), 0);
+    ASSERT_TRUE(Until([&] { return ai->WaypointIndex == 1; }, 10.0f));
+    EXPECT_LT(ai->transform().position().x, route[1]->position().x);  // on the first leg
+
+    // An open route ends at its last point: the car stops there.
+    ai->loop = false;
+    ASSERT_TRUE(Until([&] { return ai->routeFinished(); }, 90.0f));
+    Seconds(6);
+    EXPECT_LT(car->Speed, 2.0f);
+    EXPECT_LT(FlatDistance(ai->transform().position(), route.back()->position()), 25.0f);
+}
+
+}  // namespace
