@@ -15,8 +15,6 @@
 #include "engine/input/TouchDriveButton.h"
 #include "engine/input/TouchSteeringWheel.h"
 #include "engine/ui/UI.h"
-#include "platform/input/DriveInputBinding.h"
-#include "platform/vehicle/VehicleSettings.h"
 
 namespace {
 
@@ -26,7 +24,6 @@ class InputDevicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InputDevices::Reset();
-        VehicleSettings::Instance().Reset();
         Application::screenWidth = 1280;
         Application::screenHeight = 720;
         engine.beginFrame = [] { InputDevices::BeginFrame(); };
@@ -38,7 +35,6 @@ protected:
         SceneManager::UnloadAll();
         SceneManager::ClearRegistry();
         InputDevices::Reset();
-        VehicleSettings::Instance().Reset();
     }
 
     // A HUD canvas at 1280x720 with pedals on the right, steer buttons on
@@ -277,34 +273,29 @@ TEST_F(InputDevicesTest, TouchPedalsHoldWhilePressedAndPhasesAge) {
 }
 
 TEST_F(InputDevicesTest, SteeringModesPickTheSteerSource) {
-    DriveInputBinding::Install();
-    auto& settings = VehicleSettings::Instance();
     Finger(SDL_FINGERDOWN, 1, {220, 100});  // right steer button
     Input::acceleration = Vector3(-0.45f, 0, -0.9f);  // tilted fully left
     wheel->Hold(90);                                  // wheel half right
 
     struct Case {
-        bool tilt, byWheel;
         SteerMode mode;
         float steer;
-    } cases[] = {{false, false, SteerMode::Buttons, 1.0f},
-                 {true, false, SteerMode::Tilt, -1.0f},
-                 {false, true, SteerMode::Wheel, 0.5f}};
+    } cases[] = {{SteerMode::Buttons, 1.0f}, {SteerMode::Tilt, -1.0f}, {SteerMode::Wheel, 0.5f}};
     for (const auto& c : cases) {
-        settings.SteerByTilt = c.tilt;
-        settings.SteerByWheel = c.byWheel;
-        EXPECT_EQ(InputDevices::CurrentSteerMode(), c.mode);
+        InputDevices::steerMode = c.mode;
         Axes a = Frame();
         EXPECT_FLOAT_EQ(a.steer, c.steer) << static_cast<int>(c.mode);
         EXPECT_FLOAT_EQ(a.throttle, 0.0f);  // pedals untouched by the mode
     }
     // Tilt is proportional past its dead zone and level is straight.
-    settings.SteerByTilt = true;
-    settings.SteerByWheel = false;
+    InputDevices::steerMode = SteerMode::Tilt;
     Input::acceleration = Vector3(0.02f, 0, -1);
     EXPECT_FLOAT_EQ(Frame().steer, 0.0f);
     Input::acceleration = Vector3(0.245f, 0, -1);
     EXPECT_NEAR(Frame().steer, (0.245f - 0.04f) / (0.45f - 0.04f), 1e-4f);
+    // A source, when installed, decides over the plain field.
+    InputDevices::steerModeSource = [] { return SteerMode::Buttons; };
+    EXPECT_FLOAT_EQ(Frame().steer, 1.0f);
 }
 
 TEST_F(InputDevicesTest, SteeringWheelTurnsWithTheFingerAndSpringsBack) {
