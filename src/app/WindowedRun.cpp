@@ -1,9 +1,129 @@
+// The windowed run: an SDL2 window with the OpenGL renderer, device input
+// pumped into Input every frame, the UI's pointer handling, and frames at the
+// display rate. With --screenshot it renders a fixed number of frames at a
+// fixed frame time and writes the last one as a PNG.
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
 #include "app/AppOptions.h"
-
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/InputDevices.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/ui/UIInput.h"
+#include "scenes/GameScenes.h"
 
-// Replaced by the OpenGL window and renderer.
-int RunWindowed(const AppOptions&) {
-    Log::Error("tarmac: this build has no window yet; run with --headless");
-    return 1;
+namespace {
+void HandleAppEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: Application::Quit(); break;
+        case SDL_APP_WILLENTERBACKGROUND: Application::RaiseLifecycleEvent(LifecycleEvent::WillEnterBackground); break;
+        case SDL_APP_TERMINATING: Application::Quit(); break;
+        default: break;
+    }
+}
+
+// The display's refresh rate, or the game's target rate when it asks for one.
+double FramePeriod(SDL_Window* window) {
+    if (Application::targetFrameRate > 0) return 1.0 / Application::targetFrameRate;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+}  // namespace
+
+int RunWindowed(const AppOptions& options) {
+    std::unique_ptr<Engine> ownEngine;
+    Engine* engine = Engine::Instance();
+    if (!engine) {
+        ownEngine = std::make_unique<Engine>();
+        engine = ownEngine.get();
+    }
+    const bool screenshot = !options.screenshot.empty();
+
+    GLRendererOptions ro;
+    ro.width = options.width;
+    ro.height = options.height;
+    ro.vsync = !screenshot;
+    std::string error;
+    auto renderer = GLRenderer::Create(ro, &error);
+    if (!renderer) {
+        std::cerr << "tarmac: " << error << "\n";
+        return 1;
+    }
+    GLRenderer* gl = renderer.get();
+    engine->SetRenderer(std::move(renderer));
+    InputDevices::Init();
+
+    auto finish = [&](int code) {
+        InputDevices::Shutdown();
+        engine->beginFrame = nullptr;
+        engine->SetRenderer(nullptr);  // closes the window while SDL is still up
+        return code;
+    };
+
+    if (!SceneManager::GetActiveScene()) {
+        std::string first = options.scene.empty() ? FirstSceneName() : options.scene;
+        if (!SceneManager::LoadSceneNow(first)) {
+            std::cerr << "tarmac: cannot load the scene \"" << first << "\"\n";
+            return finish(2);
+        }
+    }
+
+    engine->beginFrame = [gl] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            HandleAppEvent(e);
+            InputDevices::HandleSdlEvent(e);
+        }
+        InputDevices::BeginFrame();
+        gl->pressedWidget = nullptr;
+        if (Scene* s = SceneManager::GetActiveScene()) {
+            UIInputModule& ui = UIInputModule::Of(*s);
+            ui.Process(static_cast<float>(gl->width()), static_cast<float>(gl->height()));
+            gl->pressedWidget = ui.pressedObject();
+        }
+    };
+
+    const float fixedDt = 1.0f / std::max(options.fps, 1.0f);
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int frames = 0;
+    while (!Application::quitRequested()) {
+        float dt = fixedDt;
+        if (!screenshot) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+            last = now;
+            dt = std::clamp(dt, 0.0f, 0.1f);  // a hitch must not fling the cars
+            if (frames == 0) dt = fixedDt;
+        }
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        engine->Step(dt);
+        ++frames;
+        if (options.frames >= 0 && frames >= options.frames) break;
+        if (!screenshot) {
+            // Without a blocking swap (Xvfb, no vsync) hold the display rate ourselves.
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
+            double wait = FramePeriod(gl->window()) - spent;
+            if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+
+    if (screenshot) {
+        if (!gl->Screenshot(options.screenshot)) {
+            std::cerr << "tarmac: could not write the screenshot " << options.screenshot << "\n";
+            return finish(1);
+        }
+        std::cout << "screenshot " << options.screenshot << " (" << gl->width() << "x" << gl->height() << ", "
+                  << frames << " frames, " << gl->description() << ")\n";
+    }
+    return finish(0);
 }

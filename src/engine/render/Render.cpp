@@ -1,9 +1,16 @@
 #include "engine/render/Render.h"
 
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
 Color Light::ambient{0.35f, 0.37f, 0.42f, 1.0f};
+Color Light::skyColor{0.42f, 0.6f, 0.88f, 1.0f};
+Color Light::horizonColor{0.85f, 0.88f, 0.92f, 1.0f};
+Color Light::groundColor{0.22f, 0.2f, 0.18f, 1.0f};
 
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
@@ -59,6 +66,28 @@ Color Material::GetColor(const std::string& property) const {
     return it == m_colors.end() ? Color::Black() : it->second;
 }
 
+void Material::SetTextureOffset(const std::string& property, Vector2 offset) {
+    Vector4& st = m_textureST.try_emplace(property, 1, 1, 0, 0).first->second;
+    st.z = offset.x;
+    st.w = offset.y;
+}
+
+Vector2 Material::GetTextureOffset(const std::string& property) const {
+    auto it = m_textureST.find(property);
+    return it == m_textureST.end() ? Vector2(0) : Vector2(it->second.z, it->second.w);
+}
+
+void Material::SetTextureScale(const std::string& property, Vector2 scale) {
+    Vector4& st = m_textureST.try_emplace(property, 1, 1, 0, 0).first->second;
+    st.x = scale.x;
+    st.y = scale.y;
+}
+
+Vector2 Material::GetTextureScale(const std::string& property) const {
+    auto it = m_textureST.find(property);
+    return it == m_textureST.end() ? Vector2(1) : Vector2(it->second.x, it->second.y);
+}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (sharedMaterials.empty())
         sharedMaterials.push_back(std::move(m));
@@ -92,4 +121,27 @@ Camera* Camera::main() {
     for (auto* c : s->FindObjectsOfType<Camera>())
         if (c->CompareTag("MainCamera")) return c;
     return s->FindObjectOfType<Camera>();
+}
+
+Matrix4 Camera::ViewMatrix() const {
+    const Transform& t = transform();
+    Matrix4 view = glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(Matrix4(1), -t.position());
+    // Our world is left-handed (+Z forward); OpenGL's eye space looks down -Z.
+    return glm::scale(Matrix4(1), Vector3(1, 1, -1)) * view;
+}
+
+Matrix4 Camera::ProjectionMatrix(float aspect) const {
+    float fov = glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f));
+    float n = nearClip > 0 ? nearClip : 0.01f;
+    float f = farClip > n ? farClip : n + 1.0f;
+    return glm::perspective(fov, aspect > 0 ? aspect : 1.0f, n, f);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, float w, float h) const {
+    Vector4 eye = ViewMatrix() * Vector4(world, 1);
+    Vector4 clip = ProjectionMatrix(h > 0 ? w / h : 1) * eye;
+    float depth = -eye.z;
+    if (std::abs(clip.w) < 1e-9f) return {0, 0, depth};
+    Vector3 ndc = Vector3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h, depth};
 }

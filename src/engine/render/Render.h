@@ -16,6 +16,10 @@ public:
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;  // RGBA8, row 0 at the top
     bool normalMap = false;
+    // Edge sampling: Repeat tiles (ground, metal), Clamp keeps UI pictures,
+    // rims and light pools from bleeding their opposite edge.
+    enum class Wrap { Repeat, Clamp };
+    Wrap wrap = Wrap::Repeat;
     unsigned gpuHandle = 0;  // renderer's cache
     int version = 0;         // bump after changing pixels
 };
@@ -28,6 +32,13 @@ public:
     std::vector<Vector2> uv;
     std::vector<Vector4> tangents;
     std::vector<unsigned> indices;
+    // Index ranges drawn by the renderer's material slots in order (slot i
+    // draws range i, extra slots the last one). Empty: every slot draws the
+    // whole mesh, so a second material layers over the first (decals).
+    struct SubMesh {
+        unsigned firstIndex = 0, indexCount = 0;
+    };
+    std::vector<SubMesh> subMeshes;
     unsigned gpuHandle = 0;
     int version = 0;  // bump after changing geometry
     void RecalculateNormals();
@@ -35,6 +46,11 @@ public:
     Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
 };
 
+// Shaders the renderer knows: "Standard" (lit; "_MainTex", "_BumpMap",
+// "_Metallic", "_Glossiness", "_EmissionColor"), "Unlit" (colour times
+// texture), "Additive" (unlit, added to what is behind: glows, light pools).
+// A main colour with alpha below 1, or a texture with transparent pixels,
+// is drawn blended after the opaque objects.
 class Material {
 public:
     Material() = default;
@@ -55,8 +71,15 @@ public:
     Color GetColor(const std::string& property) const;
     const std::map<std::string, float>& floats() const { return m_floats; }
     const std::map<std::string, std::shared_ptr<Texture>>& textures() const { return m_textures; }
+    // Tiling and offset of a texture property (the arrow strips scroll
+    // "_MainTex" by its offset). Defaults: scale (1, 1), offset (0, 0).
+    void SetTextureOffset(const std::string& property, Vector2 offset);
+    Vector2 GetTextureOffset(const std::string& property) const;
+    void SetTextureScale(const std::string& property, Vector2 scale);
+    Vector2 GetTextureScale(const std::string& property) const;
 
 private:
+    std::map<std::string, Vector4> m_textureST;  // scale xy, offset zw
     std::map<std::string, std::shared_ptr<Texture>> m_textures;
     std::map<std::string, float> m_floats;
     std::map<std::string, Color> m_colors;
@@ -92,7 +115,15 @@ public:
     float farClip = 2000.0f;
     Color backgroundColor{0.45f, 0.62f, 0.85f, 1.0f};
     int depth = 0;
-    static Camera* main();  // first enabled camera tagged "MainCamera", else first camera
+    static Camera* main();
+
+    // World to camera space (the camera looks along its +Z) and the
+    // projection for a screen aspect; the renderer draws with these.
+    Matrix4 ViewMatrix() const;
+    Matrix4 ProjectionMatrix(float aspect) const;
+    // Screen pixels (origin top-left) and distance along the view axis; a
+    // point behind the camera has z <= 0.
+    Vector3 WorldToScreenPoint(const Vector3& world, float screenW, float screenH) const;  // first enabled camera tagged "MainCamera", else first camera
 };
 
 class Light : public Component {
@@ -103,4 +134,6 @@ public:
     float intensity = 1.0f;
     float range = 10.0f;
     static Color ambient;  // ambient light of every scene
+    // Sky colours reflected by metallic and glossy surfaces.
+    static Color skyColor, horizonColor, groundColor;
 };

@@ -6,17 +6,19 @@
 #include "engine/core/SceneManager.h"
 
 RectTransform::Rect RectTransform::CanvasRect() const {
+    Canvas* canvas = GetComponentInParent<Canvas>();
+    return CanvasRect(canvas ? canvas->referenceResolution : Vector2(1280, 720));
+}
+
+RectTransform::Rect RectTransform::CanvasRect(Vector2 canvasSize) const {
     Rect parentRect;
     GameObject* p = gameObject()->parent();
     RectTransform* prt = p ? p->GetComponent<RectTransform>() : nullptr;
+    if (GetComponent<Canvas>()) return {0, 0, canvasSize.x, canvasSize.y};
     if (prt && !p->GetComponent<Canvas>()) {
-        parentRect = prt->CanvasRect();
+        parentRect = prt->CanvasRect(canvasSize);
     } else {
-        Canvas* canvas = p ? p->GetComponentInParent<Canvas>() : GetComponent<Canvas>();
-        if (!canvas) canvas = GetComponentInParent<Canvas>();
-        Vector2 size = canvas ? canvas->referenceResolution : Vector2(1280, 720);
-        parentRect = {0, 0, size.x, size.y};
-        if (GetComponent<Canvas>()) return parentRect;
+        parentRect = {0, 0, canvasSize.x, canvasSize.y};
     }
     float minX = parentRect.x + parentRect.w * anchorMin.x;
     float maxX = parentRect.x + parentRect.w * anchorMax.x;
@@ -24,8 +26,9 @@ RectTransform::Rect RectTransform::CanvasRect() const {
     float maxY = parentRect.y + parentRect.h * anchorMax.y;
     float w = (maxX - minX) + sizeDelta.x;
     float h = (maxY - minY) + sizeDelta.y;
-    float cx = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
-    float cy = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+    const Vector3& local = gameObject()->transform().localPosition();
+    float cx = minX + (maxX - minX) * pivot.x + anchoredPosition.x + local.x;
+    float cy = minY + (maxY - minY) * pivot.y + anchoredPosition.y + local.y;
     return {cx - w * pivot.x, cy - h * pivot.y, w, h};
 }
 
@@ -38,6 +41,11 @@ float Canvas::ScaleFactor(float screenW, float screenH) const {
 Vector2 Canvas::CanvasSize(float screenW, float screenH) const {
     float s = ScaleFactor(screenW, screenH);
     return {screenW / s, screenH / s};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 px, float screenW, float screenH) const {
+    float s = ScaleFactor(screenW, screenH);
+    return {px.x / s, (screenH - px.y) / s};
 }
 
 GameObject* EventSystem::currentSelectedGameObject() {

@@ -25,6 +25,10 @@ public:
         bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     };
     Rect CanvasRect() const;
+    // The same laid out in a canvas of the given size (the canvas's size on
+    // the actual screen, see Canvas::CanvasSize). The object's local position
+    // moves the rect too, so tweens that move UI objects slide them.
+    Rect CanvasRect(Vector2 canvasSize) const;
     // Stretch to fill the parent.
     void Stretch() {
         anchorMin = {0, 0};
@@ -44,6 +48,8 @@ public:
     // Screen pixels per canvas unit for a screen of the given size.
     float ScaleFactor(float screenW, float screenH) const;
     Vector2 CanvasSize(float screenW, float screenH) const;
+    // Screen pixels (origin top-left) to canvas units (origin bottom-left).
+    Vector2 ScreenToCanvas(Vector2 screenPixels, float screenW, float screenH) const;
 };
 
 // The component with the extra image/selection logic of all drawn widgets.
@@ -101,6 +107,11 @@ public:
 class Slider : public Selectable {
 public:
     float minValue = 0, maxValue = 1;
+    // The drawn look: a track, the filled part and a round handle.
+    bool drawDefaultLook = true;
+    Color trackColor{0.18f, 0.2f, 0.24f, 1.0f};
+    Color fillColor{0.25f, 0.65f, 1.0f, 1.0f};
+    Color handleColor{0.95f, 0.95f, 0.97f, 1.0f};
     bool wholeNumbers = false;
     Event<float> onValueChanged;
 
@@ -113,6 +124,15 @@ public:
 private:
     float Clamp(float v) const;
     float m_value = 0;
+};
+
+// A widget that follows the pointer itself (the colour picker's area, the
+// on-screen wheel): positions are 0..1 within its rect, origin bottom-left.
+class PointerHandler : public Selectable {
+public:
+    virtual void OnPointerDown(Vector2 normalized) {}
+    virtual void OnDrag(Vector2 normalized) {}
+    virtual void OnPointerUp(Vector2 normalized) {}
 };
 
 class Toggle : public Selectable {

@@ -1,0 +1,636 @@
+#include "engine/render/GLRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
+
+namespace {
+unsigned NextSerial() {
+    static unsigned serial = 0;
+    return ++serial;
+}
+
+// Textures and meshes carry a serial in gpuHandle that keys the renderer's
+// cache; copies share it, new objects get a new one on first draw.
+unsigned SerialOf(unsigned& handle) {
+    if (handle == 0) handle = NextSerial();
+    return handle;
+}
+
+struct Vertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    float tangent[4];
+};
+
+bool IsTransparent(const Material& m, bool texAlpha) {
+    return m.shader == "Additive" || m.color.a < 0.999f || texAlpha;
+}
+}  // namespace
+
+int GLRenderer::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    int loc = glGetUniformLocation(id, name);
+    uniforms[name] = loc;
+    return loc;
+}
+
+std::unique_ptr<GLRenderer> GLRenderer::Create(const GLRendererOptions& options, std::string* error) {
+    std::unique_ptr<GLRenderer> r(new GLRenderer());
+    std::string err;
+    if (!r->Init(options, &err)) {
+        if (error) *error = err;
+        Log::Error("Renderer: " + err);
+        return nullptr;
+    }
+    return r;
+}
+
+bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        m_ownsVideo = true;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // Desktop core 3.3 first; OpenGL ES 3.0 where only that exists (phones).
+    struct Try {
+        int profile, major, minor;
+        GLShaders::Dialect dialect;
+    };
+    const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GLShaders::Dialect::Desktop330},
+                         {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GLShaders::Dialect::ES300}};
+    std::string lastError;
+    for (const Try& t : tries) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                    flags);
+        if (!m_window) {
+            lastError = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        m_context = SDL_GL_CreateContext(m_window);
+        if (m_context) {
+            m_dialect = t.dialect;
+            break;
+        }
+        lastError = std::string("cannot create an OpenGL context: ") + SDL_GetError();
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (!m_context) {
+        *error = lastError;
+        if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_ownsVideo = false;
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_description = std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?");
+    Log::Info("Renderer: " + m_description);
+
+    std::string log;
+    if (!CompilePrograms(m_dialect, &log)) {
+        *error = "shaders do not compile: " + log;
+        return false;
+    }
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    const unsigned char flat[4] = {128, 128, 255, 255};
+    for (auto [id, px] : {std::pair{&m_white, white}, std::pair{&m_flatNormal, flat}}) {
+        glGenTextures(1, id);
+        glBindTexture(GL_TEXTURE_2D, *id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+
+    glGenVertexArrays(1, &m_uiVao);
+    glGenBuffers(1, &m_uiVbo);
+    glGenBuffers(1, &m_uiIbo);
+    glBindVertexArray(m_uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindVertexArray(0);
+    return EnsureTarget();
+}
+
+GLRenderer::~GLRenderer() {
+    if (m_context) {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        for (auto& [k, t] : m_textures) glDeleteTextures(1, &t.id);
+        for (auto& [k, m] : m_meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        glDeleteTextures(1, &m_white);
+        glDeleteTextures(1, &m_flatNormal);
+        glDeleteVertexArrays(1, &m_uiVao);
+        glDeleteBuffers(1, &m_uiVbo);
+        glDeleteBuffers(1, &m_uiIbo);
+        if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+        if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
+        if (m_depthRb) glDeleteRenderbuffers(1, &m_depthRb);
+        if (m_mesh.id) glDeleteProgram(m_mesh.id);
+        if (m_ui.id) glDeleteProgram(m_ui.id);
+        SDL_GL_DeleteContext(m_context);
+    }
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+unsigned GLRenderer::Compile(unsigned type, const std::string& source, std::string* log) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        GLsizei n = 0;
+        glGetShaderInfoLog(s, sizeof(buf), &n, buf);
+        if (log) *log += std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + std::string(buf, n);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned GLRenderer::Link(const std::string& vs, const std::string& fs, std::string* log) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, log);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        GLsizei n = 0;
+        glGetProgramInfoLog(p, sizeof(buf), &n, buf);
+        if (log) *log += "link: " + std::string(buf, n);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
+    using namespace GLShaders;
+    unsigned mesh = Link(Build(d, kMeshVertex), Build(d, kMeshFragment), log);
+    unsigned ui = Link(Build(d, kUIVertex), Build(d, kUIFragment), log);
+    if (!mesh || !ui) {
+        if (mesh) glDeleteProgram(mesh);
+        if (ui) glDeleteProgram(ui);
+        return false;
+    }
+    if (d != m_dialect && m_mesh.id) {
+        // Only a check: keep the programs of the context's own dialect.
+        glDeleteProgram(mesh);
+        glDeleteProgram(ui);
+        return true;
+    }
+    if (m_mesh.id) glDeleteProgram(m_mesh.id);
+    if (m_ui.id) glDeleteProgram(m_ui.id);
+    m_mesh = Program{mesh, {}};
+    m_ui = Program{ui, {}};
+    return true;
+}
+
+bool GLRenderer::EnsureTarget() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(m_window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    m_width = w;
+    m_height = h;
+    Application::screenWidth = w;
+    Application::screenHeight = h;
+    if (m_fbo && w == m_targetW && h == m_targetH) return true;
+    if (!m_fbo) glGenFramebuffers(1, &m_fbo);
+    if (!m_colorRb) glGenRenderbuffers(1, &m_colorRb);
+    if (!m_depthRb) glGenRenderbuffers(1, &m_depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_targetW = w;
+    m_targetH = h;
+    m_drawn = false;
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("Renderer: the off-screen frame target is incomplete");
+        return false;
+    }
+    return true;
+}
+
+const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
+    auto* t = const_cast<Texture*>(tex);
+    TexEntry& e = m_textures[SerialOf(t->gpuHandle)];
+    e.lastUsed = m_frame;
+    if (e.id && e.version == t->version) return e;
+    if (!e.id) glGenTextures(1, &e.id);
+    e.version = t->version;
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    size_t need = static_cast<size_t>(std::max(t->width, 0)) * std::max(t->height, 0) * 4;
+    if (t->width <= 0 || t->height <= 0 || t->pixels.size() < need) {
+        static const unsigned char magenta[4] = {255, 0, 255, 255};
+        Log::Warning("Renderer: texture \"" + t->name + "\" has no pixel data of its size; drawn magenta");
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        e.alpha = false;
+        return e;
+    }
+    // Pixels are stored top row first; OpenGL wants the bottom row first (v = 0).
+    std::vector<unsigned char> flipped(need);
+    size_t row = static_cast<size_t>(t->width) * 4;
+    e.alpha = false;
+    for (int y = 0; y < t->height; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(t->height - 1 - y) * row], &t->pixels[static_cast<size_t>(y) * row], row);
+    for (size_t i = 3; i < need && !t->normalMap; i += 4)
+        if (t->pixels[i] < 250) {
+            e.alpha = true;
+            break;
+        }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = t->wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return e;
+}
+
+const GLRenderer::MeshEntry* GLRenderer::Upload(const Mesh* mesh) {
+    if (!mesh || mesh->vertices.empty() || mesh->indices.size() < 3) return nullptr;
+    auto* m = const_cast<Mesh*>(mesh);
+    MeshEntry& e = m_meshes[SerialOf(m->gpuHandle)];
+    e.lastUsed = m_frame;
+    if (e.vao && e.version == m->version) return e.count ? &e : nullptr;
+    e.version = m->version;
+    size_t n = m->vertices.size();
+    std::vector<Vector3> normals = m->normals;
+    std::vector<Vector2> uv = m->uv;
+    std::vector<Vector4> tangents = m->tangents;
+    if (normals.size() != n || uv.size() != n || tangents.size() != n) {
+        Mesh copy = *m;
+        if (normals.size() != n) copy.RecalculateNormals();
+        ProceduralMesh::RecalculateTangents(copy);
+        normals = copy.normals;
+        uv = copy.uv;
+        tangents = copy.tangents;
+    }
+    std::vector<Vertex> verts(n);
+    for (size_t i = 0; i < n; ++i) {
+        verts[i] = {{m->vertices[i].x, m->vertices[i].y, m->vertices[i].z},
+                    {normals[i].x, normals[i].y, normals[i].z},
+                    {uv[i].x, uv[i].y},
+                    {tangents[i].x, tangents[i].y, tangents[i].z, tangents[i].w}};
+    }
+    // Indices past the vertices would read outside the buffer: those
+    // triangles collapse to a point (the sub-mesh ranges stay valid).
+    std::vector<unsigned> idx(m->indices.begin(), m->indices.end() - static_cast<long>(m->indices.size() % 3));
+    bool bad = false;
+    for (size_t i = 0; i < idx.size(); i += 3)
+        if (idx[i] >= n || idx[i + 1] >= n || idx[i + 2] >= n) {
+            idx[i] = idx[i + 1] = idx[i + 2] = 0;
+            bad = true;
+        }
+    if (bad) Log::Warning("Renderer: mesh \"" + m->name + "\" has indices past its vertices; those triangles are skipped");
+    if (!e.vao) {
+        glGenVertexArrays(1, &e.vao);
+        glGenBuffers(1, &e.vbo);
+        glGenBuffers(1, &e.ibo);
+    }
+    glBindVertexArray(e.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tangent)));
+    glBindVertexArray(0);
+    e.count = static_cast<int>(idx.size());
+    return e.count ? &e : nullptr;
+}
+
+void GLRenderer::Render(Scene& scene) {
+    if (!m_context) return;
+    SDL_GL_MakeCurrent(m_window, m_context);
+    ++m_frame;
+    m_stats = {};
+    if (!EnsureTarget()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glViewport(0, 0, m_width, m_height);
+    DrawScene(scene);
+    DrawUI(scene);
+    m_drawn = true;
+    if (present) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        SDL_GL_SwapWindow(m_window);
+    }
+    if (m_frame % 120 == 0) Evict();
+}
+
+void GLRenderer::Evict() {
+    // Meshes and textures not drawn for a while belong to an unloaded scene.
+    const long long keep = 600;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (m_frame - it->second.lastUsed > keep) {
+            glDeleteTextures(1, &it->second.id);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (m_frame - it->second.lastUsed > keep) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GLRenderer::DrawScene(Scene& scene) {
+    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(scene, *cameras[i], i == 0);
+}
+
+void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
+    Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+
+    float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
+    Matrix4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    Vector3 camPos = camera.transform().position();
+
+    // Lights: the first directional light, and the point lights nearest the camera.
+    Vector3 lightDir(0, -1, 0), lightColor(0);
+    std::vector<Light*> points;
+    bool haveSun = false;
+    for (Light* l : scene.FindObjectsOfType<Light>()) {
+        if (l->type == Light::Type::Directional) {
+            if (haveSun) continue;
+            haveSun = true;
+            lightDir = glm::normalize(l->transform().forward());
+            lightColor = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        } else {
+            points.push_back(l);
+        }
+    }
+    std::stable_sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+        return glm::length(a->transform().position() - camPos) < glm::length(b->transform().position() - camPos);
+    });
+    if (points.size() > 4) points.resize(4);
+
+    struct Item {
+        MeshRenderer* renderer;
+        Material* material;
+        const MeshEntry* mesh;
+        unsigned first, count;
+        Matrix4 model;
+        float distance;
+        bool transparent;
+    };
+    std::vector<Item> opaque, transparent;
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        auto* filter = r->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh) continue;
+        const MeshEntry* mesh = Upload(filter->mesh.get());
+        if (!mesh) continue;
+        Matrix4 model = r->transform().localToWorldMatrix();
+        Vector3 centre = Vector3(model * Vector4((filter->mesh->boundsMin + filter->mesh->boundsMax) * 0.5f, 1));
+        float dist = glm::length(centre - camPos);
+        const auto& subs = filter->mesh->subMeshes;
+        for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
+            auto& sm = r->sharedMaterials[slot];
+            if (!sm) continue;
+            unsigned first = 0, count = static_cast<unsigned>(mesh->count);
+            if (!subs.empty()) {
+                const Mesh::SubMesh& sub = subs[std::min(slot, subs.size() - 1)];
+                first = std::min(sub.firstIndex, count);
+                count = std::min(sub.indexCount, count - first) / 3 * 3;
+                if (count == 0) continue;
+            }
+            Texture* mainTex = sm->GetTexture("_MainTex");
+            bool texAlpha = mainTex && Upload(mainTex).alpha;
+            Item it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha)};
+            (it.transparent ? transparent : opaque).push_back(it);
+        }
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    glUseProgram(m_mesh.id);
+    glUniformMatrix4fv(m_mesh.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(m_mesh.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(m_mesh.U("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(m_mesh.U("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);
+    glUniform3f(m_mesh.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3f(m_mesh.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
+    glUniform3f(m_mesh.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
+    glUniform3f(m_mesh.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+    glUniform1i(m_mesh.U("uPointCount"), static_cast<int>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector3 p = points[i]->transform().position();
+        Color c = points[i]->color;
+        float k = points[i]->intensity;
+        std::string idx = "[" + std::to_string(i) + "]";
+        glUniform4f(m_mesh.U(("uPointPos" + idx).c_str()), p.x, p.y, p.z, points[i]->range);
+        glUniform3f(m_mesh.U(("uPointColor" + idx).c_str()), c.r * k, c.g * k, c.b * k);
+    }
+    glUniform1i(m_mesh.U("uMainTex"), 0);
+    glUniform1i(m_mesh.U("uBumpMap"), 1);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // layered materials on one mesh (decals) draw on top
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    auto draw = [&](const Item& it) {
+        const Material& m = *it.material;
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+        glUniformMatrix4fv(m_mesh.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(m_mesh.U("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+        glUniform4f(m_mesh.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        Color em = m.GetColor("_EmissionColor");  // black when unset
+        glUniform3f(m_mesh.U("uEmission"), em.r, em.g, em.b);
+        glUniform1i(m_mesh.U("uUnlit"), m.shader == "Unlit" || m.shader == "Additive" ? 1 : 0);
+        glUniform1f(m_mesh.U("uMetallic"), m.GetFloat("_Metallic", 0));
+        float gloss = m.GetFloat("_Glossiness", m.GetFloat("_Metallic", 0) > 0.5f ? 0.85f : 0.5f);
+        glUniform1f(m_mesh.U("uGloss"), gloss);
+        Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
+        glUniform4f(m_mesh.U("uMainST"), sc.x, sc.y, off.x, off.y);
+        glActiveTexture(GL_TEXTURE0);
+        Texture* mt = m.GetTexture("_MainTex");
+        glBindTexture(GL_TEXTURE_2D, mt ? Upload(mt).id : m_white);
+        glActiveTexture(GL_TEXTURE1);
+        Texture* bump = m.GetTexture("_BumpMap");
+        glBindTexture(GL_TEXTURE_2D, bump ? Upload(bump).id : m_flatNormal);
+        glUniform1i(m_mesh.U("uHasBump"), bump ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
+        m_stats.drawCalls++;
+        m_stats.triangles += static_cast<int>(it.count / 3);
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (auto& it : opaque) draw(it);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (auto& it : transparent) {
+        if (it.material->shader == "Additive")
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        draw(it);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawUI(Scene& scene) {
+    BuildUIDrawList(scene, static_cast<float>(m_width), static_cast<float>(m_height), m_uiList,
+                    UIDrawOptions{pressedWidget});
+    if (m_uiList.indices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_ui.id);
+    glUniform2f(m_ui.U("uScreen"), static_cast<float>(m_width), static_cast<float>(m_height));
+    glUniform1i(m_ui.U("uTex"), 0);
+    glBindVertexArray(m_uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiList.vertices.size() * sizeof(UIVertex)),
+                 m_uiList.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiList.indices.size() * sizeof(unsigned)),
+                 m_uiList.indices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UIDrawCommand& c : m_uiList.commands) {
+        glBindTexture(GL_TEXTURE_2D, c.texture ? Upload(c.texture).id : m_white);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(unsigned)));
+        m_stats.drawCalls++;
+        m_stats.triangles += static_cast<int>(c.indexCount / 3);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
+    if (!m_context || !m_drawn) return false;
+    SDL_GL_MakeCurrent(m_window, m_context);
+    w = m_targetW;
+    h = m_targetH;
+    std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+    return true;
+}
+
+void GLRenderer::Finish() {
+    if (m_context) glFinish();
+}
+
+bool GLRenderer::Screenshot(const std::string& path) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Error("Renderer: no frame drawn yet; cannot write " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::Error("Renderer: cannot write the screenshot " + path);
+        return false;
+    }
+    Log::Info("Renderer: screenshot " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return true;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The OpenGL renderer: an SDL2 window with an OpenGL 3.3 core context (or
+// OpenGL ES 3.0 where that is all there is), the scene's cameras, lights and
+// materials, then its canvases on top. Frames are drawn into an off-screen
+// target and copied to the window, so the last frame can always be read back
+// for a screenshot, also where the window has no visible surface (Xvfb, SDL's
+// offscreen driver).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/GLShaders.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIDraw.h"
+
+struct SDL_Window;
+class Texture;
+class Mesh;
+class Camera;
+
+struct GLRendererOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Tarmac";
+    bool hidden = false;  // no visible window (tests, benchmarks)
+    bool vsync = true;
+};
+
+class GLRenderer : public Renderer {
+public:
+    // nullptr with *error set when no window or context can be made.
+    static std::unique_ptr<GLRenderer> Create(const GLRendererOptions& options, std::string* error);
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    void Render(Scene& scene) override;
+    bool headless() const override { return false; }
+    bool Screenshot(const std::string& path) override;
+
+    // The last drawn frame as RGBA8, row 0 at the top.
+    bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
+    // Waits until the GPU has finished the frame (benchmarks).
+    void Finish();
+
+    SDL_Window* window() const { return m_window; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    GLShaders::Dialect dialect() const { return m_dialect; }
+    const std::string& description() const { return m_description; }  // "OpenGL 4.5 (Core Profile) ... llvmpipe"
+
+    // Copy each frame to the window and swap (off for tests that only read back).
+    bool present = true;
+    // The widget drawn pressed (the UI input module's pressed object).
+    const GameObject* pressedWidget = nullptr;
+
+    // Compiles and links the renderer's programs in a dialect; false with the
+    // compiler's log when one fails. Desktop contexts accept ES 3.00 shaders
+    // through ARB_ES3_compatibility, which lets tests check the Android text.
+    bool CompilePrograms(GLShaders::Dialect dialect, std::string* log);
+
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+    };
+    const Stats& lastStats() const { return m_stats; }
+
+private:
+    GLRenderer() = default;
+    struct TexEntry {
+        unsigned id = 0;
+        int version = -1;
+        bool alpha = false;
+        long long lastUsed = 0;
+    };
+    struct MeshEntry {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        int version = -1;
+        long long lastUsed = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+
+    bool Init(const GLRendererOptions& options, std::string* error);
+    bool EnsureTarget();
+    unsigned Compile(unsigned type, const std::string& source, std::string* log);
+    unsigned Link(const std::string& vs, const std::string& fs, std::string* log);
+    const TexEntry& Upload(const Texture* tex);
+    const MeshEntry* Upload(const Mesh* mesh);
+    void DrawScene(Scene& scene);
+    void DrawCamera(Scene& scene, Camera& camera, bool clearColor);
+    void DrawUI(Scene& scene);
+    void Evict();
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_ownsVideo = false;
+    GLShaders::Dialect m_dialect = GLShaders::Dialect::Desktop330;
+    std::string m_description;
+    int m_width = 0, m_height = 0;
+    int m_targetW = 0, m_targetH = 0;
+    unsigned m_fbo = 0, m_colorRb = 0, m_depthRb = 0;
+    Program m_mesh, m_ui;
+    unsigned m_white = 0, m_flatNormal = 0;
+    unsigned m_uiVao = 0, m_uiVbo = 0, m_uiIbo = 0;
+    std::map<unsigned, TexEntry> m_textures;
+    std::map<unsigned, MeshEntry> m_meshes;
+    UIDrawList m_uiList;
+    long long m_frame = 0;
+    bool m_drawn = false;
+    Stats m_stats;
+};

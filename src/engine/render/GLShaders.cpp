@@ -1,0 +1,141 @@
+#include "engine/render/GLShaders.h"
+
+namespace GLShaders {
+
+std::string Header(Dialect d) {
+    if (d == Dialect::ES300) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+std::string Build(Dialect d, const char* body) { return Header(d) + body; }
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aTangent;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uMainST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vTangent;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Lighting: one directional light, up to four point lights and the ambient
+// colour. Metallic surfaces tint their highlight with the paint and reflect a
+// simple sky, which is what makes chrome and flake finishes read as metal.
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vTangent;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uMainTex;
+uniform sampler2D uBumpMap;
+uniform int uHasBump;
+uniform int uUnlit;
+uniform float uMetallic;
+uniform float uGloss;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+
+vec3 Environment(vec3 dir) {
+    float y = dir.y;
+    vec3 up = mix(uHorizon, uSky, smoothstep(0.0, 0.6, y));
+    vec3 down = mix(uHorizon * 0.8, uGround, smoothstep(0.0, -0.3, y));
+    return y >= 0.0 ? up : down;
+}
+
+void main() {
+    vec4 albedo = texture(uMainTex, vUV) * vec4(uColor.rgb, clamp(uColor.a, 0.0, 1.0));
+    if (uUnlit != 0) {
+        fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (uHasBump != 0) {
+        vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+        vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+        vec3 tn = texture(uBumpMap, vUV).xyz * 2.0 - 1.0;
+        n = normalize(t * tn.x + b * tn.y + n * tn.z);
+    }
+    vec3 v = normalize(uCamPos - vWorld);
+    if (dot(n, v) < 0.0 && uHasBump == 0) n = -n;  // thin double-sided parts
+    float metal = clamp(uMetallic, 0.0, 1.0);
+    float gloss = clamp(uGloss, 0.0, 1.0);
+    float power = mix(8.0, 160.0, gloss);
+    vec3 specTint = mix(vec3(0.06), albedo.rgb + vec3(0.25), metal);
+    float diffuseScale = 1.0 - 0.6 * metal;
+
+    vec3 l = normalize(-uLightDir);
+    float ndl = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
+    vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * diffuseScale);
+    color += specTint * uLightColor * spec * step(0.0, ndl) * (0.25 + 0.75 * gloss);
+
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float range = max(uPointPos[i].w, 0.001);
+        float att = clamp(1.0 - dist / range, 0.0, 1.0);
+        att *= att;
+        vec3 pl = d / max(dist, 0.0001);
+        color += albedo.rgb * uPointColor[i] * max(dot(n, pl), 0.0) * att * diffuseScale;
+    }
+
+    vec3 r = reflect(-v, n);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 env = Environment(r);
+    color += env * (metal * (albedo.rgb * 0.55 + 0.12) + fresnel * mix(0.12, 0.4, metal) * gloss);
+    fragColor = vec4(color + uEmission, albedo.a);
+}
+)";
+
+const char* const kUIVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUIFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUV) * vColor;
+}
+)";
+
+}  // namespace GLShaders

@@ -1,0 +1,53 @@
+#pragma once
+// Textures drawn in code: vinyl decals in three styles, the metallic finishes,
+// rim faces with their normal maps, the plain body texture and map surfaces.
+// Each is made once per process and shared (the cars' material instances
+// point at the same pictures), so rebuilding a scene costs nothing.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Render.h"
+
+namespace ProceduralTextures {
+
+enum class DecalStyle { Plain, Colorful, Camouflage };
+
+constexpr int kDecalsPerStyle = 10;
+constexpr int kMetallicCount = 10;
+constexpr int kRimCount = 4;
+
+// Decal `index` of a style (0..kDecalsPerStyle-1; others wrap, with a logged
+// warning). Plain decals are white shapes on transparent, so the vinyl colour
+// tints them; colourful ones carry their own colours; camouflage covers all.
+std::shared_ptr<Texture> Decal(DecalStyle style, int index);
+std::vector<std::shared_ptr<Texture>> Decals(DecalStyle style);
+
+// Metallic finish `index` (0..kMetallicCount-1): brushed steel, chrome,
+// carbon fibre, flake, hammered, diamond plate, anodised hex, titanium swirl,
+// gold leaf, damascus. Light pictures, tinted by the metallic base colour.
+std::shared_ptr<Texture> Metallic(int index);
+std::vector<std::shared_ptr<Texture>> MetallicSet();
+
+// Rim faces (the wheel mesh's rim sub-mesh) and matching normal maps.
+std::shared_ptr<Texture> Rim(int index);
+std::shared_ptr<Texture> RimNormalMap(int index);
+
+// A tangent-space normal map from a height field in 0..1 (row 0 at the top).
+std::shared_ptr<Texture> NormalMapFromHeight(const std::vector<float>& height, int width, int heightPx,
+                                            float strength, const std::string& name);
+// Normal maps of surface kinds: 0 fine bumps, 1 brushed grooves, 2 tread blocks.
+std::shared_ptr<Texture> SurfaceNormalMap(int kind);
+
+std::shared_ptr<Texture> BodyPlain();  // the car's plain body texture
+std::shared_ptr<Texture> Asphalt();
+std::shared_ptr<Texture> Grass();
+std::shared_ptr<Texture> Checker(Color a, Color b, int cells);
+std::shared_ptr<Texture> GlowSpot();   // soft round light pool (underglow)
+std::shared_ptr<Texture> Arrows();     // scrolling arrow strip
+
+// Fills a texture from a function of (u, v) in 0..1, v up; for new pictures.
+std::shared_ptr<Texture> Generate(const std::string& name, int size, const std::function<Color(float, float)>& fn);
+
+}  // namespace ProceduralTextures

@@ -1,0 +1,63 @@
+// The two look-check scenes, rendered off screen and checked at known points.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Render.h"
+#include "render/RenderTestSupport.h"
+#include "scenes/RenderTestScene.h"
+
+using namespace RenderTestSupport;
+using namespace TestSceneLayout;
+
+namespace {
+class TestScenes : public ::testing::Test {
+protected:
+    void Load(const char* name, int w = 1280, int h = 720) {
+        std::string error;
+        auto r = MakeRenderer(w, h, &error);
+        ASSERT_TRUE(r) << error;
+        gl = r.get();
+        engine.SetRenderer(std::move(r));
+        RegisterTestScenes();
+        ASSERT_TRUE(SceneManager::LoadSceneNow(name));
+        engine.StepFrames(3, 1.0f / 60);
+        pic = Read(*gl);
+        ASSERT_EQ(pic.width, w);
+    }
+    Vector2 Project(Vector3 world) {
+        Camera* cam = Camera::main();
+        Vector3 p = cam->WorldToScreenPoint(world, static_cast<float>(pic.width), static_cast<float>(pic.height));
+        EXPECT_GT(p.z, 0) << "point behind the camera";
+        return {p.x, p.y};
+    }
+    Engine engine;
+    GLRenderer* gl = nullptr;
+    Picture pic;
+};
+}  // namespace
+
+TEST_F(TestScenes, RenderTestShowsPaintMetalAndGlow) {
+    Load("RenderTest");
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/RenderTest.png"));
+    Color body = pic.Mean(Project(kBodySidePoint), 2);
+    EXPECT_GT(body.r, 0.35f) << Describe(body);
+    EXPECT_LT(body.g, body.r * 0.45f) << Describe(body);
+    EXPECT_LT(body.b, body.r * 0.45f) << Describe(body);
+
+    Color glow = pic.Mean(Project(kGlowPoint), 2);
+    EXPECT_GT(glow.g, 0.45f) << Describe(glow);
+    EXPECT_GT(glow.b, glow.r + 0.2f) << Describe(glow);
+}
+
+TEST_F(TestScenes, UITestShowsHalfFilledBar) {
+    Load("UITest");
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/UITest.png"));
+    // Canvas units equal pixels at the reference resolution; y counts up.
+    auto px = [&](float x, float y) { return Vector2(x, 720 - y); };
+    Color filled = pic.At(px(kBarX + kBarW * 0.25f, kBarY + kBarH / 2));
+    Color empty = pic.At(px(kBarX + kBarW * 0.75f, kBarY + kBarH / 2));
+    EXPECT_TRUE(Near(filled, kBarFill, 0.02f)) << Describe(filled);
+    EXPECT_TRUE(Near(empty, kBarBack, 0.02f)) << Describe(empty);
+}
