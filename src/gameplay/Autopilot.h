@@ -20,7 +20,11 @@ public:
     Kind kind = Kind::Follow;
     std::vector<Transform*> points;  // Follow: the path, in order
     bool loop = false;
+    float cruise = 0;                 // km/h; 0: the autopilot's own
     std::string ramTag = "EnemyCar";  // Ram: the car to hunt
+    // On a checkpoint route (this on the route object): the speed to pass
+    // gate i at, km/h; 0 or missing: no limit. Ramps want a steady speed.
+    std::vector<float> gateSpeeds;
 };
 
 class Autopilot : public Component {

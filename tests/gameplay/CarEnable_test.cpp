@@ -1,0 +1,49 @@
+// The opponent car: back to its start pose and route whenever its level shows.
+#include <gtest/gtest.h>
+
+#include "gameplay/CarEnable.h"
+#include "gameplay/PlainSceneFixture.h"
+#include "platform/vehicle/AiVehicleController.h"
+
+namespace {
+
+class Opponent : public PlainSceneTest {
+protected:
+    void SetUp() override {
+        PlainSceneTest::SetUp();
+        Build([&](Scene& s) {
+            level = s.CreateObject("Level_14");
+            GameObject* o = s.CreateObject("EnemyCar", level);
+            o->tag = "EnemyCar";
+            ai = o->AddComponent<AiVehicleController>();
+            reset = o->AddComponent<CarEnable>();
+            reset->GP = gp;
+            reset->startpos = Vector3(10, 0, 20);
+            reset->startRot = Vector3(0, 90, 0);
+            level->SetActive(false);
+        });
+    }
+    GameObject* level = nullptr;
+    AiVehicleController* ai = nullptr;
+    CarEnable* reset = nullptr;
+};
+
+TEST_F(Opponent, ShowingTheLevelResetsPoseAndRouteAndChasesOnlyOnFifteen) {
+    for (int lvl : {14, 16, 17, 15}) {
+        SCOPED_TRACE(lvl);
+        GameManager::Instance().CurrentLevel = lvl;
+        ai->ChaseTarget = nullptr;
+        ai->WaypointIndex = 5;
+        ai->transform().SetPosition(Vector3(-300, 2, 7));
+        ai->transform().SetEulerAngles(Vector3(0, 10, 0));
+        level->SetActive(true);
+        Vector3 p = ai->transform().position();
+        EXPECT_NEAR(glm::distance(p, Vector3(10, 0, 20)), 0.0f, 1e-4f);
+        EXPECT_NEAR(ai->transform().eulerAngles().y, 90.0f, 1e-3f);
+        EXPECT_EQ(ai->WaypointIndex, 0);
+        EXPECT_EQ(ai->ChaseTarget, lvl == 15 ? car : nullptr);
+        level->SetActive(false);
+    }
+}
+
+}  // namespace

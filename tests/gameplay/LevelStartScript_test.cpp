@@ -1,0 +1,89 @@
+// Level start zones: what entering and leaving copies and clears.
+#include <gtest/gtest.h>
+
+#include "gameplay/LevelStartScript.h"
+#include "gameplay/PlainSceneFixture.h"
+
+namespace {
+
+class StartZone : public PlainSceneTest {
+protected:
+    void SetUp() override {
+        PlainSceneTest::SetUp();
+        Build([&](Scene& s) {
+            screen = s.CreateObject("LevelStartScreen");
+            GameObject* title = s.CreateObject("Title", screen);
+            s.CreateObject("Header", title)->AddComponent<Image>();
+            s.CreateObject("Reward", screen)->AddComponent<Image>();
+            s.CreateObject("Frame", screen);
+            s.CreateObject("Task", screen)->AddComponent<Image>();
+            screen->SetActive(false);
+            GameObject* zones = s.CreateObject("LevelStartPoints");
+            drift = Zone(s, zones, 2, 800, "header_2");
+            drift->DriftLevel = true;
+            drift->LevelDrift = 100;
+            stunt = Zone(s, zones, 3, 1000, "header_3");
+            stunt->Stuntlevel = true;
+            stranger = s.CreateObject("Traffic");
+        });
+    }
+    LevelStartScript* Zone(Scene& s, GameObject* parent, int level, int reward, const std::string& header) {
+        GameObject* o = s.CreateObject("LevelStart_" + std::to_string(level), parent);
+        auto* z = o->AddComponent<LevelStartScript>();
+        z->LevelStartScreen = screen;
+        z->Level = level;
+        z->Reward = reward;
+        z->header = header;
+        z->reward = "reward_" + std::to_string(level);
+        z->description = "task_" + std::to_string(level);
+        return z;
+    }
+    GameObject* screen = nullptr;
+    GameObject* stranger = nullptr;
+    LevelStartScript *drift = nullptr, *stunt = nullptr;
+};
+
+TEST_F(StartZone, EnteringCopiesTheLevelAndShowsTheScreen) {
+    EXPECT_EQ(LevelStartScript::Instance, drift) << "the first zone that woke";
+    drift->Entered(stranger);
+    EXPECT_FALSE(screen->activeSelf()) << "only the player's car counts";
+    drift->Entered(car);
+    const GameManager& gm = GameManager::Instance();
+    EXPECT_TRUE(screen->activeSelf());
+    EXPECT_EQ(gm.CurrentLevel, 2);
+    EXPECT_EQ(gm.LevelReward, 800);
+    EXPECT_EQ(gm.LevelDrift, 100.0f);
+    EXPECT_TRUE(gm.DriftLevel);
+    EXPECT_FALSE(gm.StuntLevel);
+    EXPECT_EQ(screen->Find("Title/Header")->GetComponent<Image>()->sprite, "header_2");
+    EXPECT_EQ(screen->Find("Reward")->GetComponent<Image>()->sprite, "reward_2");
+    EXPECT_EQ(screen->Find("Task")->GetComponent<Image>()->sprite, "task_2");
+}
+
+TEST_F(StartZone, LeavingClearsTheKindFlagsFiveSecondsLaterEvenAfterASecondZone) {
+    drift->Entered(car);
+    drift->Left(car);
+    EXPECT_FALSE(screen->activeSelf());
+    Frames(60);  // 1 s
+    stunt->Entered(car);
+    const GameManager& gm = GameManager::Instance();
+    EXPECT_TRUE(gm.StuntLevel);
+    EXPECT_EQ(gm.CurrentLevel, 3);
+    Frames(4 * 60 + 5);  // the first zone's clear comes due
+    EXPECT_FALSE(gm.StuntLevel) << "the pending clear also drops the second zone's flags";
+    EXPECT_FALSE(gm.DriftLevel);
+    EXPECT_FALSE(gm.TimeTrial);
+    EXPECT_EQ(gm.CurrentLevel, 3);
+    EXPECT_EQ(gm.LevelReward, 1000);
+    EXPECT_TRUE(screen->activeSelf());
+}
+
+TEST_F(StartZone, HiddenZonesClearNothing) {
+    stunt->Entered(car);
+    stunt->Left(car);
+    stunt->gameObject()->parent()->SetActive(false);  // a level starts: zones hidden
+    Frames(6 * 60);
+    EXPECT_TRUE(GameManager::Instance().StuntLevel);
+}
+
+}  // namespace
