@@ -16,6 +16,7 @@
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/LevelStartScript.h"
+#include "platform/AdService.h"
 #include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
@@ -44,13 +45,11 @@ void Varn_GameController::Start() {
 
     Application::targetFrameRate = 300;
     Application::vSyncCount = 0;
-    if (preloadRewardedVideo) preloadRewardedVideo(3);
+    AdService::Instance().PreloadRewardedVideo(3);
 
     Show(TrafficSpawner, gm.TrafficMode);
     StartSequence(GetContainer());
 }
-
-Varn_GameController::PreloadFn Varn_GameController::preloadRewardedVideo = nullptr;
 
 void Varn_GameController::Init() {
     if (!GameManager::Instance().Initialized) InitializeGame();

@@ -48,10 +48,6 @@ public:
 
     // The game's page in the store, opened by RateUs.
     std::string StoreURL;
-    // Asks the ad service to preload a rewarded video for a placement; set
-    // by the scene builder to the platform's service.
-    using PreloadFn = void (*)(int placement);
-    static PreloadFn preloadRewardedVideo;
 
     // Start-up (Part of the scene start; public for the scene's other parts).
     void Init();

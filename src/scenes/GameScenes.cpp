@@ -1,12 +1,14 @@
 #include "scenes/GameScenes.h"
 
 #include "scenes/EngineDemoScene.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/ScriptBindings.h"
 #include "scenes/ShellScenes.h"
 
 void RegisterGameScenes() {
     RegisterEngineDemoScene();
     RegisterShellScenes();
+    RegisterGamePlayScene();
     RegisterProgressScriptValues();
     RegisterAdScriptCommands();
 }

@@ -1,0 +1,492 @@
+#include "scenes/GamePlayScene.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/GamePlayWork.h"
+#include "level/Varn_GameController.h"
+#include "platform/traffic/TrafficSystem.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleFactory.h"
+#include "progress/GameManager.h"
+#include "scenes/GamePlayConfig.h"
+#include "scenes/GamePlayContent.h"
+#include "scenes/ScreenFaderLink.h"
+#include "scenes/ShellUI.h"
+
+namespace {
+
+constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.95f};
+constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
+constexpr Color kGo{0.2f, 0.7f, 0.3f, 1};
+constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};
+
+// ------------------------------------------------------------ the map
+
+std::shared_ptr<Material> MakeMaterial(const std::string& name, Color c) {
+    auto m = std::make_shared<Material>(name);
+    m->color = c;
+    return m;
+}
+
+// A static box: drawn, and solid for the wheels.
+GameObject* StaticBox(Scene& s, const std::string& name, GameObject* parent, Vector3 centre, Vector3 size,
+                      const std::shared_ptr<Material>& mat) {
+    GameObject* o = s.CreateObject(name, parent);
+    o->transform().SetLocalPosition(centre);
+    o->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Box(size);
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    o->AddComponent<BoxCollider>()->size = size;
+    return o;
+}
+
+// Flat ground and a first set of roads: a ring road, the two main streets
+// crossing in town, and the airfield apron. The road tops sit 1 cm above
+// the ground so they draw over it without a bump.
+GameObject* BuildMap(Scene& s) {
+    GameObject* map = s.CreateObject("Map");
+    auto grass = MakeMaterial("Ground", Color(0.30f, 0.45f, 0.25f, 1));
+    auto asphalt = MakeMaterial("Road", Color(0.18f, 0.18f, 0.2f, 1));
+    auto apron = MakeMaterial("Airfield", Color(0.42f, 0.42f, 0.44f, 1));
+    StaticBox(s, "Ground", map, {0, -0.5f, 0}, {1600, 1, 1600}, grass);
+    GameObject* roads = s.CreateObject("Roads", map);
+    const float h = 0.2f, top = 0.01f, y = top - h / 2;
+    StaticBox(s, "RingNorth", roads, {0, y, 600}, {1216, h, 16}, asphalt);
+    StaticBox(s, "RingSouth", roads, {0, y, -600}, {1216, h, 16}, asphalt);
+    StaticBox(s, "RingEast", roads, {600, y, 0}, {16, h, 1184}, asphalt);
+    StaticBox(s, "RingWest", roads, {-600, y, 0}, {16, h, 1184}, asphalt);
+    StaticBox(s, "MainStreet", roads, {0, y, 0}, {14, h, 1184}, asphalt);
+    StaticBox(s, "CrossStreet", roads, {0, y, 0}, {1184, h, 14}, asphalt);
+    StaticBox(s, "Airfield", roads, {420, y + 0.002f, -330}, {220, h, 360}, apron);
+    return map;
+}
+
+// Traffic on the ring road (both ways) and the main street.
+void ConfigureTraffic(TrafficSystem& t) {
+    TrafficLane cw, ccw, street;
+    const float a = 596, b = 604;
+    cw.points = {{-a, 0, a}, {a, 0, a}, {a, 0, -a}, {-a, 0, -a}};
+    ccw.points = {{-b, 0, -b}, {b, 0, -b}, {b, 0, b}, {-b, 0, b}};
+    cw.speedLimit = ccw.speedLimit = 60;
+    street.points = {{3.5f, 0, -580}, {3.5f, 0, 580}};
+    street.loop = false;
+    street.speedLimit = 45;
+    t.lanes = {cw, ccw, street};
+    t.carCount = 30;
+}
+
+// ------------------------------------------------------------ the interface
+
+GameObject* Rect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+    return ShellUI::MakeRect(s, name, parent, pos, size);
+}
+
+Text* Label(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text,
+            int fontSize = 28, bool bold = false) {
+    return ShellUI::MakeLabel(s, name, parent, pos, size, text, fontSize, bold);
+}
+
+GameObject* Panel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color c = kPanel) {
+    return ShellUI::MakePanel(s, name, parent, pos, size, c);
+}
+
+Button* Btn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& label,
+            Color c, std::function<void()> fn) {
+    return ShellUI::MakeButton(s, name, parent, pos, size, label, c, std::move(fn));
+}
+
+// A bar whose fill image is child 0, as the game's bars keep it.
+GameObject* Bar(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color fillColor) {
+    GameObject* bar = Panel(s, name, parent, pos, size, Color(0, 0, 0, 0.5f));
+    GameObject* fill = Rect(s, "Fill", bar, {0, 0}, size);
+    auto* img = fill->AddComponent<Image>();
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->color = fillColor;
+    img->SetFillAmount(0);
+    return bar;
+}
+
+// A toggle button whose label is its child labelChild (children before it
+// are icons).
+Button* ToggleBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, int labelChild,
+                  const std::string& label, std::function<void()> fn) {
+    GameObject* o = Panel(s, name, parent, pos, {120, 56}, kQuiet);
+    for (int i = 0; i < labelChild; ++i) Rect(s, "Icon" + std::to_string(i), o, {-40.0f + 20 * i, 0}, {18, 18});
+    Label(s, "Label", o, {0, 0}, {120, 56}, label, 22, true)->color = Color(0, 1, 0, 1);
+    auto* b = o->AddComponent<Button>();
+    b->onClick.AddListener(std::move(fn));
+    return b;
+}
+
+GameObject* Dialog(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size) {
+    GameObject* d = Panel(s, name, parent, {0, 0}, size);
+    Label(s, "Title", d, {0, size.y / 2 - 50}, {size.x - 40, 60}, title, 38, true);
+    d->SetActive(false);
+    return d;
+}
+
+}  // namespace
+
+GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& options) {
+    GamePlaySceneRefs refs;
+    refs.scene = &s;
+
+    LevelsConfig levels;
+    CarsConfig cars;
+    std::vector<std::string> errors;
+    LoadLevelsConfig(options.levelsPath.empty() ? Paths::AssetPath("levels.json") : options.levelsPath, levels, errors);
+    LoadCarsConfig(options.carsPath.empty() ? Paths::AssetPath("cars.json") : options.carsPath, cars, errors);
+    for (const std::string& e : errors) Log::Error(e);
+    refs.levels = &levels;
+    refs.cars = &cars;
+
+    // Camera and light.
+    GameObject* camObj = s.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->AddComponent<Camera>();
+    auto* vcam = camObj->AddComponent<VehicleCamera>();
+    vcam->FollowDistance = 2.0f;
+    GameObject* sun = s.CreateObject("Sun");
+    sun->transform().SetLocalEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+
+    refs.map = BuildMap(s);
+    refs.levelStartPoints = s.CreateObject("LevelStartPoints");
+    refs.streetLights = s.CreateObject("StreetLights");
+    refs.ramps = s.CreateObject("Ramps");
+    refs.speedCams = s.CreateObject("SpeedCams");
+    refs.otherElements = s.CreateObject("OtherElements");
+    refs.trafficSpawner = s.CreateObject("TrafficSpawner");
+    ConfigureTraffic(*refs.trafficSpawner->AddComponent<TrafficSystem>());
+    refs.trafficSpawner->SetActive(false);  // the controller shows it in traffic mode
+
+    // Spawn points and level objects, one per configured level.
+    GameObject* spawns = s.CreateObject("SpawnPoints");
+    GameObject* levelRoot = s.CreateObject("Levels");
+    for (const LevelConfig& l : levels.levels) {
+        GameObject* sp = s.CreateObject("Spawn_" + std::to_string(l.Level), spawns);
+        sp->transform().SetLocalPosition(l.Spawn.position);
+        sp->transform().SetLocalEulerAngles(l.Spawn.rotation);
+        refs.spawnPoints.push_back(sp);
+        GameObject* lo = s.CreateObject("Level_" + std::to_string(l.Level), levelRoot);
+        lo->SetActive(false);
+        refs.levelObjects.push_back(lo);
+    }
+
+    // The player's cars, all inactive until one is spawned; they stand on
+    // the main street south of the town centre.
+    for (const CarConfig& c : cars.cars) {
+        GameObject* car = BuildVehicle(s, c.Spec(), "PlayerCar_" + std::to_string(c.index));
+        car->tag = "Player";
+        car->transform().SetPosition({0, 0.05f, -80});
+        car->AddComponent<CarScript>();
+        car->SetActive(false);
+        refs.playerCars.push_back(car);
+    }
+
+    // Sounds.
+    GameObject* sfx = s.CreateObject("SFXController");
+    GameObject* countdownSfx = s.CreateObject("CountDown", sfx);
+    auto* cdSrc = countdownSfx->AddComponent<AudioSource>();
+    cdSrc->clip = std::make_shared<AudioClip>();
+    cdSrc->clip->name = "countdown_beep";
+    cdSrc->loop = true;
+    cdSrc->playOnAwake = true;
+    countdownSfx->SetActive(false);
+    GameObject* music = s.CreateObject("BGMusic", sfx);
+    auto* musicSrc = music->AddComponent<AudioSource>();
+    musicSrc->clip = std::make_shared<AudioClip>();
+    musicSrc->clip->name = "bg_music";
+    musicSrc->clip->length = 120;
+    musicSrc->loop = true;
+    musicSrc->playOnAwake = true;
+
+    // The controllers. The level controller's scene start runs first.
+    GameObject* gcObj = s.CreateObject("GameController");
+    gcObj->tag = GameManager::kControllerTag;
+    auto* gc = gcObj->AddComponent<Varn_GameController>();
+    auto* gp = gcObj->AddComponent<GamePlayWork>();
+    refs.controllerObject = gcObj;
+    refs.controller = gc;
+    refs.work = gp;
+
+    // The interface.
+    Canvas* canvasComp = nullptr;
+    GameObject* canvas = ShellUI::MakeCanvas(s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
+    if (auto* bg = canvas->GetComponent<Image>()) bg->raycastTarget = false;
+    refs.canvas = canvas;
+    GameObject* hud = Rect(s, "HUD", canvas, {0, 0}, {1280, 720});
+    refs.hud = hud;
+
+    GameObject* timer = Panel(s, "Timer", hud, {0, 320}, {180, 60});
+    Text* timerTxt = Label(s, "Timer_txt", timer, {0, 0}, {180, 60}, "00:00", 36, true);
+    timer->SetActive(false);
+    Text* instruction = Label(s, "InstructionText", hud, {0, 260}, {900, 50}, "", 26);
+
+    GameObject* counterObj = Panel(s, "CheckPoints", hud, {-540, 320}, {180, 60});
+    Text* counter = counterObj->AddComponent<Text>();
+    counter->text = "";
+    Label(s, "Passed", counterObj, {-30, 0}, {60, 60}, "0", 32, true);
+    Label(s, "Total", counterObj, {30, 0}, {60, 60}, "/0", 32, true);
+    counterObj->SetActive(false);
+
+    GameObject* driftMeter = Bar(s, "driftMeter", hud, {0, -320}, {500, 30}, kAccent);
+    Text* reqDrift = Label(s, "ReqDrift", driftMeter, {290, 0}, {80, 30}, "0", 22);
+    Text* doneDrift = Label(s, "DoneDrift", driftMeter, {-290, 0}, {80, 30}, "0", 22);
+    driftMeter->SetActive(false);
+    Text* driftText = Label(s, "DriftText", hud, {540, 250}, {200, 40}, "", 24);
+
+    auto popup = [&](const std::string& name, Vector2 pos) {
+        Text* t = Label(s, name, hud, pos, {300, 60}, "0", 44, true);
+        Label(s, "Rating", t->gameObject(), {0, 50}, {300, 40}, "", 28);
+        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, "0 Coins", 26)->gameObject();
+        coins->SetActive(false);
+        t->gameObject()->SetActive(false);
+        return t;
+    };
+    refs.driftPopup = popup("DriftPopup", {0, 140});
+    refs.jumpPopup = popup("JumpPopup", {0, 60});
+
+    GameObject* copBar = Bar(s, "CopBar", hud, {0, 200}, {400, 26}, Color(0.9f, 0.15f, 0.15f, 1));
+    copBar->SetActive(false);
+    GameObject* copBar1 = Bar(s, "CopBar1", hud, {0, 160}, {400, 26}, Color(0.2f, 0.6f, 1.0f, 1));
+    copBar1->SetActive(false);
+
+    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {110, 320}, {90, 56}, "+5s", kGo, [gp] { gp->AddTime(); })->gameObject();
+    timeAdd->SetActive(false);
+    GameObject* nextSpawn =
+        Btn(s, "NextSpawn", hud, {560, -120}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
+    nextSpawn->SetActive(false);
+    Btn(s, "ReSpawn", hud, {560, -50}, {140, 56}, "Respawn", kQuiet, [gp] { gp->ReSpawn(); });
+    Btn(s, "Repair", hud, {560, 20}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
+    Btn(s, "cameraBtn", hud, {560, 90}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
+    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 90}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
+    ToggleBtn(s, "OnClickAbs", hud, {-560, 20}, 0, "ON", [gp] { gp->OnClickAbs(); });
+    ToggleBtn(s, "OnClickECS", hud, {-560, -50}, 0, "ON", [gp] { gp->OnClickECS(); });
+    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-560, 250}, {160, 56}, "Leave", Color(0.7f, 0.2f, 0.2f, 1),
+                            [gc] { gc->LeaveChalleneg(); })
+                            ->gameObject();
+    leave->SetActive(false);
+
+    Text* countDown = Label(s, "CountDown", canvas, {0, 60}, {600, 120}, levels.Text("CountDown"), 72, true);
+    countDown->gameObject()->SetActive(false);
+
+    GameObject* dialogStart = Dialog(s, "dialogStart", canvas, levels.Text("dialogStart"), {700, 160});
+    GameObject* dialogCop = Dialog(s, "dialogCop", canvas, levels.Text("dialogCop"), {700, 200});
+    dialogCop->AddComponent<Image>()->sprite = "dialog_cop_hunt";
+    GameObject* dialogRace = Dialog(s, "dialogRace", canvas, levels.Text("dialogRace"), {700, 200});
+
+    // The level start screen: title picture on child 0 of child 0, reward
+    // picture on child 1, the Start button, the task picture on child 3.
+    GameObject* startScreen = Panel(s, "LevelStartScreen", canvas, {0, 0}, {640, 420});
+    GameObject* header = Rect(s, "Header", startScreen, {0, 160}, {560, 70});
+    Rect(s, "HeaderImage", header, {0, 0}, {560, 70})->AddComponent<Image>();
+    Rect(s, "RewardImage", startScreen, {0, 70}, {300, 70})->AddComponent<Image>();
+    Btn(s, "StartBtn", startScreen, {0, -160}, {220, 70}, levels.Text("Start").empty() ? "Start" : levels.Text("Start"),
+        kGo, [gp] { gp->StartBtn(); });
+    Rect(s, "Description", startScreen, {0, -40}, {560, 140})->AddComponent<Image>();
+    startScreen->SetActive(false);
+
+    // Outcome dialogs.
+    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 360});
+    Btn(s, "NextLevel", complete, {120, -110}, {200, 70}, "Next", kGo, [gc] { gc->NextLevel(); });
+    Btn(s, "MainMenu", complete, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", complete, {0, -20}, {200, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 360});
+    GameObject* reason = Rect(s, "ReasonObject", failed, {0, 20}, {560, 120});
+    Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
+    Text* reasonText = Label(s, "GameOverText", reason, {60, 0}, {400, 80}, "", 32, true);
+    reason->SetActive(false);
+    Btn(s, "RetryLevel", failed, {120, -110}, {200, 70}, "Retry", kGo, [gc] { gc->RetryLevel(); });
+    Btn(s, "MainMenu", failed, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
+    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, "All done!", {640, 360});
+
+    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, "Paused", {520, 420});
+    Btn(s, "Resume", pauseMenu, {0, 60}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
+        gc->Resume();
+        pauseMenu->SetActive(false);
+    });
+    Btn(s, "LeaveChalleneg", pauseMenu, {0, -20}, {260, 64}, "Leave challenge", Color(0.7f, 0.2f, 0.2f, 1),
+        [gc] { gc->LeaveChalleneg(); });
+    Btn(s, "MainMenu", pauseMenu, {0, -100}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", pauseMenu, {0, -170}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, "II", kQuiet, [gc, pauseMenu] {
+        gc->PauseGame();
+        pauseMenu->SetActive(true);
+    });
+
+    GameObject* gameExit = Dialog(s, "GameExit", canvas, "Leave the game?", {520, 260});
+    Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, "Yes", Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });
+    Btn(s, "No", gameExit, {110, -60}, {180, 64}, "No", kQuiet, [gameExit] { gameExit->SetActive(false); });
+    GameObject* help = Dialog(s, "HelpScreen", canvas, "Drive into a zone, press Start, follow the arrows.", {760, 300});
+    GameObject* loading = Dialog(s, "LoadingScreen", canvas, "Loading...", {1280, 720});
+    GameObject* notEnough = Dialog(s, "NotEnough", canvas, levels.Text("NotEnough"), {420, 120});
+    GameObject* trapScreen = Dialog(s, "SpeedTrapScreen", canvas, "Speed trap!", {520, 300});
+    Btn(s, "GiveReward", trapScreen, {0, -80}, {220, 70}, "Collect", kGo, [gp] { gp->GiveReward(); });
+
+    GameObject* faderObj = s.CreateObject("ScreenFader");
+    auto* fader = faderObj->AddComponent<ScreenFaderLink>();
+    fader->fader = faderObj->AddComponent<ScreenFader>();
+
+    // Wiring.
+    gc->LevelStartPoints = refs.levelStartPoints;
+    gc->driftMeter = driftMeter;
+    gc->NextSpawn = nextSpawn;
+    gc->TrafficSpawner = refs.trafficSpawner;
+    gc->PreviousScene = levels.PreviousScene;
+    gc->StoreURL = levels.StoreURL;
+    gc->ReasonBased = levels.ReasonBased;
+    gc->States = levels.States;
+    gc->GameWinDelay = levels.GameWinDelay;
+    gc->GameLooseDelay = levels.GameLooseDelay;
+    Game_Dialogues& ge = gc->Game_Elements;
+    ge.LevelComplete = complete;
+    ge.FinalComplete = finalComplete;
+    ge.LevelFailed = failed;
+    ge.ReasonObject = reason;
+    ge.GameOverLogo = logo;
+    ge.GameOverText = reasonText;
+    ge.GameExit = gameExit;
+    ge.PauseMenu = pauseMenu;
+    ge.HelpScreen = help;
+    ge.LoadingScreen = loading;
+    ge.Timer = timer;
+    ge.Timer_txt = timerTxt;
+    ge.InstructionText = instruction;
+    gc->SFX_Elements.BGMusicLoops = {music};
+    gc->SFX_Elements.CountDown = countdownSfx;
+    gc->SFX_Elements.LevelCompleteSFX = std::make_shared<AudioClip>();
+    gc->SFX_Elements.LevelCompleteSFX->name = "level_complete";
+    gc->SFX_Elements.LevelFailedSFX = std::make_shared<AudioClip>();
+    gc->SFX_Elements.LevelFailedSFX->name = "level_failed";
+    for (size_t i = 0; i < levels.levels.size(); ++i) {
+        const LevelConfig& l = levels.levels[i];
+        Level_Data d;
+        d.LevelObject = refs.levelObjects[i];
+        for (const std::string& instr : l.Instructions) d.Objectives.push_back(Objectives_Info{nullptr, instr});
+        d.isTimeBased = l.isTimeBased;
+        d.Minutes = l.Minutes;
+        d.Seconds = l.Seconds;
+        d.GiveReward = l.GiveReward;
+        d.RewardLevels = l.RewardLevels;
+        gc->Levels.push_back(std::move(d));
+    }
+
+    gp->cop2 = levels.CopSecondDialogSprite;
+    gp->CopBar = copBar;
+    gp->CopBar1 = copBar1;
+    gp->dialogStart = dialogStart;
+    gp->dialogCop = dialogCop;
+    gp->dialogRace = dialogRace;
+    gp->driftMeter = driftMeter;
+    gp->spawnPoint = refs.spawnPoints;
+    gp->LevelStartPoints = refs.levelStartPoints;
+    gp->LevelStartScreen = startScreen;
+    gp->NextSpawn = nextSpawn;
+    gp->CountDown = countDown->gameObject();
+    gp->StreetLights = refs.streetLights;
+    gp->screen = trapScreen;
+    gp->PlayerCars = refs.playerCars;
+    gp->cameraa = camObj;
+    gp->OtherElements = refs.otherElements;
+    gp->CheckPoints = counter;
+    gp->HUD = hud;
+    gp->DriftText = driftText;
+    gp->TimeAdd = timeAdd;
+    gp->SpeedCams = refs.speedCams;
+    gp->ReqDrift = reqDrift;
+    gp->DoneDrift = doneDrift;
+    gp->Leavebutton = leave;
+    gp->NotEnough = notEnough;
+    gp->Ramps = refs.ramps;
+    gp->fader = fader;
+    refs.levelStartScreen = startScreen;
+
+    for (GameObject* car : refs.playerCars) {
+        auto* cs = car->GetComponent<CarScript>();
+        cs->GP = gp;
+        cs->distance = refs.driftPopup;
+        cs->JumpDist = refs.jumpPopup;
+        cs->driftMeter = driftMeter;
+    }
+
+    (void)options.withLevelContent;  // level content: BuildLevelContent(s, refs) once it lands
+    refs.levels = nullptr;
+    refs.cars = nullptr;
+    return refs;
+}
+
+// ------------------------------------------------------------ registration
+
+namespace {
+
+GamePlayWork* ActiveWork(std::string& error) {
+    Scene* s = SceneManager::GetActiveScene();
+    GameObject* gc = s ? s->FindWithTag(GameManager::kControllerTag) : nullptr;
+    GamePlayWork* gp = gc ? gc->GetComponent<GamePlayWork>() : nullptr;
+    if (!gp) error = "the gameplay scene is not running";
+    return gp;
+}
+
+}  // namespace
+
+void RegisterGamePlayScene() {
+    SceneManager::Register(SceneName(Scenes::GamePlay), [](Scene& s) { BuildGamePlayScene(s); });
+
+    ScriptRunner::RegisterCommand("teleport", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
+        if (args.size() != 2) {
+            error = "usage: teleport PATH";
+            return false;
+        }
+        GamePlayWork* gp = ActiveWork(error);
+        if (!gp) return false;
+        if (!gp->player) {
+            error = "no player car has been spawned";
+            return false;
+        }
+        GameObject* target = SceneManager::GetActiveScene()->FindPath(args[1]);
+        if (!target) {
+            error = "no object at " + args[1];
+            return false;
+        }
+        GameObject* car = gp->player;
+        car->transform().SetPosition(target->transform().position());
+        car->transform().SetRotation(target->transform().rotation());
+        if (auto* rb = car->GetComponent<Rigidbody>()) {
+            rb->SetVelocity(Vector3(0));
+            rb->SetAngularVelocity(Vector3(0));
+        }
+        if (auto* vc = car->GetComponent<VehicleController>()) vc->Speed = 0;
+        return true;
+    });
+
+    ScriptRunner::RegisterValues("Car.", [](const std::string& name, ScriptValue& out, std::string& error) {
+        if (name != "Car.Speed") {
+            error = "unknown value " + name + " (the car offers Car.Speed)";
+            return false;
+        }
+        GamePlayWork* gp = ActiveWork(error);
+        if (!gp) return false;
+        VehicleController* vc = gp->PlayerVehicle();
+        if (!vc) {
+            error = "no player car has been spawned";
+            return false;
+        }
+        out = ScriptValue::Float(vc->Speed);
+        return true;
+    });
+}
