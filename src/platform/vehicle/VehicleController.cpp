@@ -373,7 +373,10 @@ void VehicleController::PostPhysicsStep(float dt) {
     btVector3 fwd = t.getBasis().getColumn(2);
     btVector3 vel = b->getLinearVelocity();
     m_forwardSpeed = vel.dot(fwd);
-    Speed = vel.length() * 3.6f;
+    // Along the car's own plane: the suspension leaves the chassis a step's
+    // worth of gravity moving upwards at rest, which is no speed of the car.
+    btVector3 up = t.getBasis().getColumn(1);
+    Speed = (vel - up * vel.dot(up)).length() * 3.6f;
 
     // Slip of the rear axle: the angle between where it points and where it goes.
     btVector3 rearLocal(0, 0, -0.5f * spec.wheelBase - m_body->centerOfMass.z);

@@ -1,5 +1,6 @@
 #include "platform/vehicle/VehicleSpec.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,9 +30,9 @@ VehicleHandling VehicleHandling::From(const VehicleSpec& s, Handling profile) {
     const float g = 9.81f;
     const float spd = s.speed, hnd = s.handling, acc = s.acceleration;
     h.topSpeedKmh = 140.0f + 1.6f * spd;
-    // Power to weight from the acceleration rating: ~150 W/kg for a hot
-    // hatch, ~260 W/kg for the hypercar.
-    h.peakPowerW = s.mass * (50.0f + 2.2f * acc);
+    // Power to weight from the acceleration rating: ~90 W/kg for the
+    // hatchback, ~250 W/kg for the hypercar.
+    h.peakPowerW = s.mass * std::max(40.0f, 3.1f * acc - 46.0f);
     const float omegaRedline = h.redlineRpm * 2.0f * 3.14159265f / 60.0f;
     // The torque curve peaks in power near the redline (0.82 of peak torque).
     h.peakTorqueNm = h.peakPowerW / (0.82f * omegaRedline);

@@ -1,0 +1,239 @@
+// Cars on real physics: acceleration, drifting, jumps, stance, controls.
+#include <cmath>
+#include <cstdio>
+
+#include "vehicle/VehicleFixture.h"
+#include "platform/vehicle/VehicleTuning.h"
+
+namespace {
+
+struct Rated {
+    const char* name;
+    float speed, handling, accel;
+};
+// The garage's ten cars.
+const Rated kCars[] = {{"Sparrow", 40, 60, 45}, {"Kestrel", 50, 62, 52}, {"Mamba", 58, 70, 60},
+                       {"Bison", 52, 45, 58},   {"Falcon", 62, 78, 66},  {"Vortex", 70, 66, 70},
+                       {"Nova", 75, 80, 74},    {"Raptor", 82, 58, 84},  {"Phantom", 90, 84, 88},
+                       {"Apex", 98, 88, 96}};
+
+class VehicleTest : public VehicleFixture {
+protected:
+    // Frames of full throttle until the car passes `kmh`, or -1.
+    int FramesTo(VehicleController* car, float kmh, int limit = 60 * 30) {
+        car->SetAiInput(1, 0, 0, 0);
+        for (int f = 1; f <= limit; ++f) {
+            Frames(1);
+            if (car->Speed >= kmh) return f;
+        }
+        return -1;
+    }
+};
+
+TEST_F(VehicleTest, EveryCarReaches100OnFlatGroundQuickerWithMoreAcceleration) {
+    Ground();
+    std::vector<std::pair<float, float>> times;  // acceleration rating, seconds
+    for (const Rated& r : kCars) {
+        VehicleSpec spec;
+        spec.name = r.name;
+        spec.speed = r.speed;
+        spec.handling = r.handling;
+        spec.acceleration = r.accel;
+        auto* car = Car(Vector3(static_cast<float>(cars) * 8.0f, 0.3f, 0), spec);
+        Frames(60);  // settle on the springs
+        ASSERT_LT(car->Speed, 1.0f) << r.name;
+        int f = FramesTo(car, 100.0f);
+        ASSERT_GT(f, 0) << r.name << " never reached 100 km/h";
+        float t = Seconds(f);
+        std::printf("[ 0-100 ] %-8s accel %2.0f: %.2f s\n", r.name, r.accel, t);
+        EXPECT_GT(t, 2.0f) << r.name;
+        EXPECT_LT(t, 12.0f) << r.name;
+        for (auto [accel, other] : times) {
+            if (accel < r.accel) {
+                EXPECT_LT(t, other) << r.name << " is slower than a car rated " << accel;
+            }
+        }
+        times.emplace_back(r.accel, t);
+        EXPECT_FALSE(car->IsDrifting) << r.name << " drifts while driving straight";
+        EXPECT_NEAR(car->transform().position().x, static_cast<float>(cars - 1) * 8.0f, 0.5f) << r.name;
+        GameObject::Destroy(car->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(VehicleTest, HandbrakeTurnDriftsWhileStraightDrivingDoesNot) {
+    Ground();
+    auto* car = Car();
+    Frames(30);
+    car->SetAiInput(1, 0, 0, 0);
+    bool driftedStraight = false;
+    for (int f = 0; f < 60 * 6 && car->Speed < 80; ++f) {
+        Frames(1);
+        driftedStraight |= car->IsDrifting;
+    }
+    ASSERT_GE(car->Speed, 80.0f);
+    EXPECT_FALSE(driftedStraight);
+    EXPECT_LT(car->rearSlipAngle(), 3.0f);
+    car->SetAiInput(0.3f, 0, 1, 1);
+    bool drifted = false;
+    float maxSlip = 0;
+    for (int f = 0; f < 90 && !drifted; ++f) {
+        Frames(1);
+        drifted |= car->IsDrifting;
+        maxSlip = std::max(maxSlip, car->rearSlipAngle());
+    }
+    EXPECT_TRUE(drifted) << "largest rear slip " << maxSlip;
+    // Brake straight: the slide ends once the car straightens and slows.
+    car->SetAiInput(0, 1, 0, 0);
+    for (int f = 0; f < 60 * 6 && car->Speed > 5.0f; ++f) Frames(1);
+    EXPECT_LT(car->Speed, 5.0f);
+    EXPECT_FALSE(car->IsDrifting);
+}
+
+TEST_F(VehicleTest, RampJumpLosesAllFourWheelsAndLands) {
+    Ground();
+    Ramp(60.0f, 10.0f, 2.2f);
+    auto* car = Car();
+    Frames(30);
+    car->SetAiInput(1, 0, 0, 0);
+    int airborne = 0, landedAfter = -1;
+    bool wasAir = false;
+    for (int f = 0; f < 60 * 12; ++f) {
+        Frames(1);
+        if (car->transform().position().z < 55.0f && car->Speed > 95.0f) car->SetAiInput(0.3f, 0, 0, 0);
+        if (car->AllWheelsOffGround()) {
+            ++airborne;
+            wasAir = true;
+        } else if (wasAir && landedAfter < 0 && car->FrontLeftWheel.HasGroundContact()) {
+            landedAfter = f;
+        }
+        if (landedAfter >= 0 && f > landedAfter + 60) break;
+    }
+    EXPECT_GT(airborne, 20) << "frames with every wheel in the air";
+    ASSERT_GE(landedAfter, 0) << "never landed";
+    EXPECT_TRUE(car->RearLeftWheel.HasGroundContact() && car->RearRightWheel.HasGroundContact());
+    EXPECT_GT(car->transform().up().y, 0.9f) << "landed upright";
+}
+
+TEST_F(VehicleTest, CamberAndSuspensionSettersChangeBothWheelsOfTheAxle) {
+    Ground();
+    auto* car = Car();
+    Frames(30);
+    float restFront = car->SuspensionRestLength(0), restRear = car->SuspensionRestLength(2);
+    float rideBefore = car->transform().position().y;
+    struct Case {
+        bool front;
+        int a, b, other;
+    } cases[] = {{true, 0, 1, 2}, {false, 2, 3, 0}};
+    for (const Case& c : cases) {
+        GameObject* obj = car->gameObject();
+        if (c.front)
+            VehicleTuning::SetFrontCamber(obj, -8.0f);
+        else
+            VehicleTuning::SetRearCamber(obj, -8.0f);
+        EXPECT_FLOAT_EQ(car->wheel(c.a).camber, -8.0f);
+        EXPECT_FLOAT_EQ(car->wheel(c.b).camber, -8.0f);
+        // The wheel models lean: tops inwards on both sides.
+        Vector3 upA = car->wheel(c.a).visual->up(), upB = car->wheel(c.b).visual->up();
+        EXPECT_GT(upA.x, 0.1f) << "left top leans right (inwards)";
+        EXPECT_LT(upB.x, -0.1f) << "right top leans left (inwards)";
+        if (c.front)
+            VehicleTuning::SetFrontSuspensionDistance(obj, 0.3f);
+        else
+            VehicleTuning::SetRearSuspensionDistance(obj, 0.3f);
+        EXPECT_FLOAT_EQ(car->wheel(c.a).suspensionDistance, 0.3f);
+        EXPECT_FLOAT_EQ(car->wheel(c.b).suspensionDistance, 0.3f);
+        EXPECT_NEAR(car->SuspensionRestLength(c.a), (c.front ? restFront : restRear) + 0.2f, 1e-4f);
+        EXPECT_NEAR(car->SuspensionRestLength(c.b), (c.front ? restFront : restRear) + 0.2f, 1e-4f);
+    }
+    Frames(90);
+    EXPECT_GT(car->transform().position().y, rideBefore + 0.1f) << "longer springs lift the car";
+    // Bad values are refused with a message, not applied.
+    VehicleTuning::SetFrontCamber(nullptr, 3.0f);
+    VehicleTuning::SetFrontCamber(car->gameObject(), NAN);
+    EXPECT_FLOAT_EQ(car->wheel(0).camber, -8.0f);
+}
+
+TEST_F(VehicleTest, ControlsDisabledHoldTheCarStillUnderFullThrottle) {
+    Ground();
+    for (bool external : {true, false}) {
+        auto* car = Car(Vector3(static_cast<float>(cars) * 10.0f, 0.3f, 0));
+        car->useExternalInput = external;
+        car->ControlsEnabled = false;
+        car->SetAiInput(1, 0, 1, 0);
+        Input::SetAxis(DriveAxis::Throttle, 1);
+        Input::SetAxis(DriveAxis::Steer, 1);
+        Vector3 start = car->transform().position();
+        Frames(60 * 3);
+        EXPECT_LT(car->Speed, 0.5f);
+        Vector3 d = car->transform().position() - start;
+        EXPECT_LT(std::hypot(d.x, d.z), 0.1f);
+        car->ControlsEnabled = true;
+        Frames(60);
+        EXPECT_GT(car->Speed, 10.0f) << "the same input drives once controls are back";
+        Input::SetAxis(DriveAxis::Throttle, 0);
+        Input::SetAxis(DriveAxis::Steer, 0);
+        GameObject::Destroy(car->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(VehicleTest, ZeroTimeScaleFreezesTheCar) {
+    Ground();
+    auto* car = Car();
+    car->SetAiInput(1, 0, 0, 0);
+    Frames(60);
+    Vector3 before = car->transform().position();
+    float speed = car->Speed;
+    int64_t steps = PhysicsWorld::Find(scene)->stepCount();
+    Time::timeScale = 0;
+    Frames(120);
+    EXPECT_EQ(PhysicsWorld::Find(scene)->stepCount(), steps);
+    EXPECT_EQ(car->transform().position(), before);
+    EXPECT_FLOAT_EQ(car->Speed, speed);
+    Time::timeScale = 1;
+    Frames(10);
+    EXPECT_GT(car->transform().position().z, before.z + 0.5f);
+}
+
+TEST_F(VehicleTest, ManualGearsFollowTheShiftButtonsAndReverseBacksUp) {
+    Ground();
+    VehicleSettings::Instance().AutomaticGear = false;
+    auto* car = Car();
+    car->useExternalInput = false;
+    Frames(30);
+    EXPECT_EQ(car->gear(), 1);
+    Input::PressButton(DriveButton::ShiftUp);
+    Frames(1);
+    EXPECT_EQ(car->gear(), 2);
+    Input::PressButton(DriveButton::ShiftDown);
+    Frames(1);
+    Input::PressButton(DriveButton::ShiftDown);
+    Frames(1);
+    EXPECT_EQ(car->gear(), -1);
+    Input::SetAxis(DriveAxis::Brake, 1);  // in reverse the brake pedal drives backwards
+    Frames(90);
+    Input::SetAxis(DriveAxis::Brake, 0);
+    EXPECT_LT(car->forwardSpeed(), -2.0f);
+    EXPECT_GT(car->Speed, 0.0f) << "Speed is never negative";
+}
+
+TEST_F(VehicleTest, ImpactsDamageTheCarAndRepairClearsIt) {
+    Ground();
+    GameObject* wall = scene->CreateObject("Wall");
+    wall->transform().SetPosition(Vector3(0, 1.5f, 40));
+    wall->AddComponent<BoxCollider>()->size = Vector3(20, 3, 1);
+    auto* car = Car();
+    auto* log = car->gameObject()->AddComponent<EventLog>();
+    car->SetAiInput(1, 0, 0, 0);
+    Frames(60 * 5);
+    EXPECT_GT(car->damage(), 0.0f);
+    ASSERT_FALSE(log->lines.empty());
+    EXPECT_EQ(log->lines.front(), "hit Untagged");
+    car->RepairRequested = true;
+    Frames(1);
+    EXPECT_FALSE(car->RepairRequested);
+    EXPECT_FLOAT_EQ(car->damage(), 0.0f);
+}
+
+}  // namespace
