@@ -132,3 +132,83 @@ TEST_F(Marker, SnapsWithIsCameraAndEasesByDampTimesFrameTime) {
 }
 
 }  // namespace
+
+// Respawn and skip, the two route buttons of GamePlayWork.
+#include "gameplay/PlainSceneFixture.h"
+
+namespace {
+
+class RouteButtons : public PlainSceneTest {
+protected:
+    void SetUp() override {
+        PlainSceneTest::SetUp();
+        Build([&](Scene& s) {
+            for (int i = 1; i <= 3; ++i) {
+                GameObject* spawn = s.CreateObject("Spawn_" + std::to_string(i));
+                spawn->transform().SetPosition(Vector3(100.0f * i, 0, -20));
+                spawn->transform().SetEulerAngles(Vector3(0, 45, 0));
+                gp->spawnPoint.push_back(spawn);
+            }
+            route = MakeRoute(s, "Level_3", 3);
+            for (size_t k = 0; k < route.markers.size(); ++k)
+                route.markers[k]->parent()->transform().SetEulerAngles(Vector3(0, 30.0f * (k + 1), 0));
+            gp->NotEnough = s.CreateObject("NotEnough");
+            gp->NotEnough->SetActive(false);
+        });
+        GameManager::Instance().CurrentLevel = 3;
+        route.level->SetActive(true);
+        car->transform().SetPosition(Vector3(5, 2, 7));
+        car->transform().SetEulerAngles(Vector3(0, 135, 0));
+    }
+    CheckPointScript* Live() const { return CheckPointScript::Instance; }
+    void ExpectCarAt(GameObject* pose) {
+        EXPECT_NEAR(glm::distance(car->transform().position(), pose->transform().position()), 0.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(glm::dot(car->transform().rotation(), pose->transform().localRotation())), 1.0f, 1e-5f);
+    }
+    Route route;
+};
+
+TEST_F(RouteButtons, RespawnInAStuntLevelGoesBackAlongTheRoute) {
+    GameManager::Instance().StuntLevel = true;
+    gp->ReSpawn();
+    ExpectCarAt(gp->spawnPoint[2]);  // nothing passed yet: the level's spawn point
+    Live()->current = 2;
+    gp->ReSpawn();
+    ExpectCarAt(route.markers[1]->parent());  // the anchor of the last checkpoint passed
+    EXPECT_EQ(Live()->current, 2);
+}
+
+TEST_F(RouteButtons, RespawnElsewhereLiftsAndLevelsTheCar) {
+    gp->ReSpawn();
+    EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(5, 3, 7)), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(glm::dot(car->transform().rotation(), Quaternion(1, 0, 0, 0))), 1.0f, 1e-5f);
+    EXPECT_NEAR(gp->y, 135.0f, 1e-3f);
+}
+
+TEST_F(RouteButtons, SkipTakesOneGemAndNothingWhenOnlyTheLastIsAhead) {
+    SaveData::Instance->Gems = 1;
+    gp->NextPoint();
+    ExpectCarAt(route.markers[0]->parent());  // the checkpoint ahead
+    EXPECT_EQ(SaveData::Instance->Gems, 0);
+    EXPECT_EQ(Live()->current, 0) << "the gate counts it, not the skip";
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Gems, 0) << "saved";
+
+    // Only the last checkpoint ahead: nowhere to skip, so the gem stays.
+    SaveData::Instance->Gems = 1;
+    Live()->current = 2;
+    car->transform().SetPosition(Vector3(5, 2, 7));
+    gp->NextPoint();
+    EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(5, 2, 7)), 0.0f, 1e-4f);
+    EXPECT_EQ(SaveData::Instance->Gems, 1);
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Gems, 0) << "and nothing was saved";
+
+    SaveData::Instance->Gems = 0;
+    Live()->current = 0;
+    gp->NextPoint();
+    EXPECT_TRUE(gp->NotEnough->activeSelf());
+    EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(5, 2, 7)), 0.0f, 1e-4f);
+}
+
+}  // namespace
