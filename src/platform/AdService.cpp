@@ -16,6 +16,9 @@ std::unique_ptr<AdService>& Slot() {
     return service;
 }
 
+// Frame times summed in float fall a hair short of round durations.
+constexpr float kTimeSlack = 1e-4f;
+
 std::string P(int placement) { return std::to_string(placement); }
 
 // Tells the service when the overlay's object goes, whoever destroys it.
@@ -161,7 +164,7 @@ void AdService::Tick(float unscaledDt) {
         Placement& pl = it->second;
         if (pl.state == LoadState::Loading) {
             pl.remaining -= unscaledDt;
-            if (pl.remaining <= 0) {
+            if (pl.remaining <= kTimeSlack) {
                 if (DrawFailure()) {
                     Log::Info("AdService: no rewarded video to show for placement " + P(it->first) + " (load failed)");
                     it = m_placements.erase(it);
@@ -175,7 +178,7 @@ void AdService::Tick(float unscaledDt) {
     }
     if (m_playing) {
         m_played += unscaledDt;
-        if (m_played >= m_settings.videoSeconds) {
+        if (m_played + kTimeSlack >= m_settings.videoSeconds) {
             EndVideo(true);
         } else {
             if (!m_overlay) ShowOverlay();  // the scene changed under the video

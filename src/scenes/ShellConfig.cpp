@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -98,8 +99,9 @@ public:
 
 private:
     static std::string Num(float v) {
-        json j = v;
-        return j.dump();
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
     }
     std::string m_file;
 };

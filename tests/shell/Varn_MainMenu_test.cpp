@@ -1,0 +1,100 @@
+// The main menu: progress on a direct start, panels, back key, buttons, reset.
+#include "progress/SaveDataJson.h"
+#include "shell/ShellFixture.h"
+
+namespace {
+
+TEST_F(ShellTest, MenuStartedDirectlyLoadsProgressOnce) {
+    Time::timeScale = 0;
+    Open("MainMenu");
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(GameManager::Instance().Initialized);
+    EXPECT_TRUE(std::filesystem::exists(Varn_SaveLoad::GetSavePath()));
+    Open("MainMenu");
+    EXPECT_EQ(log.Count("Successful --> "), 1);
+}
+
+TEST_F(ShellTest, MenuHidesItsPanelsAndTheButtonsOpenThem) {
+    Open("MainMenu");
+    for (const char* panel : {"Canvas/HelpScreen", "Canvas/ExitDialogue", "Canvas/OfferWall"})
+        EXPECT_FALSE(Active(panel)) << panel;
+    ASSERT_TRUE(Press("Canvas/MainPanel/HelpBtn"));
+    EXPECT_TRUE(Active("Canvas/HelpScreen"));
+    ASSERT_TRUE(Press("Canvas/HelpScreen/CloseHelp"));
+    EXPECT_FALSE(Active("Canvas/HelpScreen"));
+    ASSERT_TRUE(Press("Canvas/MainPanel/ExitBtn"));
+    EXPECT_TRUE(Active("Canvas/ExitDialogue"));
+    ASSERT_TRUE(Press("Canvas/ExitDialogue/CloseExit"));
+    EXPECT_FALSE(Active("Canvas/ExitDialogue"));
+    EXPECT_FALSE(Application::quitRequested());
+    ASSERT_TRUE(Press("Canvas/MainPanel/ExitBtn"));
+    ASSERT_TRUE(Press("Canvas/ExitDialogue/Exit"));
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(ShellTest, BackKeyOpensTheExitDialogOnlyOnAndroid) {
+    for (RuntimePlatform p : {RuntimePlatform::LinuxPlayer, RuntimePlatform::Android}) {
+        SCOPED_TRACE(p == RuntimePlatform::Android ? "Android" : "Linux");
+        Application::SetPlatformForTesting(p);
+        Open("MainMenu");
+        Input::SetKey(KeyCode::Escape, true);
+        Frames(1, kDt);
+        Input::SetKey(KeyCode::Escape, false);
+        EXPECT_EQ(Active("Canvas/ExitDialogue"), p == RuntimePlatform::Android);
+    }
+}
+
+TEST_F(ShellTest, PlayLoadsTheNextSceneAndAnUnknownOneChangesNothing) {
+    menu.NextScene = Scenes::SplashScreen;
+    Open("MainMenu");
+    ASSERT_TRUE(Press("Canvas/MainPanel/PlayBtn"));
+    Frames(1, kDt);
+    EXPECT_EQ(ActiveName(), "SplashScreen");
+
+    menu.NextScene = Scenes::PlayerSelection;  // not registered in this test
+    Open("MainMenu");
+    ASSERT_TRUE(Press("Canvas/MainPanel/PlayBtn"));
+    Frames(1, kDt);
+    EXPECT_EQ(ActiveName(), "MainMenu");
+    EXPECT_TRUE(log.Contains("no scene named \"PlayerSelection\"", LogLevel::Error));
+    // Rate and more games do nothing at all.
+    log.Clear();
+    ASSERT_TRUE(Press("Canvas/MainPanel/ShowRateUs"));
+    ASSERT_TRUE(Press("Canvas/MainPanel/MoreFunBtn"));
+    Frames(1, kDt);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(ActiveName(), "MainMenu");
+}
+
+TEST_F(ShellTest, ResetLeavesANewGameRecordInTheFile) {
+    Open("MainMenu");
+    SaveData& s = *SaveData::Instance;
+    s.Level = 9;
+    s.Coins = 123456;
+    s.Gems = 40;
+    s.CarsLock[4] = true;
+    s.CarData.assign(10, CarsData());
+    Varn_SaveLoad::SaveProgress();
+    const std::string path = Varn_SaveLoad::GetSavePath();
+    ASSERT_NE(Slurp(path).find("123456"), std::string::npos);
+    log.Clear();
+
+    ASSERT_TRUE(Press("Canvas/MainPanel/ResetSaveData"));
+    EXPECT_EQ(log.Count("New Game Creation Successful --> " + path), 1);
+    SaveData onDisk;
+    onDisk.Coins = -1;  // so a missing member would show
+    std::string error;
+    std::string text = Slurp(path);
+    ASSERT_TRUE(SaveDataJson::Read(text, onDisk, &error)) << error;
+    EXPECT_EQ(onDisk.Level, 1);
+    EXPECT_EQ(onDisk.Coins, 0);
+    EXPECT_EQ(onDisk.Gems, 0);
+    EXPECT_EQ(onDisk.CarsLock, SaveData().CarsLock);
+    EXPECT_TRUE(onDisk.CarData.empty());
+    EXPECT_EQ(SaveData::Instance->Coins, 0);
+    EXPECT_EQ(SaveData::Instance->hashOfSaveData, onDisk.hashOfSaveData);
+    EXPECT_EQ(Varn_SaveLoad::HashGenerator(Varn_SaveLoad::SaveObjectJSON()), onDisk.hashOfSaveData);
+    EXPECT_EQ(ActiveName(), "MainMenu");
+}
+
+}  // namespace

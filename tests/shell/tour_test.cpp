@@ -1,0 +1,65 @@
+// The built-in tour, end to end: the real binary, headless, no script, in a
+// fresh data folder. It must pass and leave a valid progress file behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "progress/SaveData.h"
+#include "progress/SaveDataJson.h"
+#include "progress/Varn_SaveLoad.h"
+
+namespace {
+
+TEST(TourTest, HeadlessTourPassesAndLeavesAValidProgressFile) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tarmac-tour-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl;
+    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + dir + "' 2>&1";
+
+    std::string transcript;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) transcript.append(buf, n);
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << transcript;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << transcript;
+    EXPECT_NE(transcript.find("script passed: "), std::string::npos) << transcript;
+    // The walk it promises: consent, splash, main menu, reset, the file shown.
+    for (const char* step : {"press Canvas/Consent/dialog/Yes", "New Game Creation Successful --> ",
+                             "wait-until scene == MainMenu", "press Canvas/MainPanel/ResetSaveData",
+                             "--- " /* the progress file printed */})
+        EXPECT_NE(transcript.find(step), std::string::npos) << step;
+
+    const std::string path = dir + "/SavedGame.json";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no progress file in " << dir;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+
+    SaveData loaded;
+    std::string error;
+    ASSERT_TRUE(SaveDataJson::Read(text, loaded, &error)) << error << "\n" << text;
+    ASSERT_EQ(loaded.hashOfSaveData.size(), 64u);
+    // The digest is that of the record's own text with an empty digest.
+    SaveData::Instance = std::make_unique<SaveData>(loaded);
+    EXPECT_EQ(Varn_SaveLoad::HashGenerator(Varn_SaveLoad::SaveObjectJSON()), loaded.hashOfSaveData);
+    SaveData::Instance.reset();
+    // The tour ends after a reset: a new game.
+    EXPECT_EQ(loaded.Level, 1);
+    EXPECT_EQ(loaded.Coins, 0);
+    EXPECT_EQ(loaded.CarsLock, SaveData().CarsLock);
+
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
