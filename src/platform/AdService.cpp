@@ -55,12 +55,8 @@ AdService::AdService() : m_rng(m_settings.seed) {
 }
 
 AdService::~AdService() {
+    // A shown overlay stays with its scene; it checks for a service before calling back.
     Engine::RemoveFrameStartHook(m_hook);
-    if (m_overlay) {
-        // The overlay outlives us only until its scene goes; it must not call back.
-        m_overlay->SetActive(false);
-        GameObject::Destroy(m_overlay);
-    }
 }
 
 void AdService::StartAds(bool userConsent) {

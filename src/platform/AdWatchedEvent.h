@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
+class AdService;
+
 class AdWatchedEvent : public Component {
 public:
     Event<> onWatched;
@@ -13,5 +15,6 @@ public:
     void OnDisable() override;
 
 private:
+    AdService* m_service = nullptr;  // the one we subscribed to
     int m_listener = 0;
 };

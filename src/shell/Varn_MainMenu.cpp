@@ -22,7 +22,6 @@ void Varn_MainMenu::InitializeGame() {
     SaveData::Instance = std::make_unique<SaveData>();
     Varn_SaveLoad::LoadProgress();
     GameManager::Instance().Initialized = true;
-    Varn_SaveLoad::InstallLifecycleSave();
 }
 
 void Varn_MainMenu::InitializeUI() {

@@ -24,7 +24,6 @@ void Varn_SplashScreen::InitializeGame() {
     SaveData::Instance = std::make_unique<SaveData>();
     Varn_SaveLoad::LoadProgress();
     GameManager::Instance().Initialized = true;
-    Varn_SaveLoad::InstallLifecycleSave();
 }
 
 Sequence Varn_SplashScreen::StartGame() {
