@@ -1,7 +1,8 @@
 #pragma once
 // The scenario-script words the progress and the ad service make possible:
 // the SaveData.* and GameManager.* values (read in conditions, written by
-// `set`), `ad ready|unavailable|watch|close`, and `print-progress`, which
-// prints the progress file as it is on disk.
+// `set`), `ad ready|unavailable|watch|close` (`ad watch` runs one frame so
+// the notification has arrived when the next command runs), and
+// `print-progress`, which prints the progress file as it is on disk.
 void RegisterProgressScriptValues();
 void RegisterAdScriptCommands();
