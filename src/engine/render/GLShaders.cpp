@@ -81,7 +81,6 @@ void main() {
         n = normalize(t * tn.x + b * tn.y + n * tn.z);
     }
     vec3 v = normalize(uCamPos - vWorld);
-    if (dot(n, v) < 0.0 && uHasBump == 0) n = -n;  // thin double-sided parts
     float metal = clamp(uMetallic, 0.0, 1.0);
     float gloss = clamp(uGloss, 0.0, 1.0);
     float power = mix(8.0, 160.0, gloss);

@@ -1,0 +1,310 @@
+// The OpenGL renderer on Mesa's software rasteriser: materials drawn from
+// their properties, per-renderer instances, sub-meshes, the UI pass and
+// screenshots. Each test builds a tiny scene and reads the frame back.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "render/RenderTestSupport.h"
+
+using namespace RenderTestSupport;
+namespace PM = ProceduralMesh;
+
+namespace {
+constexpr Color kBackground{0.1f, 0.2f, 0.3f, 1};
+
+std::shared_ptr<Texture> Checker2x2(Color a, Color b) {
+    auto t = std::make_shared<Texture>();
+    t->name = "checker";
+    t->width = t->height = 2;
+    auto put = [&](int i, Color c) {
+        t->pixels[i * 4 + 0] = static_cast<unsigned char>(c.r * 255);
+        t->pixels[i * 4 + 1] = static_cast<unsigned char>(c.g * 255);
+        t->pixels[i * 4 + 2] = static_cast<unsigned char>(c.b * 255);
+        t->pixels[i * 4 + 3] = 255;
+    };
+    t->pixels.resize(16);
+    put(0, a), put(1, b), put(2, b), put(3, a);
+    t->wrap = Texture::Wrap::Repeat;
+    return t;
+}
+
+class GLRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto r = MakeRenderer(320, 240, &error);
+        ASSERT_TRUE(r) << error;
+        gl = r.get();
+        engine.SetRenderer(std::move(r));
+        SceneManager::Register("GL", [this](Scene& s) { Build(s); });
+    }
+    // A camera at the origin looking along +Z; tests add what they draw.
+    void Build(Scene& s) {
+        GameObject* cam = s.CreateObject("Camera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<Camera>();
+        camera->backgroundColor = kBackground;
+        camera->fieldOfView = 60;
+        if (build) build(s);
+    }
+    Picture Frame() {
+        EXPECT_TRUE(SceneManager::LoadSceneNow("GL"));
+        engine.StepFrames(2, 1.0f / 60);
+        return Read(*gl);
+    }
+    Picture Again() {
+        engine.Step(1.0f / 60);
+        return Read(*gl);
+    }
+    static MeshRenderer* Quad(Scene& s, const char* name, Vector3 pos, Vector3 size, std::shared_ptr<Material> m) {
+        GameObject* o = s.CreateObject(name);
+        o->transform().SetPosition(pos);
+        o->AddComponent<MeshFilter>()->mesh = PM::Box(size);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->sharedMaterials = {std::move(m)};
+        return r;
+    }
+    static std::shared_ptr<Material> Unlit(Color c) {
+        auto m = std::make_shared<Material>("unlit");
+        m->shader = "Unlit";
+        m->color = c;
+        return m;
+    }
+    Vector2 Screen(Vector3 world) {
+        Vector3 p = camera->WorldToScreenPoint(world, 320, 240);
+        return {p.x, p.y};
+    }
+
+    Engine engine;
+    GLRenderer* gl = nullptr;
+    Camera* camera = nullptr;
+    std::function<void(Scene&)> build;
+};
+
+float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+}  // namespace
+
+TEST_F(GLRendererTest, ShadersCompileForDesktopAndForOpenGLES) {
+    std::string log;
+    EXPECT_TRUE(gl->CompilePrograms(GLShaders::Dialect::Desktop330, &log)) << log;
+    EXPECT_TRUE(gl->CompilePrograms(GLShaders::Dialect::ES300, &log)) << log;
+    EXPECT_NE(GLShaders::Header(GLShaders::Dialect::ES300).find("#version 300 es"), std::string::npos);
+    EXPECT_NE(gl->description().find("OpenGL"), std::string::npos);
+}
+
+TEST_F(GLRendererTest, MainColourAlphaAndTintStrength) {
+    // Opaque red; a glass pane at tint strength 0.25 over green; and a decal
+    // colour whose alpha is far above 1 (the vinyl shop's 255) drawn opaque.
+    build = [](Scene& s) {
+        Quad(s, "red", {-1.5f, 0, 6}, {1.2f, 1.2f, 0.1f}, Unlit({1, 0, 0, 1}));
+        Quad(s, "green", {1.5f, 0, 6}, {1.2f, 1.2f, 0.1f}, Unlit({0, 1, 0, 1}));
+        Quad(s, "glass", {1.5f, 0, 5}, {1.0f, 1.0f, 0.05f}, Unlit({0, 0, 1, 0.25f}));
+        Quad(s, "vinyl", {0, 1.6f, 6}, {0.8f, 0.8f, 0.1f}, Unlit({1, 1, 0, 255.0f}));
+    };
+    Picture p = Frame();
+    EXPECT_TRUE(Near(p.At(Screen({-1.5f, 0, 6})), {1, 0, 0, 1}, 0.01f)) << Describe(p.At(Screen({-1.5f, 0, 6})));
+    Color glass = p.At(Screen({1.5f, 0, 5}));
+    EXPECT_TRUE(Near(glass, {0, 0.75f, 0.25f, 1}, 0.02f)) << Describe(glass);
+    EXPECT_TRUE(Near(p.At(Screen({0, 1.6f, 6})), {1, 1, 0, 1}, 0.01f));
+    EXPECT_TRUE(Near(p.At(5, 5), kBackground, 0.01f)) << "background";
+}
+
+TEST_F(GLRendererTest, LitSurfaceFollowsTheSunAndAmbient) {
+    Light::ambient = Color(0.2f, 0.2f, 0.2f, 1);
+    Light* sun = nullptr;
+    build = [&](Scene& s) {
+        auto m = std::make_shared<Material>("plain");
+        m->color = Color(0.5f, 0.5f, 0.5f, 1);
+        m->SetFloat("_Glossiness", 0);
+        Quad(s, "wall", {0, 0, 6}, {4, 4, 0.1f}, m);
+        GameObject* l = s.CreateObject("Sun");
+        sun = l->AddComponent<Light>();
+        l->transform().SetEulerAngles({0, 0, 0});  // shining along +Z, onto the wall's face
+    };
+    Picture lit = Frame();
+    Color c = lit.At(160, 120);
+    // albedo * (ambient + sun * n.l): 0.5 * (0.2 + 1) = 0.6, plus a faint highlight.
+    EXPECT_NEAR(c.r, 0.6f, 0.06f) << Describe(c);
+    sun->SetEnabled(false);
+    Color dark = Again().At(160, 120);
+    EXPECT_NEAR(dark.r, 0.1f, 0.03f) << Describe(dark);
+    Light::ambient = Color(0.35f, 0.37f, 0.42f, 1);
+}
+
+TEST_F(GLRendererTest, MetallicOneShowsASheenThatPlainDoesNot) {
+    // Two identical grey cylinders under the same light; only "_Metallic" differs.
+    build = [](Scene& s) {
+        for (int i = 0; i < 2; ++i) {
+            auto m = std::make_shared<Material>(i ? "metal" : "plain");
+            m->color = Color(0.5f, 0.5f, 0.55f, 1);
+            m->SetFloat("_Metallic", static_cast<float>(i));
+            GameObject* o = s.CreateObject(m->name);
+            o->transform().SetPosition({i ? 1.2f : -1.2f, 0, 6});
+            o->AddComponent<MeshFilter>()->mesh = PM::Cylinder(0.9f, 3, 48);
+            o->AddComponent<MeshRenderer>()->sharedMaterials = {m};
+        }
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({20, 20, 0});
+    };
+    Picture p = Frame();
+    auto brightest = [&](float x0, float x1) {
+        float best = 0;
+        for (int y = 60; y < 180; ++y)
+            for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) best = std::max(best, Luma(p.At(x, y)));
+        return best;
+    };
+    float plain = brightest(Screen({-2.1f, 0, 6}).x, Screen({-0.3f, 0, 6}).x);
+    float metal = brightest(Screen({0.3f, 0, 6}).x, Screen({2.1f, 0, 6}).x);
+    EXPECT_GT(metal, plain + 0.15f) << "plain " << plain << " metal " << metal;
+}
+
+TEST_F(GLRendererTest, MainTexTilingOffsetAndBumpMap) {
+    MeshRenderer* quad = nullptr;
+    build = [&](Scene& s) {
+        auto m = Unlit(Color::White());
+        m->SetTexture("_MainTex", Checker2x2({1, 0, 0, 1}, {0, 0, 1, 1}));
+        quad = Quad(s, "tex", {0, 0, 4}, {4, 4, 0.01f}, m);
+    };
+    Picture p = Frame();
+    // The face facing the camera maps the 2x2 checker over it: the quarters differ.
+    Color a = p.At(Screen({-1, 1, 3.99f})), b = p.At(Screen({1, 1, 3.99f}));
+    EXPECT_TRUE((Near(a, {1, 0, 0, 1}, 0.05f) && Near(b, {0, 0, 1, 1}, 0.05f)) ||
+                (Near(a, {0, 0, 1, 1}, 0.05f) && Near(b, {1, 0, 0, 1}, 0.05f)))
+        << Describe(a) << " " << Describe(b);
+    // Offsetting "_MainTex" by half a texture swaps the cells (the arrow strips scroll this way).
+    quad->material()->SetTextureOffset("_MainTex", {0.5f, 0});
+    Picture q = Again();
+    EXPECT_TRUE(Near(q.At(Screen({-1, 1, 3.99f})), b, 0.05f));
+
+    // A normal map on a lit material changes the shading across the face.
+    auto bumpy = std::make_shared<Texture>();
+    bumpy->name = "bumps";
+    bumpy->normalMap = true;
+    bumpy->width = bumpy->height = 2;
+    bumpy->pixels = {255, 128, 180, 255, 0, 128, 180, 255, 0, 128, 180, 255, 255, 128, 180, 255};
+    Material* m = quad->material();
+    m->shader = "Standard";
+    m->SetTexture("_MainTex", nullptr);
+    m->color = Color(0.8f, 0.8f, 0.8f, 1);
+    GameObject* l = SceneManager::GetActiveScene()->CreateObject("Sun");
+    l->AddComponent<Light>();
+    l->transform().SetEulerAngles({0, 30, 0});
+    Picture flat = Again();
+    m->SetTexture("_BumpMap", bumpy);
+    Picture bumped = Again();
+    Vector2 left = Screen({-1, 1, 3.99f}), right = Screen({1, 1, 3.99f});
+    EXPECT_NEAR(Luma(flat.At(left)), Luma(flat.At(right)), 0.02f);
+    EXPECT_GT(std::abs(Luma(bumped.At(left)) - Luma(bumped.At(right))), 0.1f);
+}
+
+TEST_F(GLRendererTest, RendererInstancesAndSubMeshes) {
+    MeshRenderer *a = nullptr, *b = nullptr;
+    build = [&](Scene& s) {
+        auto shared = Unlit({0, 1, 0, 1});
+        a = Quad(s, "a", {-1.2f, 0, 6}, {1, 1, 0.1f}, shared);
+        b = Quad(s, "b", {1.2f, 0, 6}, {1, 1, 0.1f}, shared);
+        // A wheel seen from its side: slot 0 draws the rim face, slot 1 the tyre.
+        GameObject* w = s.CreateObject("wheel");
+        w->transform().SetPosition({0, -1.6f, 6});
+        w->transform().SetEulerAngles({0, 90, 0});
+        w->AddComponent<MeshFilter>()->mesh = PM::Wheel(0.6f, 0.3f, 0.6f);
+        w->AddComponent<MeshRenderer>()->sharedMaterials = {Unlit({1, 1, 1, 1}), Unlit({0.1f, 0.1f, 0.1f, 1})};
+    };
+    Picture p = Frame();
+    a->material()->color = Color(1, 0, 1, 1);  // a's own instance
+    Picture q = Again();
+    EXPECT_TRUE(Near(q.At(Screen({-1.2f, 0, 6})), {1, 0, 1, 1}, 0.01f));
+    EXPECT_TRUE(Near(q.At(Screen({1.2f, 0, 6})), {0, 1, 0, 1}, 0.01f));
+    EXPECT_TRUE(Near(p.At(Screen({0, -1.6f, 6})), {1, 1, 1, 1}, 0.02f)) << "rim face";
+    EXPECT_TRUE(Near(p.At(Screen({0, -1.6f + 0.52f, 6})), {0.1f, 0.1f, 0.1f, 1}, 0.02f)) << "sidewall";
+}
+
+TEST_F(GLRendererTest, BrokenTexturesAndMeshesAreReportedNotFatal) {
+    LogCapture log;
+    build = [](Scene& s) {
+        auto m = Unlit(Color::White());
+        auto broken = std::make_shared<Texture>();
+        broken->name = "torn";
+        broken->width = broken->height = 64;  // but no pixels
+        m->SetTexture("_MainTex", broken);
+        Quad(s, "torn", {0, 0, 6}, {2, 2, 0.1f}, m);
+        GameObject* o = s.CreateObject("badmesh");
+        auto mesh = PM::Box({1, 1, 1});
+        mesh->name = "holes";
+        mesh->indices.push_back(9999);
+        mesh->indices.push_back(0);
+        mesh->indices.push_back(1);
+        o->AddComponent<MeshFilter>()->mesh = mesh;
+        o->AddComponent<MeshRenderer>()->sharedMaterials = {Unlit(Color::White())};
+    };
+    Picture p = Frame();
+    EXPECT_TRUE(log.Contains("texture \"torn\" has no pixel data", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("mesh \"holes\" has indices past its vertices", LogLevel::Warning));
+    EXPECT_TRUE(Near(p.At(160, 120), {1, 0, 1, 1}, 0.01f)) << "drawn magenta";
+}
+
+TEST_F(GLRendererTest, CanvasScalesWithTheScreenAndDrawsText) {
+    Image* bar = nullptr;
+    build = [&](Scene& s) {
+        GameObject* c = s.CreateObject("Canvas");
+        c->AddComponent<RectTransform>()->Stretch();
+        c->AddComponent<Canvas>()->referenceResolution = {640, 480};  // half the screen's scale
+        GameObject* o = s.CreateObject("Bar", c);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {40, 40};
+        rt->sizeDelta = {400, 40};
+        bar = o->AddComponent<Image>();
+        bar->type = Image::Type::Filled;
+        bar->color = Color(1, 1, 0, 1);
+        bar->SetFillAmount(0.5f);
+        GameObject* t = s.CreateObject("Label", c);
+        auto* trt = t->AddComponent<RectTransform>();
+        trt->anchorMin = trt->anchorMax = trt->pivot = {0, 0};
+        trt->anchoredPosition = {40, 300};
+        trt->sizeDelta = {400, 100};
+        auto* text = t->AddComponent<Text>();
+        text->text = "WWWW";
+        text->fontSize = 80;
+        text->color = Color(1, 1, 1, 1);
+    };
+    Picture p = Frame();
+    // Canvas units are half a pixel here: the bar spans x 20..220, y 200..220 from the top.
+    EXPECT_TRUE(Near(p.At(60, 210), {1, 1, 0, 1}, 0.01f));
+    EXPECT_TRUE(Near(p.At(160, 210), kBackground, 0.01f)) << "past the fill";
+    EXPECT_TRUE(Near(p.At(10, 210), kBackground, 0.01f));
+    // The glyphs: some pixels inside the label's box are white, and not all.
+    int white = 0, total = 0;
+    for (int y = 240 - 200; y < 240 - 150; ++y)
+        for (int x = 20; x < 220; ++x, ++total) white += Near(p.At(x, y), {1, 1, 1, 1}, 0.05f);
+    EXPECT_GT(white, total / 20);
+    EXPECT_LT(white, total * 9 / 10);
+}
+
+TEST_F(GLRendererTest, ScreenshotWritesThePngOfTheLastFrame) {
+    build = [](Scene& s) { Quad(s, "red", {0, 0, 3}, {10, 10, 0.1f}, Unlit({0.9f, 0.3f, 0.1f, 1})); };
+    Frame();
+    std::string path = OutputDir() + "/gl_screenshot_test.png";
+    ASSERT_TRUE(gl->Screenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_NEAR(data[(120 * 320 + 160) * 4 + 0], 230, 2);
+    EXPECT_NEAR(data[(120 * 320 + 160) * 4 + 1], 77, 2);
+    stbi_image_free(data);
+
+    LogCapture log;
+    EXPECT_FALSE(gl->Screenshot("/nonexistent-folder/shot.png"));
+    EXPECT_TRUE(log.Contains("cannot write the screenshot /nonexistent-folder/shot.png", LogLevel::Error));
+}
