@@ -210,3 +210,59 @@ TEST_F(PhysicsWorldTest, BrokenMeshColliderSaysWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorldTest, LeavingOneZoneIntoTheNextReportsTheExitFirst) {
+    // A gap narrower than one step's travel: the ball leaves A and enters B
+    // in the same step.
+    Zone(Vector3(0, 0, 0), Vector3(4, 4, 4), "A");
+    Zone(Vector3(0, 0, 4.3f), Vector3(4, 4, 4), "B");
+    Rigidbody* ball = Ball(Vector3(0, 0, 1), "Player", 0.1f);
+    auto* log = ball->gameObject()->AddComponent<EventLog>();
+    Frames(2);
+    ball->SetVelocity(Vector3(0, 0, 30));
+    Frames(5);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter A", "exit A", "enter B"}));
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsTransformAndPushes) {
+    GameObject* pusher = scene->CreateObject("Barrier");
+    pusher->transform().SetPosition(Vector3(-3, 0, 0));
+    auto* rb = pusher->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    pusher->AddComponent<BoxCollider>()->size = Vector3(1, 2, 2);
+    Rigidbody* ball = Ball(Vector3(0, 0, 0));
+    for (int f = 0; f < 60; ++f) {
+        pusher->transform().Translate(Vector3(0.1f, 0, 0));
+        Frames(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 3.0f, 1e-3f) << "physics leaves a kinematic pose alone";
+    EXPECT_GT(ball->transform().position().x, 3.2f) << "pushed along";
+}
+
+TEST_F(PhysicsWorldTest, SameInputsGiveTheSameRun) {
+    auto run = [this] {
+        SceneManager::LoadSceneNow("Physics");  // a fresh scene and world
+        scene = SceneManager::GetActiveScene();
+        GameObject* floor = scene->CreateObject("Floor");
+        floor->AddComponent<BoxCollider>()->size = Vector3(400, 1, 400);
+        std::vector<Rigidbody*> balls;
+        for (int i = 0; i < 5; ++i) {
+            Rigidbody* ball = Ball(Vector3(static_cast<float>(i) * 0.7f, 2.0f + static_cast<float>(i), 0));
+            ball->useGravity = true;
+            ball->SetVelocity(Vector3(0.3f, 0, 1));
+            ball->SetAngularVelocity(Vector3(0, 2, 0));
+            balls.push_back(ball);
+        }
+        Frames(240);
+        std::vector<Vector3> at;
+        for (auto* b : balls) at.push_back(b->transform().position());
+        return at;
+    };
+    std::vector<Vector3> first = run(), second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "ball " << i;
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "vehicle/VehicleFixture.h"
+#include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleTuning.h"
 
 namespace {
@@ -88,6 +89,29 @@ TEST_F(VehicleTest, HandbrakeTurnDriftsWhileStraightDrivingDoesNot) {
     for (int f = 0; f < 60 * 6 && car->Speed > 5.0f; ++f) Frames(1);
     EXPECT_LT(car->Speed, 5.0f);
     EXPECT_FALSE(car->IsDrifting);
+}
+
+TEST_F(VehicleTest, DriftProfileLetsTheRearSlideInATurnTheOwnHandlingHolds) {
+    Ground();
+    float slip[2] = {0, 0};
+    int drifts[2] = {0, 0};
+    for (int profile = 0; profile < 2; ++profile) {
+        VehicleSettings::Instance().HandlingProfile = profile == 0 ? Handling::Custom : Handling::Drift;
+        auto* car = Car(Vector3(static_cast<float>(profile) * 200.0f, 0.3f, 0));
+        Frames(30);
+        car->SetAiInput(1, 0, 0, 0);
+        for (int f = 0; f < 60 * 8 && car->Speed < 70; ++f) Frames(1);
+        car->SetAiInput(0.8f, 0, 0.6f, 0);  // a steady turn on the power, no handbrake
+        for (int f = 0; f < 120; ++f) {
+            Frames(1);
+            slip[profile] = std::max(slip[profile], car->rearSlipAngle());
+            drifts[profile] += car->IsDrifting ? 1 : 0;
+        }
+        GameObject::Destroy(car->gameObject());
+        Frames(1);
+    }
+    EXPECT_GT(slip[1], slip[0] * 1.5f) << "own " << slip[0] << " drift " << slip[1];
+    EXPECT_GT(drifts[1], drifts[0]);
 }
 
 TEST_F(VehicleTest, RampJumpLosesAllFourWheelsAndLands) {
@@ -234,6 +258,43 @@ TEST_F(VehicleTest, ImpactsDamageTheCarAndRepairClearsIt) {
     Frames(1);
     EXPECT_FALSE(car->RepairRequested);
     EXPECT_FLOAT_EQ(car->damage(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class VehicleCameraTest : public VehicleFixture {};
+
+TEST_F(VehicleCameraTest, FollowsItsCarInEachViewAndCyclesWithTheButton) {
+    Ground();
+    auto* car = Car();
+    GameObject* camObj = scene->CreateObject("Main Camera");
+    auto* cam = camObj->AddComponent<VehicleCamera>();
+    cam->SetTargetCar(car->gameObject());
+    car->SetAiInput(1, 0, 0, 0);
+    Frames(120);
+    auto behind = [&] {
+        Vector3 d = car->transform().position() - camObj->transform().position();
+        return std::hypot(d.x, d.z);
+    };
+    EXPECT_NEAR(behind(), cam->FollowDistance, 1.5f) << "chase view";
+    EXPECT_GT(glm::dot(camObj->transform().forward(), car->transform().forward()), 0.8f) << "looks ahead with the car";
+    cam->FollowDistance = 3.0f;
+    Frames(60);
+    EXPECT_NEAR(behind(), 3.0f, 1.5f);
+    float distances[3];
+    for (int v = 0; v < 3; ++v) {
+        ASSERT_EQ(cam->view(), v);
+        Frames(90);
+        distances[v] = behind();
+        Input::PressButton(DriveButton::Camera);
+        Frames(1);
+    }
+    EXPECT_EQ(cam->view(), 0) << "far goes back to chase";
+    EXPECT_LT(distances[0], distances[2]);
+    EXPECT_NEAR(distances[1], cam->nearDistance, 1.5f);
+    EXPECT_NEAR(distances[2], cam->farDistance, 2.5f);
 }
 
 }  // namespace

@@ -391,7 +391,9 @@ void PhysicsWorld::SyncPoseNow(Rigidbody* rb) {
     Vector3 p = rb->transform().position();
     Quaternion q = rb->transform().rotation();
     b->setWorldTransform(ToBt(p + q * rb->m_appliedCom, q));
-    b->setInterpolationWorldTransform(b->getWorldTransform());
+    // A kinematic body keeps its previous pose as the interpolation pose:
+    // Bullet turns the difference into the velocity it pushes others with.
+    if (!rb->m_appliedKinematic) b->setInterpolationWorldTransform(b->getWorldTransform());
     m->world.updateSingleAabb(b);
     b->activate();
     rb->m_poseSig = PoseSignature(rb->transform());

@@ -37,13 +37,13 @@ void VehicleCamera::Place(bool snap) {
         up = farHeight;
     }
     Vector3 carPos = car.position();
-    Vector3 want = carPos - fwd * back + Vector3(0, up, 0);
-    Vector3 pos = transform().position();
-    // Frame-rate independent catch-up in real time, so a paused game still
+    Vector3 want = -fwd * back + Vector3(0, up, 0);
+    // Smoothed as an offset from the car, so the rig swings round in turns
+    // without dropping back at speed; in real time, so a paused game still
     // shows a steady picture.
     float k = snap ? 1.0f : 1.0f - std::exp(-smoothing * Time::unscaledDeltaTime);
-    pos += (want - pos) * k;
-    transform().SetPosition(pos);
+    m_offset += (want - m_offset) * k;
+    transform().SetPosition(carPos + m_offset);
     Vector3 look = carPos + Vector3(0, 0.8f, 0) + fwd * 2.0f;
     transform().LookAt(look);
 }

@@ -3,6 +3,7 @@
 // near (just behind the roof) and far (high and wide) views, placed in
 // LateUpdate after the car has moved.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 class VehicleCamera : public Component {
 public:
@@ -31,4 +32,5 @@ private:
     GameObject* m_target = nullptr;
     int m_view = 0;
     bool m_snap = true;
+    Vector3 m_offset{0, 0, 0};
 };
