@@ -66,7 +66,7 @@ SaveData FullRecord() {
     return s;
 }
 
-double g_alternatingRatio = 0;
+double g_saveUs = 0, g_floorUs = 0;  // per save, from BM_SaveVersusFloor
 
 struct Fixture {
     std::string dir;
@@ -146,10 +146,12 @@ void BM_SaveVersusFloor(benchmark::State& state) {
         saveNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         floorNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    g_alternatingRatio = floorNs > 0 ? saveNs / floorNs : 0;
-    state.counters["save_us"] = benchmark::Counter(saveNs / 1000, benchmark::Counter::kAvgIterations);
-    state.counters["floor_us"] = benchmark::Counter(floorNs / 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = g_alternatingRatio;
+    auto n = static_cast<double>(state.iterations());
+    g_saveUs = saveNs / 1000 / n;
+    g_floorUs = floorNs / 1000 / n;
+    state.counters["save_us"] = g_saveUs;
+    state.counters["floor_us"] = g_floorUs;
+    state.counters["ratio"] = floorNs > 0 ? saveNs / floorNs : 0;
 }
 BENCHMARK(BM_SaveVersusFloor);
 
@@ -220,14 +222,20 @@ public:
                write = t("BM_FloorDurableWrite"), ser = t("BM_SaveSerialise"), serDig = t("BM_SaveSerialiseDigest"),
                rd = t("BM_LoadRead"), parse = t("BM_LoadParseFill"), verify = t("BM_LoadVerify");
         if (sha <= 0 || write <= 0) return;
-        std::printf("\nfile: %zu bytes\n", F().StampedText().size());
-        std::printf("save / (sha256 + durable write)     = %.3f  (goal <= 1.25)\n", save / (sha + write));
-        std::printf("  the same, save and floor in turns   = %.3f\n", g_alternatingRatio);
-        std::printf("  shares of the save: serialise %.1f%%, digest+splice %.1f%%, write+rest %.1f%%\n",
-                    100 * ser / save, 100 * (serDig - ser) / save, 100 * (save - serDig) / save);
-        std::printf("(serialise + digest) / sha256        = %.2f  (goal <= 4)\n", serDig / sha);
+        // The save and the floor taken in turns is the fair ratio; batches run
+        // apart see the disk's fsync latency drift.
+        double saveInTurns = g_saveUs * 1000, floorInTurns = g_floorUs * 1000;
+        if (saveInTurns <= 0) saveInTurns = save, floorInTurns = sha + write;
+        std::printf("\nfile: %zu bytes, sha256 %.1f us, durable write %.1f us\n", F().StampedText().size(), sha / 1000,
+                    write / 1000);
+        std::printf("save / (sha256 + durable write)      = %.3f  (goal <= 1.25; save %.1f us, floor %.1f us, in turns)\n",
+                    saveInTurns / floorInTurns, saveInTurns / 1000, floorInTurns / 1000);
+        std::printf("  timed in separate batches           = %.3f\n", save / (sha + write));
+        std::printf("  shares of the save: serialise %.1f%%, digest+splice %.1f%%, durable write and the rest %.1f%%\n",
+                    100 * ser / saveInTurns, 100 * (serDig - ser) / saveInTurns, 100 * (saveInTurns - serDig) / saveInTurns);
+        std::printf("(serialise + digest) / sha256         = %.2f  (goal <= 4; %.1f us)\n", serDig / sha, serDig / 1000);
         std::printf("load                                  = %.1f us  (goal < 100 us)\n", load / 1000);
-        std::printf("  shares of the load: read %.1f%%, parse+fill %.1f%%, verify %.1f%%, rest %.1f%%\n",
+        std::printf("  shares of the load: read %.1f%%, parse+fill %.1f%%, verify %.1f%%, the rest %.1f%%\n",
                     100 * rd / load, 100 * parse / load, 100 * verify / load,
                     100 * (load - rd - parse - verify) / load);
     }

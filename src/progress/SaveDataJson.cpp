@@ -193,6 +193,13 @@ void PutCar(Out& o, const CarsData& car, int* replaced) {
 
 // ---- reading ----
 
+// Bytes a string can hold as they are: printable ASCII but '"' and '\\'.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return t;
+}();
+
 // A strict JSON reader (RFC 8259) that fills the record as it goes, so no
 // document tree is built: loading happens on the main thread at start-up.
 class Reader {
@@ -335,10 +342,55 @@ private:
         if (!Peek('-') && !(m_p < m_end && *m_p >= '0' && *m_p <= '9')) return Fail(where() + ": a number is expected");
         if (!ScanNumber(tok, whole)) return false;
         float v = 0;
-        auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(v))
-            return Fail(where() + ": " + std::string(tok) + " is out of range for a float");
+        if (!FastFloat(tok, v)) {
+            auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+            if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(v))
+                return Fail(where() + ": " + std::string(tok) + " is out of range for a float");
+        }
         slot = v;
+        return true;
+    }
+
+    // Clinger's fast path for a well-formed number token: when the digits
+    // form an integer that is an exact float and the power of ten is exact
+    // too, one IEEE multiply or divide gives the correctly rounded value.
+    // Most colour channels qualify; anything else goes to from_chars.
+    static bool FastFloat(std::string_view tok, float& out) {
+        static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        constexpr uint32_t kExact = 1u << 24;
+        const char* p = tok.data();
+        const char* e = p + tok.size();
+        bool negative = p < e && *p == '-';
+        if (negative) ++p;
+        uint32_t m = 0;
+        int scale = 0;
+        auto digit = [&] { return p < e && *p >= '0' && *p <= '9'; };
+        for (; digit(); ++p) {
+            m = m * 10 + static_cast<uint32_t>(*p - '0');
+            if (m > kExact) return false;
+        }
+        if (p < e && *p == '.') {
+            for (++p; digit(); ++p) {
+                m = m * 10 + static_cast<uint32_t>(*p - '0');
+                if (m > kExact) return false;
+                --scale;
+            }
+        }
+        if (p < e && (*p == 'e' || *p == 'E')) {
+            ++p;
+            bool down = p < e && *p == '-';
+            if (p < e && (*p == '-' || *p == '+')) ++p;
+            int x = 0;
+            for (; digit(); ++p) {
+                x = x * 10 + (*p - '0');
+                if (x > 100) return false;
+            }
+            scale += down ? -x : x;
+        }
+        if (p != e || scale < -10 || scale > 10) return false;
+        float v = static_cast<float>(m);
+        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+        out = negative ? -v : v;
         return true;
     }
 
@@ -378,6 +430,9 @@ private:
         ++m_p;
         const char* start = m_p;
         while (m_p < m_end) {
+            // Plain characters in one tight loop; the rest below.
+            while (m_p < m_end && kPlain[static_cast<unsigned char>(*m_p)]) ++m_p;
+            if (m_p == m_end) break;
             auto u = static_cast<unsigned char>(*m_p);
             if (u == '"') {
                 out = std::string_view(start, static_cast<size_t>(m_p - start));

@@ -1,6 +1,10 @@
 #include "progress/Varn_SaveLoad.h"
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
@@ -67,25 +71,19 @@ std::string DigestText(const SaveData& record, std::string& digest, size_t* hash
 
 enum class FileKind { Missing, Regular, Other, Unreachable };
 
+// One stat: what sits at the path, and its size.
 FileKind Inspect(const std::string& path, std::uintmax_t& size, std::string& reason) {
-    std::error_code ec;
-    auto st = std::filesystem::status(path, ec);
-    if (ec) {
-        if (ec == std::errc::no_such_file_or_directory || st.type() == std::filesystem::file_type::not_found)
-            return FileKind::Missing;
-        reason = ec.message();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileKind::Missing;
+        reason = std::strerror(errno);
         return FileKind::Unreachable;
     }
-    if (st.type() == std::filesystem::file_type::not_found) return FileKind::Missing;
-    if (st.type() != std::filesystem::file_type::regular) {
+    if (!S_ISREG(st.st_mode)) {
         reason = "it is not a regular file";
         return FileKind::Other;
     }
-    size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        reason = ec.message();
-        return FileKind::Unreachable;
-    }
+    size = static_cast<std::uintmax_t>(st.st_size);
     return FileKind::Regular;
 }
 
@@ -158,6 +156,7 @@ void Varn_SaveLoad::SaveProgress() {
 void Varn_SaveLoad::LoadProgress() {
     EnsureInstance();
     State().loaded = true;
+    InstallLifecycleSave();
     const std::string path = GetSavePath();
     std::uintmax_t size = 0;
     std::string reason;

@@ -31,7 +31,8 @@ public:
 
     // Saves once whenever the application quits or goes to the background
     // (Android may end the process there), so coins from drifts and jumps
-    // that wait for the next save are not lost. Safe to call more than once.
+    // that wait for the next save are not lost. LoadProgress installs it, so
+    // every run that has progress has it; safe to call more than once.
     static void InstallLifecycleSave();
 
     // True once LoadProgress has run in this process.
