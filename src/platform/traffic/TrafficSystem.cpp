@@ -173,23 +173,40 @@ void TrafficSystem::KeepSpacing() {
     }
 
     // Anything else in the car's path: the player, opponents, cars of other
-    // lanes heading the same way.
-    for (Car& c : m_cars) {
-        if (!c.object->activeInHierarchy()) continue;
-        const Transform& t = c.object->transform();
-        Vector3 pos = t.position(), fwd = t.forward();
-        auto consider = [&](const Transform& other, float otherKmh, bool mustShareHeading) {
-            Vector3 local = t.InverseTransformPoint(other.position());
-            if (local.z <= 0 || local.z > lookRange || std::fabs(local.x) > pathHalfWidth) return;
-            if (std::fabs(other.position().y - pos.y) > 4.0f) return;  // a bridge above or below
-            if (mustShareHeading && glm::dot(other.forward(), fwd) < 0.3f) return;
-            c.limit = std::min(c.limit, GapLimit(local.z - carLength, otherKmh));
-        };
-        for (VehicleController* v : m_others)
-            if (v && v->isActiveAndEnabled()) consider(v->transform(), v->Speed, false);
-        for (const Car& o : m_cars)
-            if (&o != &c && o.lane != c.lane && o.object->activeInHierarchy())
-                consider(o.object->transform(), o.vehicle ? o.vehicle->Speed : 0.0f, true);
+    // lanes heading the same way. Poses are read once per step: this pass
+    // looks at every pair.
+    auto poseOf = [](const Transform& t, float kmh, bool live) {
+        Quaternion q = t.rotation();
+        return Pose{t.position(), q * Vector3(0, 0, 1), q * Vector3(1, 0, 0), kmh, live};
+    };
+    m_poses.clear();
+    for (const Car& c : m_cars) {
+        bool live = c.object->activeInHierarchy();
+        m_poses.push_back(live ? poseOf(c.object->transform(), c.vehicle ? c.vehicle->Speed : 0.0f, true)
+                               : Pose{Vector3(0), Vector3(0), Vector3(0), 0, false});
+    }
+    const size_t traffic = m_poses.size();
+    for (VehicleController* v : m_others)
+        if (v && v->isActiveAndEnabled()) m_poses.push_back(poseOf(v->transform(), v->Speed, true));
+
+    for (size_t i = 0; i < traffic; ++i) {
+        const Pose& me = m_poses[i];
+        if (!me.live) continue;
+        Car& c = m_cars[i];
+        for (size_t j = 0; j < m_poses.size(); ++j) {
+            const Pose& o = m_poses[j];
+            if (j == i || !o.live) continue;
+            const bool isTraffic = j < traffic;
+            if (isTraffic && m_cars[j].lane == c.lane) continue;  // handled along the lane
+            Vector3 d = o.pos - me.pos;
+            float z = glm::dot(d, me.fwd);
+            if (z <= 0 || z > lookRange || std::fabs(glm::dot(d, me.right)) > pathHalfWidth) continue;
+            if (std::fabs(d.y) > 4.0f) continue;  // a bridge above or below
+            // Traffic from other lanes only counts going our way: two cars
+            // meeting at a crossing must not wait for each other for ever.
+            if (isTraffic && glm::dot(o.fwd, me.fwd) < 0.3f) continue;
+            c.limit = std::min(c.limit, GapLimit(z - carLength, o.kmh));
+        }
     }
 
     for (Car& c : m_cars)

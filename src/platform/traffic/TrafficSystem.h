@@ -77,4 +77,10 @@ private:
     // Other cars on the map (player, opponents), looked up now and then.
     std::vector<VehicleController*> m_others;
     int m_othersAge = 1 << 30;
+    struct Pose {
+        Vector3 pos, fwd, right;
+        float kmh;
+        bool live;
+    };
+    std::vector<Pose> m_poses;  // scratch of KeepSpacing
 };
