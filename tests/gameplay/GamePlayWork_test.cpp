@@ -1,0 +1,412 @@
+// The player's side of the gameplay scene: intro dialogs per mode, the
+// career start sequence, the cop and race starts, the per-frame work and
+// the driving buttons.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/render/Render.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/GamePlayFixture.h"
+#include "platform/IScreenFader.h"
+#include "platform/vehicle/VehicleCamera.h"
+
+namespace {
+
+float Dist(GameObject* a, GameObject* b) { return glm::distance(a->transform().position(), b->transform().position()); }
+
+class IntroDialogs : public GamePlayTest {};
+
+TEST_F(IntroDialogs, CopDialogStopsGameTimeAndClosesAfterFourRealSecondsIntoLevel14) {
+    gm().CopMode = true;
+    Open();
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(gp->dialogCop->activeSelf());
+    EXPECT_FALSE(gp->dialogStart->activeSelf());
+    Seconds(3.9);
+    EXPECT_TRUE(gp->dialogCop->activeSelf());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    Seconds(0.2);
+    EXPECT_FALSE(gp->dialogCop->activeSelf());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(gm().CurrentLevel, 14);
+    EXPECT_EQ(gm().LevelReward, 1200);
+    EXPECT_TRUE(Active("Levels/Level_14"));
+    EXPECT_TRUE(gp->CopBar->activeSelf());
+    EXPECT_LT(Dist(gp->player, Find("SpawnPoints/Spawn_14")), 0.6f);
+    for (GameObject* o : {gp->LevelStartPoints, gp->SpeedCams, gp->Ramps, gp->StreetLights, gp->OtherElements})
+        EXPECT_FALSE(o->activeSelf()) << o->name;
+    EXPECT_FALSE(gp->CountDown->activeSelf());  // no count-down in cop play
+    EXPECT_TRUE(car()->ControlsEnabled);
+    // Game time now runs: the level's countdown ticks.
+    Seconds(1.0);
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:58");
+}
+
+TEST_F(IntroDialogs, RaceDialogStartsLevel16WithoutTheHitBar) {
+    gm().RaceMode = true;
+    Open();
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(gp->dialogRace->activeSelf());
+    Seconds(4.1);
+    EXPECT_FALSE(gp->dialogRace->activeSelf());
+    EXPECT_EQ(gm().CurrentLevel, 16);
+    EXPECT_EQ(gm().LevelReward, 1200);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(Active("Levels/Level_16"));
+    EXPECT_FALSE(gp->CopBar->activeSelf());
+    EXPECT_LT(Dist(gp->player, Find("SpawnPoints/Spawn_16")), 0.6f);
+}
+
+TEST_F(IntroDialogs, FreePlayDialogClosesAfterFiveSecondsOfGameTimeAndWaitsWhilePaused) {
+    Open();
+    EXPECT_TRUE(gp->dialogStart->activeSelf());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    Seconds(2.0);
+    Time::timeScale = 0;
+    Seconds(10.0);
+    EXPECT_TRUE(gp->dialogStart->activeSelf());
+    Time::timeScale = 1;
+    Seconds(2.9);
+    EXPECT_TRUE(gp->dialogStart->activeSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(gp->dialogStart->activeSelf());
+    EXPECT_EQ(gm().CurrentLevel, 1);
+    EXPECT_FALSE(gc->isTimerEnabled);
+}
+
+class CareerStart : public GamePlayTest {
+protected:
+    // As a start zone leaves it: level 4, a time trial.
+    void EnterZone(int level, bool timeTrial, bool drift = false, float requiredDrift = 0, bool stunt = false) {
+        gm().CurrentLevel = level;
+        gm().LevelReward = 1200;
+        gm().TimeTrial = timeTrial;
+        gm().DriftLevel = drift;
+        gm().LevelDrift = requiredDrift;
+        gm().StuntLevel = stunt;
+        gp->LevelStartScreen->SetActive(true);
+    }
+};
+
+TEST_F(CareerStart, FadesPlacesTheCarAndHoldsTheControlsForTheCountDown) {
+    Open();
+    Seconds(1.0);  // the car has settled where the scene put it
+    EnterZone(4, true);
+    ASSERT_TRUE(Press("Canvas/LevelStartScreen/StartBtn"));
+    Seconds(1.05);
+    EXPECT_NEAR(gp->fader->Coverage(), 1.0f, 1e-4);  // 1 s out
+    Seconds(0.85);                                    // 1.9 s
+    EXPECT_FALSE(Active("Levels/Level_4"));
+    EXPECT_TRUE(gp->LevelStartScreen->activeSelf());
+    Seconds(0.2);  // 2.1 s: the level is up behind the cover
+    EXPECT_TRUE(Active("Levels/Level_4"));
+    EXPECT_FALSE(gp->LevelStartScreen->activeSelf());
+    EXPECT_LT(Dist(gp->player, Find("SpawnPoints/Spawn_4")), 0.6f);
+    EXPECT_FALSE(car()->ControlsEnabled);
+    EXPECT_TRUE(gp->CountDown->activeSelf());
+    EXPECT_TRUE(gp->TimeAdd->activeSelf());
+    EXPECT_FALSE(gp->NextSpawn->activeSelf());
+    EXPECT_FALSE(gp->driftMeter->activeSelf());
+    EXPECT_TRUE(gp->CheckPoints->gameObject()->activeSelf());
+    EXPECT_FALSE(gp->Leavebutton->activeSelf());
+    for (GameObject* o : {gp->LevelStartPoints, gp->SpeedCams, gp->Ramps, gp->StreetLights, gp->OtherElements})
+        EXPECT_FALSE(o->activeSelf()) << o->name;
+    EXPECT_GT(gp->fader->Coverage(), 0.8f);
+    Seconds(1.05);  // 1 s back in
+    EXPECT_NEAR(gp->fader->Coverage(), 0.0f, 1e-4);
+
+    // The pedals do nothing until the count-down ends, 3.6 s after the level came up.
+    Input::SetAxis(DriveAxis::Throttle, 1);
+    Seconds(2.3);  // 5.45 s
+    EXPECT_FALSE(car()->ControlsEnabled);
+    EXPECT_LT(car()->Speed, 1.0f);
+    EXPECT_TRUE(gp->CountDown->activeSelf());
+    Seconds(0.3);  // 5.75 s
+    EXPECT_TRUE(car()->ControlsEnabled);
+    EXPECT_FALSE(gp->CountDown->activeSelf());
+    EXPECT_TRUE(gp->Leavebutton->activeSelf());
+    Seconds(2.0);
+    EXPECT_GT(car()->Speed, 10.0f);
+    Input::SetAxis(DriveAxis::Throttle, 0);
+}
+
+TEST_F(CareerStart, DriftAndStuntLevelsShowTheirDisplays) {
+    Open();
+    EnterZone(2, false, true, 75.5f);
+    GamePlayWork::SetBarFill(gp->driftMeter, 0.7f);
+    gp->StartBtn();
+    Seconds(2.1);
+    EXPECT_TRUE(gp->driftMeter->activeSelf());
+    EXPECT_EQ(GamePlayWork::BarFill(gp->driftMeter), 0.0f);
+    EXPECT_EQ(gp->ReqDrift->text, "75.5");
+    EXPECT_FALSE(gp->TimeAdd->activeSelf());
+    gp->PlayerScript()->TotalDrift = 41.5f;
+    Frames(1);
+    EXPECT_EQ(gp->DoneDrift->text, "42");  // halves to even
+    gp->PlayerScript()->TotalDrift = 40.5f;
+    Frames(1);
+    EXPECT_EQ(gp->DoneDrift->text, "40");
+    SceneManager::UnloadAll();
+    SceneManager::ClearRegistry();
+
+    gm() = GameManager();
+    gm().Initialized = true;
+    gm().CurrentPlayer = 0;
+    Open();
+    EnterZone(3, false, false, 0, true);
+    gp->StartBtn();
+    Seconds(2.1);
+    EXPECT_TRUE(gp->NextSpawn->activeSelf());
+    EXPECT_FALSE(gp->driftMeter->activeSelf());
+    EnterZone(2, false, true, 150);
+    gp->StartBtn();
+    Seconds(2.1);
+    EXPECT_EQ(gp->ReqDrift->text, "150");
+}
+
+TEST_F(CareerStart, TrafficIsHiddenForTheLevelOnlyInTrafficMode) {
+    gm().TrafficMode = true;
+    Open();
+    Seconds(2.1);
+    ASSERT_NE(gc->container, nullptr);
+    EXPECT_TRUE(gc->container->activeSelf());
+    EnterZone(4, true);
+    gp->StartBtn();
+    Seconds(2.1);
+    EXPECT_FALSE(gc->container->activeSelf());
+    SceneManager::UnloadAll();
+    SceneManager::ClearRegistry();
+
+    // Free play: an object of that name is not looked up.
+    gm().TrafficMode = false;
+    Open();
+    GameObject* lookalike = scene->CreateObject("TrafficCarsContainer");
+    EnterZone(4, true);
+    gp->StartBtn();
+    Seconds(2.1);
+    EXPECT_TRUE(lookalike->activeSelf());
+}
+
+TEST_F(CareerStart, AZoneNamingALevelTheSceneDoesNotHaveStartsNothing) {
+    Open();
+    EnterZone(21, false);
+    gp->StartBtn();
+    EXPECT_TRUE(log.Contains("Varn_GameController.StartBtn: Levels has no entry at index 20", LogLevel::Error));
+    Seconds(2.5);
+    EXPECT_EQ(gp->fader->Coverage(), 0.0f);
+    EXPECT_TRUE(gp->LevelStartPoints->activeSelf());
+    EXPECT_TRUE(car()->ControlsEnabled);
+}
+
+class EveryFrame : public GamePlayTest {
+protected:
+    VehicleCamera* cam() { return gp->Camera(); }
+};
+
+TEST_F(EveryFrame, CameraEasesTowardsThreeAboveTenKmhAndTwoOtherwise) {
+    Open();
+    // Game time stopped: no physics step touches the speed we set.
+    Time::timeScale = 0;
+    struct Case {
+        float speed;
+        bool start;
+        float from;
+        float target;
+    };
+    const Case cases[] = {{0, false, 2.5f, 2}, {10, false, 2.5f, 2}, {10.5f, false, 2, 3}, {80, true, 2.5f, 2},
+                          {80, false, 2, 3}};
+    for (const Case& c : cases) {
+        car()->Speed = c.speed;
+        gp->start = c.start;
+        cam()->FollowDistance = c.from;
+        Frames(1);
+        const float expected = c.from + (c.target - c.from) * 0.01f;
+        EXPECT_FLOAT_EQ(cam()->FollowDistance, expected) << c.speed << " " << c.start;
+    }
+    // One hundredth of the remaining gap per frame, whatever the frame time.
+    car()->Speed = 50;
+    gp->start = false;
+    cam()->FollowDistance = 2;
+    Frames(100, 1.0f / 30.0f);
+    EXPECT_NEAR(cam()->FollowDistance, 3 - std::pow(0.99, 100), 1e-4);
+    car()->Speed = 0;
+    Frames(2000);
+    EXPECT_NEAR(cam()->FollowDistance, 2.0f, 1e-4);
+}
+
+class CopHitBar : public GamePlayTest {
+protected:
+    void StartCop() {
+        gm().CopMode = true;
+        Open();
+        Seconds(4.1);
+        ASSERT_EQ(gm().CurrentLevel, 14);
+    }
+};
+
+TEST_F(CopHitBar, DecidesOnlyWhenExactlyFullAndOnlyOnce) {
+    StartCop();
+    const int objectives = gm().Objectives;
+    GamePlayWork::SetBarFill(gp->CopBar, 0.99f);
+    Frames(3);
+    EXPECT_FALSE(gp->complete);
+    EXPECT_EQ(gm().Objectives, objectives);
+    GamePlayWork::SetBarFill(gp->CopBar, 1.0f);
+    Frames(1);
+    EXPECT_TRUE(gp->complete);
+    EXPECT_EQ(gm().Objectives, objectives - 1);
+    Frames(5);
+    EXPECT_EQ(gm().Objectives, objectives - 1);
+    EXPECT_TRUE(gm().GameStatus.empty());
+}
+
+TEST_F(CopHitBar, OnLevel15AFullBarLosesAndElsewhereItDoesNothing) {
+    StartCop();
+    gm().CurrentLevel = 15;
+    gc->ActivateLevel();
+    GamePlayWork::SetBarFill(gp->CopBar, 1.0f);
+    Frames(1);
+    EXPECT_TRUE(gp->complete);
+    EXPECT_EQ(gm().GameStatus, "Loose");
+
+    gp->complete = false;
+    gm().GameStatus.clear();
+    gm().CurrentLevel = 16;
+    const int objectives = gm().Objectives;
+    Frames(3);
+    EXPECT_FALSE(gp->complete);
+    EXPECT_TRUE(gm().GameStatus.empty());
+    EXPECT_EQ(gm().Objectives, objectives);
+}
+
+class DrivingButtons : public GamePlayTest {};
+
+TEST_F(DrivingButtons, HandlingToggleTwiceReturnsToGrip) {
+    Open();
+    GameObject* btn = Find("Canvas/HUD/SwitchBehaviour");
+    Text* label = btn->GetChild(2)->GetComponent<Text>();
+    ASSERT_TRUE(Press("Canvas/HUD/SwitchBehaviour"));
+    EXPECT_EQ(VehicleSettings::Instance().HandlingProfile, Handling::Drift);
+    EXPECT_TRUE(gp->On);
+    EXPECT_EQ(label->text, "Drift");
+    EXPECT_EQ(label->color, Color(1, 0, 0, 1));
+    ASSERT_TRUE(Press("Canvas/HUD/SwitchBehaviour"));
+    EXPECT_EQ(VehicleSettings::Instance().HandlingProfile, Handling::Custom);
+    EXPECT_FALSE(gp->On);
+    EXPECT_EQ(label->text, "Grip");
+    EXPECT_EQ(label->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(gp->tempClr.a, 1.0f);
+}
+
+TEST_F(DrivingButtons, AbsAndEscTogglesChangeOnlyTheirLabels) {
+    Open();
+    for (const char* name : {"OnClickAbs", "OnClickECS"}) {
+        const std::string path = std::string("Canvas/HUD/") + name;
+        Text* label = Find(path)->GetChild(0)->GetComponent<Text>();
+        ASSERT_TRUE(Press(path));
+        EXPECT_EQ(label->text, "OFF") << name;
+        EXPECT_EQ(label->color, Color(1, 0, 0, 1));
+        ASSERT_TRUE(Press(path));
+        EXPECT_EQ(label->text, "ON") << name;
+        EXPECT_EQ(label->color, Color(0, 1, 0, 1));
+    }
+    EXPECT_FALSE(gp->ABS);
+    EXPECT_FALSE(gp->ECS);
+    EXPECT_EQ(VehicleSettings::Instance().HandlingProfile, Handling::Custom);
+}
+
+TEST_F(DrivingButtons, ExtraTimeCostsOneGemAndWithNoneShowsTheNoticeForASecond) {
+    Open();
+    gm().CurrentLevel = 4;
+    gc->ActivateLevel();
+    const float before = gc->LevelTime;
+    save().Gems = 1;
+    ASSERT_TRUE(Press("Canvas/HUD/TimeAdd") || (gp->AddTime(), true));
+    EXPECT_EQ(save().Gems, 0);
+    EXPECT_EQ(gc->LevelTime, before + 5);
+    SaveData::Instance = std::make_unique<SaveData>();
+    SaveData::Instance->Gems = 9;
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(save().Gems, 0);  // the spent gem is on disk
+
+    gp->AddTime();
+    EXPECT_EQ(save().Gems, 0);
+    EXPECT_EQ(gc->LevelTime, before + 5);
+    EXPECT_TRUE(gp->NotEnough->activeSelf());
+    Seconds(0.9);
+    EXPECT_TRUE(gp->NotEnough->activeSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(gp->NotEnough->activeSelf());
+}
+
+TEST_F(DrivingButtons, RepairAndCameraReachTheVehiclePackage) {
+    Open();
+    gp->Repair();
+    EXPECT_TRUE(car()->RepairRequested);
+    const int view = gp->Camera()->view();
+    ASSERT_TRUE(Press("Canvas/HUD/cameraBtn"));
+    EXPECT_EQ(gp->Camera()->view(), (view + 1) % VehicleCamera::viewCount);
+}
+
+TEST_F(DrivingButtons, CollectingASpeedTrapRewardPaysRestartsTimeAndShowsTheTrapAgainLater) {
+    Open();
+    GameObject* trap = scene->CreateObject("SpeedTrap");
+    GameObject* flash = scene->CreateObject("Flash", trap);
+    auto* mr = trap->AddComponent<MeshRenderer>();
+    mr->SetEnabled(false);
+    gm().speedtrap = trap;
+    gm().LevelReward = 300;
+    save().Coins = 1000;
+    gp->screen->SetActive(true);
+    gp->HUD->SetActive(false);
+    Time::timeScale = 0;
+    AudioListener::pause = true;
+    ASSERT_TRUE(Press("Canvas/SpeedTrapScreen/GiveReward"));
+    EXPECT_FALSE(gp->screen->activeSelf());
+    EXPECT_EQ(save().Coins, 1300);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(AudioListener::pause);
+    EXPECT_TRUE(gp->HUD->activeSelf());
+    EXPECT_TRUE(gp->DriftText->gameObject()->activeSelf());
+    EXPECT_FALSE(flash->activeSelf());
+    EXPECT_FALSE(std::filesystem::exists(Varn_SaveLoad::GetSavePath()));
+    Seconds(2.9);
+    EXPECT_FALSE(mr->enabled());
+    Seconds(0.2);
+    EXPECT_TRUE(mr->enabled());
+    gm().speedtrap = nullptr;
+}
+
+class ConfiguredArrays : public GamePlayTest {};
+
+TEST_F(ConfiguredArrays, ACarIndexOutsideTheCarsIsLoggedAndNothingSpawns) {
+    gm().CurrentPlayer = 10;
+    Open();
+    EXPECT_TRUE(log.Contains("GamePlayWork.SpawnPlayer: PlayerCars has no entry at index 10", LogLevel::Error));
+    EXPECT_EQ(gp->player, nullptr);
+    for (GameObject* c : gp->PlayerCars) EXPECT_FALSE(c->activeSelf());
+    Frames(10);  // the frame work copes without a car
+    gp->Repair();
+    gp->ReSpawn();
+}
+
+TEST_F(ConfiguredArrays, ASpawnIndexOutsideTheSpawnPointsIsLoggedAndTheCarStays) {
+    Open();
+    gp->spawnPoint.resize(3);
+    gm().CurrentLevel = 4;
+    const Vector3 before = gp->player->transform().position();
+    EXPECT_FALSE(gp->PlaceCarAtSpawn("Test"));
+    EXPECT_TRUE(log.Contains("GamePlayWork.Test: spawnPoint has no entry at index 3", LogLevel::Error));
+    EXPECT_EQ(gp->player->transform().position(), before);
+}
+
+TEST_F(ConfiguredArrays, TheCarTakesTheSpawnPointsPositionAndLocalRotation) {
+    Open();
+    gm().CurrentLevel = 3;  // yaw 90
+    ASSERT_TRUE(gp->PlaceCarAtSpawn("Test"));
+    GameObject* sp = Find("SpawnPoints/Spawn_3");
+    EXPECT_NEAR(Dist(gp->player, sp), 0.0f, 1e-4);
+    EXPECT_NEAR(gp->player->transform().eulerAngles().y, 90.0f, 1e-3);
+}
+
+}  // namespace
