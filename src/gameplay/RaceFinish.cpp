@@ -19,11 +19,13 @@ GameObject* TaggedObject(Collider& c) {
 void RaceFinish::OnTriggerEnter(Collider& other) { Entered(TaggedObject(other)); }
 
 void RaceFinish::Entered(GameObject* other) {
-    if (!other) return;
+    if (!other || m_decided) return;
     if (other->CompareTag("Player")) {
+        m_decided = true;
         StopPlayerCar();
         GameManager::Instance().TaskComplete();
     } else if (other->CompareTag("EnemyCar")) {
+        m_decided = true;
         StopPlayerCar();
         GameManager::Instance().GameLoose(0);
     }

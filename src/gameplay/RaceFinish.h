@@ -11,10 +11,16 @@ public:
 
     // What the trigger hook does for an object of the given tag.
     void Entered(GameObject* other);
+    // A car has crossed since the line was last shown: the race is decided.
+    bool decided() const { return m_decided; }
 
 protected:
+    void OnEnable() override { m_decided = false; }
     void OnTriggerEnter(Collider& other) override;
 
 private:
     void StopPlayerCar();
+    // Only the first car across counts: the loser arriving after a win
+    // must not report a loss on top of it (nor a late winner a win).
+    bool m_decided = false;
 };

@@ -40,7 +40,21 @@ TEST_F(FinishLine, TheOpponentFirstLosesEvenIfThePlayerFollows) {
     line->Entered(car);  // a moment later
     const GameManager& gm = GameManager::Instance();
     EXPECT_EQ(gm.GameStatus, "Loose") << "still lost";
-    EXPECT_EQ(controller->checks, (std::vector<int>{0, 0}));
+    EXPECT_EQ(gm.Objectives, 1) << "no win reported on top of the loss";
+    EXPECT_EQ(controller->checks, (std::vector<int>{0}));
+}
+
+TEST_F(FinishLine, ALateOpponentDoesNotTurnAWinIntoALossUntilTheLineShowsAgain) {
+    line->Entered(car);
+    line->Entered(opponent);
+    EXPECT_EQ(GameManager::Instance().GameStatus, "");
+    EXPECT_EQ(controller->checks, (std::vector<int>{0}));
+    // Retry: the level (and its line) is shown again and races afresh.
+    line->gameObject()->SetActive(false);
+    line->gameObject()->SetActive(true);
+    EXPECT_FALSE(line->decided());
+    line->Entered(opponent);
+    EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
 }
 
 TEST_F(FinishLine, OtherCarsCrossUnnoticed) {

@@ -1,0 +1,126 @@
+// The level content of the gameplay scene as built from assets/routes.json.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/CarEnable.h"
+#include "gameplay/CheckPointScript.h"
+#include "gameplay/CollisionCheck.h"
+#include "gameplay/GamePlayFixture.h"
+#include "gameplay/LevelStartScript.h"
+#include "gameplay/LookAtPlayer.h"
+#include "gameplay/RaceFinish.h"
+#include "platform/vehicle/AiVehicleController.h"
+#include "scenes/GamePlayContent.h"
+#include "shell/GameTutorial.h"
+
+namespace {
+
+class LevelContent : public GamePlayTest {
+protected:
+    // The scene as the game builds it, content from `routes` (default: assets).
+    void OpenWith(const std::string& routes = {}) {
+        SceneManager::Register("GamePlay", [this, routes](Scene& s) {
+            GamePlaySceneOptions o;
+            o.withLevelContent = false;
+            refs = BuildGamePlayScene(s, o);
+            if (routes.empty())
+                BuildLevelContent(s, refs);
+            else
+                BuildLevelContentFrom(s, refs, routes);
+        });
+        ASSERT_TRUE(SceneManager::LoadSceneNow("GamePlay"));
+        scene = SceneManager::GetActiveScene();
+        gc = refs.controller;
+        gp = refs.work;
+        Frames(1);
+    }
+    int Count(const std::string& prefix, GameObject* under) const {
+        int n = 0;
+        for (GameObject* c : under->children()) n += c->name.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(LevelContent, CareerLevelsHaveZonesRoutesAndGates) {
+    OpenWith();
+    EXPECT_EQ(log.Count("", LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+    struct Want {
+        int level, reward, gates;
+        bool drift, stunt;
+    };
+    for (const Want& w : {Want{1, 500, 6, false, false}, Want{2, 800, 5, true, false}, Want{3, 1000, 6, false, true}}) {
+        SCOPED_TRACE(w.level);
+        const std::string n = std::to_string(w.level);
+        GameObject* zone = Find("LevelStartPoints/LevelStart_" + n);
+        ASSERT_NE(zone, nullptr);
+        auto* start = zone->GetComponent<LevelStartScript>();
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->Level, w.level);
+        EXPECT_EQ(start->Reward, w.reward);
+        EXPECT_EQ(start->DriftLevel, w.drift);
+        EXPECT_EQ(start->Stuntlevel, w.stunt);
+        EXPECT_EQ(start->LevelStartScreen, gp->LevelStartScreen);
+        ASSERT_TRUE(zone->GetComponent<BoxCollider>() && zone->GetComponent<BoxCollider>()->isTrigger);
+        GameObject* route = Find("Levels/Level_" + n + "/Route_" + n);
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(Count("Anchor_", route), w.gates);
+        for (int k = 1; k <= w.gates; ++k) {
+            GameObject* gate = Find("Levels/Level_" + n + "/Route_" + n + "/Anchor_" + n + "_" + std::to_string(k) +
+                                    "/Gate_" + n + "_" + std::to_string(k));
+            ASSERT_NE(gate, nullptr) << k;
+            EXPECT_TRUE(gate->GetComponent<LookAtPlayer>());
+            EXPECT_EQ(gate->GetComponent<CollisionCheck>()->GP, gp);
+        }
+    }
+    // Level 1 teaches with three markers; level 3 has real ramps.
+    GameObject* tutorial = Find("Levels/Level_1/Tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->GetComponent<GameTutorial>()->Instruction.size(), 3u);
+    EXPECT_EQ(Count("TutorialMarker_1_", Find("Levels/Level_1")), 3);
+    EXPECT_EQ(Count("Ramp_3_", Find("Levels/Level_3")), 3);
+    EXPECT_GT(Find("Levels/Level_3/Ramp_3_1")->GetComponent<MeshCollider>()->triangleCount(), 0);
+}
+
+TEST_F(LevelContent, ModeLevelsHaveTheirCarsAndFinishLines) {
+    OpenWith();
+    for (int n : {14, 15, 16, 17}) {
+        SCOPED_TRACE(n);
+        GameObject* enemy = Find("Levels/Level_" + std::to_string(n) + "/EnemyCar_" + std::to_string(n));
+        ASSERT_NE(enemy, nullptr);
+        EXPECT_EQ(enemy->tag, "EnemyCar");
+        EXPECT_TRUE(enemy->GetComponent<AiVehicleController>());
+        EXPECT_EQ(enemy->GetComponent<CarEnable>()->GP, gp);
+        EXPECT_EQ(Find("Levels/Level_" + std::to_string(n) + "/FinishLine_" + std::to_string(n)) != nullptr, n >= 16);
+    }
+    EXPECT_EQ(Find("Levels/Level_16/FinishLine_16")->GetComponent<RaceFinish>()->GP, gp);
+    // Street lights stand until knocked over.
+    auto lights = scene->FindGameObjectsWithTag("Lights");
+    ASSERT_GE(lights.size(), 10u);
+    for (GameObject* l : lights) EXPECT_FALSE(l->GetComponent<Rigidbody>()->useGravity);
+}
+
+TEST_F(LevelContent, ABrokenFileIsReportedAndTheRestStillBuilds) {
+    std::string path = dir + "/routes.json";
+    std::ofstream(path) << R"({"levels": [
+        {"level": 1, "reward": 500, "zone": {"offset": [0, 0]}, "route": [[0, 0, 50]]},
+        {"level": 2, "reward": 800, "zone": {"offset": [0, 0, -15]}, "route": [[0, 0, 60], [0, "far", 90]]},
+        {"level": 40, "reward": 1, "route": [[0, 0, 1]]},
+        {"level": 3, "reward": 1000, "zone": {"offset": [0, 0, -15]}, "route": [[0, 0, 50]]}
+    ]})";
+    OpenWith(path);
+    EXPECT_TRUE(log.Contains("routes.json: levels[0].zone.offset: expected [x, y, z]", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("routes.json: levels[1].route[1][1]: expected a number", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("routes.json: levels[2]: level 40 has no level object", LogLevel::Error));
+    EXPECT_NE(Find("LevelStartPoints/LevelStart_3"), nullptr);
+    std::ofstream(path) << "{ not json";
+    log.Clear();
+    OpenWith(path);
+    EXPECT_TRUE(log.Contains("routes.json: not valid JSON", LogLevel::Error));
+}
+
+}  // namespace
