@@ -266,3 +266,38 @@ TEST_F(PhysicsWorldTest, SameInputsGiveTheSameRun) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateService : SceneService {
+    int afterSteps = 0;
+    void AfterFixedUpdate() override { ++afterSteps; }
+};
+
+TEST_F(PhysicsWorldTest, TriggerOnABodyIgnoresItsOwnBodyAndHandlersMayAddServices) {
+    GameObject* car = scene->CreateObject("Car");
+    car->tag = "Player";
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    car->AddComponent<BoxCollider>()->size = Vector3(2, 1, 4);
+    GameObject* sensor = scene->CreateObject("Sensor", car);
+    sensor->transform().SetLocalPosition(Vector3(0, 0, 4));
+    auto* box = sensor->AddComponent<BoxCollider>();
+    box->size = Vector3(2, 1, 6);  // reaches back into the car
+    box->isTrigger = true;
+    auto* log = sensor->AddComponent<EventLog>();
+    Rigidbody* ahead = Ball(Vector3(0, 0, 12), "Traffic");
+    LateService* added = nullptr;
+    log->onEnter = [&](Collider&) {
+        if (!added) added = scene->AddService<LateService>();  // the first tween of a scene does this
+    };
+    rb->SetVelocity(Vector3(0, 0, 6));
+    Frames(60);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"enter Traffic"}) << "the sensor rides along, never sees its own car";
+    EXPECT_GT(sensor->transform().position().z, 9.0f);
+    ASSERT_NE(added, nullptr);
+    EXPECT_GT(added->afterSteps, 0);
+    (void)ahead;
+}
+
+}  // namespace

@@ -212,7 +212,8 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedStep(float dt) {
-    for (auto& s : m_services) s->FixedStep(dt);
+    // By index: a hook may create a service (the first tween, say).
+    for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->FixedStep(dt);
     size_t n = m_fixed.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_fixed[i];
@@ -228,7 +229,7 @@ void Scene::FixedStep(float dt) {
         Compact(m_fixed, &Component::m_fixedSlot);
         m_fixedDirty = false;
     }
-    for (auto& s : m_services) s->AfterFixedUpdate();
+    for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->AfterFixedUpdate();
 }
 
 void Scene::UpdatePhase() {
@@ -266,7 +267,7 @@ void Scene::LatePhase() {
         Compact(m_late, &Component::m_lateSlot);
         m_lateDirty = false;
     }
-    for (auto& s : m_services) s->LateFrame();
+    for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->LateFrame();
 }
 
 // --- sequences --------------------------------------------------------------

@@ -286,6 +286,8 @@ void PhysicsWorld::Attach(Collider* c) {
         // A trigger riding on a body: moved by us after every step.
         obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         obj->setActivationState(DISABLE_DEACTIVATION);
+        // Its own body is always inside it: not worth a test or an event.
+        if (rb->m_body) obj->setIgnoreCollisionCheck(rb->m_body.get(), true);
         Vector3 bp = rb->transform().position();
         Quaternion br = rb->transform().rotation();
         c->m_localRot = glm::inverse(br) * rot;
@@ -537,6 +539,7 @@ void PhysicsWorld::CollectPairs() {
             Collider* c0 = ColliderOf(o0, pt.m_index0);
             Collider* c1 = ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || c0->m_id == 0 || c1->m_id == 0) continue;
+            if (c0->m_rb && c0->m_rb == c1->m_rb) continue;  // parts of one body
             bool swap = c1->m_id < c0->m_id;
             Found f;
             f.pair = {swap ? c1->m_id : c0->m_id, swap ? c0->m_id : c1->m_id, trigger};
