@@ -330,7 +330,33 @@ TEST_F(InputDevicesTest, SteeringWheelTurnsWithTheFingerAndSpringsBack) {
     EXPECT_NEAR(wheel->transform().localRotation().w, 1.0f, 1e-5f);
 }
 
-TEST(InputMapping, SdlKeysAndScreenToCanvas) {
+TEST_F(InputDevicesTest, PedalsAreHitWhereTheUiLaysThemOutOnAnyScreen) {
+    // The canvas scales with the screen, so on a screen of another shape a
+    // pedal is not where a stretched layout would put it.
+    auto* rt = gas->GetComponent<RectTransform>();
+    rt->anchoredPosition = {200, 600};
+    rt->sizeDelta = {60, 60};
+    Application::screenWidth = 2560;
+    Application::screenHeight = 1080;
+    const Canvas& canvas = *scene->Find("Canvas")->GetComponent<Canvas>();
+    const float s = canvas.ScaleFactor(2560, 1080);
+    const Vector2 corner(200 * s, 1080 - 600 * s);  // screen pixels of the pedal's centre
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 4;
+    e.tfinger.x = corner.x / 2560;
+    e.tfinger.y = corner.y / 1080;
+    InputDevices::HandleSdlEvent(e);
+    EXPECT_FLOAT_EQ(Frame().throttle, 1.0f);
+    // Where the pedal would be with the layout stretched over the screen, nothing.
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.x = 200 / 1280.0f;
+    e.tfinger.y = (720 - 600) / 720.0f;
+    InputDevices::HandleSdlEvent(e);
+    EXPECT_FLOAT_EQ(Frame().throttle, 0.0f);
+}
+
+TEST(InputMapping, SdlKeys) {
     struct Case {
         SDL_Keycode sdl;
         KeyCode key;
@@ -338,18 +364,6 @@ TEST(InputMapping, SdlKeysAndScreenToCanvas) {
                  {SDLK_0, KeyCode::Alpha0},  {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_SPACE, KeyCode::Space},
                  {SDLK_F13, KeyCode::None}};
     for (const auto& c : cases) EXPECT_EQ(InputDevices::KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
-
-    Application::screenWidth = 2560;
-    Application::screenHeight = 1080;  // wider than the layout
-    Canvas canvas;
-    Vector2 p = InputDevices::ScreenToCanvas({2560, 0}, canvas);
-    EXPECT_FLOAT_EQ(p.x, 1280.0f);
-    EXPECT_FLOAT_EQ(p.y, 720.0f);
-    p = InputDevices::ScreenToCanvas({640, 810}, canvas);
-    EXPECT_FLOAT_EQ(p.x, 320.0f);
-    EXPECT_FLOAT_EQ(p.y, 180.0f);
-    Application::screenWidth = 1280;
-    Application::screenHeight = 720;
 }
 
 }  // namespace

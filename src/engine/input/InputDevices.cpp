@@ -176,9 +176,28 @@ void InputDevices::Register(TouchSteeringWheel* w) {
 }
 void InputDevices::Unregister(TouchSteeringWheel* w) { Remove(g_wheels, w); }
 
+namespace {
+Vector2 ScreenSize() {
+    return {static_cast<float>(std::max(1, Application::screenWidth)),
+            static_cast<float>(std::max(1, Application::screenHeight))};
+}
+}  // namespace
+
 Vector2 InputDevices::ScreenToCanvas(Vector2 px, const Canvas& canvas) {
-    float w = std::max(1, Application::screenWidth), h = std::max(1, Application::screenHeight);
-    return {px.x / w * canvas.referenceResolution.x, (1.0f - px.y / h) * canvas.referenceResolution.y};
+    Vector2 size = ScreenSize();
+    return canvas.ScreenToCanvas(px, size.x, size.y);
+}
+
+bool InputDevices::WidgetRect(const GameObject& widget, Rect2& rect, const Canvas*& canvas) {
+    canvas = nullptr;
+    for (const GameObject* o = &widget; o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>()) canvas = c;  // the root canvas lays out the tree
+    auto* rt = widget.GetComponent<RectTransform>();
+    if (!canvas || !rt) return false;
+    Vector2 size = ScreenSize();
+    RectTransform::Rect r = rt->CanvasRect(canvas->CanvasSize(size.x, size.y));
+    rect = {r.x, r.y, r.w, r.h};
+    return true;
 }
 
 KeyCode InputDevices::KeyFromSdl(int32_t k) {

@@ -13,10 +13,9 @@ void TouchDriveButton::OnDisable() {
 void TouchDriveButton::Poll() {
     m_pressed = m_held;
     if (m_pressed) return;
-    auto* rect = GetComponent<RectTransform>();
-    auto* canvas = GetComponentInParent<Canvas>();
-    if (!rect || !canvas) return;
-    RectTransform::Rect r = rect->CanvasRect();
+    Rect2 r;
+    const Canvas* canvas = nullptr;
+    if (!InputDevices::WidgetRect(*gameObject(), r, canvas)) return;
     // Any finger on the button holds it, also one that slid onto it: a thumb
     // rolling from brake to throttle should not have to lift.
     for (const Touch& t : Input::touches)

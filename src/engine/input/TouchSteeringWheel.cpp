@@ -32,8 +32,9 @@ void TouchSteeringWheel::Release() {
 }
 
 bool TouchSteeringWheel::FindPoint(int id, Vector2& canvasPoint) const {
-    auto* canvas = GetComponentInParent<Canvas>();
-    if (!canvas) return false;
+    Rect2 r;
+    const Canvas* canvas = nullptr;
+    if (!InputDevices::WidgetRect(*gameObject(), r, canvas)) return false;
     if (id == kMouse) {
         if (!Input::pointerDown) return false;
         canvasPoint = InputDevices::ScreenToCanvas(Input::pointerPosition, *canvas);
@@ -49,9 +50,10 @@ bool TouchSteeringWheel::FindPoint(int id, Vector2& canvasPoint) const {
 }
 
 float TouchSteeringWheel::PointAngle(Vector2 p) const {
-    auto* rect = GetComponent<RectTransform>();
-    RectTransform::Rect r = rect ? rect->CanvasRect() : RectTransform::Rect{};
-    float dx = p.x - (r.x + r.w * 0.5f), dy = p.y - (r.y + r.h * 0.5f);
+    Rect2 r;
+    const Canvas* canvas = nullptr;
+    InputDevices::WidgetRect(*gameObject(), r, canvas);
+    float dx = p.x - r.Center().x, dy = p.y - r.Center().y;
     return std::atan2(dx, dy) * Mathf::Rad2Deg;  // from up towards right: clockwise
 }
 
@@ -64,11 +66,10 @@ void TouchSteeringWheel::Poll(float dt) {
 
     if (m_grab == kNone) {
         // A new grab: the first finger (then the mouse) inside the wheel's circle.
-        auto* rect = GetComponent<RectTransform>();
-        auto* canvas = GetComponentInParent<Canvas>();
-        if (rect && canvas) {
-            RectTransform::Rect r = rect->CanvasRect();
-            Vector2 c(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+        Rect2 r;
+        const Canvas* canvas = nullptr;
+        if (InputDevices::WidgetRect(*gameObject(), r, canvas)) {
+            Vector2 c = r.Center();
             float radius = std::min(r.w, r.h) * 0.5f;
             auto inside = [&](Vector2 q) { return glm::length(q - c) <= radius; };
             for (const Touch& t : Input::touches) {
