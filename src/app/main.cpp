@@ -83,6 +83,17 @@ int main(int argc, char** argv) {
             runner.RunFrames(opt.frames);
             std::cout << "ran " << opt.frames << " frames\n";
         } else {
+            // The tour presses reset: never let it touch a player's own progress.
+            const char* env = std::getenv("TARMAC_DATA_DIR");
+            if (opt.dataDir.empty() && !(env && *env)) {
+                char tmpl[] = "/tmp/tarmac-tour-XXXXXX";
+                if (!mkdtemp(tmpl)) {
+                    std::cerr << "tarmac: cannot create a folder for the tour's progress\n";
+                    return 2;
+                }
+                Paths::SetDataDir(tmpl);
+                std::cout << "tour: progress kept in " << tmpl << "\n";
+            }
             code = runner.RunText(TourScript(), "tour");
         }
     }
