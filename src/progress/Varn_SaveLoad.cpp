@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kMaxFileBytes = 1 << 20;  // our files are ~15 KB; anything far bigger is not ours
+constexpr size_t kMaxFileBytes = 1 << 20;  // a full garage is about 19 KB; anything far bigger is not ours
 
 struct SaveState {
     bool loaded = false;
@@ -130,8 +130,14 @@ std::string Varn_SaveLoad::HashGenerator(const std::string& saveContent) {
 }
 
 void Varn_SaveLoad::SaveProgress() {
-    SaveData& s = EnsureInstance();
     const std::string path = GetSavePath();
+    // Writing a made-up new game here would replace the player's file.
+    if (!SaveData::Instance) {
+        Log::Error("Varn_SaveLoad: progress not saved to " + path +
+                   ": there is no progress in memory (SaveData::Instance is empty)");
+        return;
+    }
+    SaveData& s = *SaveData::Instance;
     std::string digest;
     size_t hashPos = 0;
     std::string text = DigestText(s, digest, &hashPos);
@@ -183,11 +189,21 @@ void Varn_SaveLoad::LoadProgress() {
         SaveData& s = *SaveData::Instance;
         if (!SaveDataJson::Read(text, s, &error)) {
             ResetRejected(path, error);
+        } else if (s.CarsLock.size() != static_cast<size_t>(SaveData::kCarCount)) {
+            // Every screen indexes ownership by car index; a short list would
+            // send them past its end.
+            ResetRejected(path, "CarsLock has " + std::to_string(s.CarsLock.size()) + " entries instead of one per car (" +
+                                    std::to_string(SaveData::kCarCount) + ")");
         } else {
             std::string digest;
             DigestText(s, digest, nullptr);
+            if (digest.empty()) {
+                // Not the file's fault: keep it, and play on unverified.
+                CannotRead(path, "its digest cannot be computed");
+                return;
+            }
             // Exact comparison: an upper-case digest is not ours either.
-            if (digest.empty() || digest != s.hashOfSaveData) ResetRejected(path, "the digest does not match");
+            if (digest != s.hashOfSaveData) ResetRejected(path, "the digest does not match");
         }
     }
     Log::Info("Game Load Successful --> " + path);

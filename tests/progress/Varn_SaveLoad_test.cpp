@@ -253,6 +253,20 @@ TEST_F(ProgressTest, FilesThatAreNoRecordAreRejectedLikeAWrongDigest) {
     }
 }
 
+TEST_F(ProgressTest, AnOwnershipListOfTheWrongLengthIsRejected) {
+    // Even with a matching digest: screens index it by car index.
+    for (size_t length : {size_t{0}, size_t{3}, size_t{11}}) {
+        SCOPED_TRACE(length);
+        SaveData::Instance->CarsLock.assign(length, true);
+        Varn_SaveLoad::SaveProgress();
+        log.Clear();
+        Varn_SaveLoad::LoadProgress();
+        EXPECT_TRUE(log.Contains("CarsLock has " + std::to_string(length) + " entries", LogLevel::Warning));
+        EXPECT_TRUE(log.Contains(kWarning, LogLevel::Warning));
+        ExpectNewGame(*SaveData::Instance);
+    }
+}
+
 TEST_F(ProgressTest, OnlyTheLatestRejectedFileIsKept) {
     Spit(path, "first broken file");
     Varn_SaveLoad::LoadProgress();
@@ -357,6 +371,15 @@ TEST_F(ProgressTest, AFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_FALSE(std::filesystem::is_symlink(path));
     Varn_SaveLoad::SaveProgress();
     EXPECT_EQ(ordered::parse(Slurp(path))["Coins"], 70);
+}
+
+TEST_F(ProgressTest, SavingWithNoProgressInMemoryKeepsTheFile) {
+    SaveCustomisedAndForget();
+    const std::string before = Slurp(path);
+    SaveData::Instance.reset();
+    Varn_SaveLoad::SaveProgress();
+    EXPECT_EQ(Slurp(path), before);
+    EXPECT_TRUE(log.Contains("there is no progress in memory", LogLevel::Error));
 }
 
 TEST_F(ProgressTest, AnUnwritableFolderKeepsTheGameGoing) {
