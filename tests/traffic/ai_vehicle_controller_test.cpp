@@ -121,4 +121,28 @@ TEST_F(AiDriverTest, WritingWaypointIndexZeroRestartsTheRoute) {
     EXPECT_LT(FlatDistance(ai->transform().position(), route.back()->position()), 25.0f);
 }
 
+TEST_F(AiDriverTest, BacksOutWhenStuckNoseInAgainstAWall) {
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic gears" : "manual gears");
+        VehicleSettings::Instance().AutomaticGear = automatic;
+        AiVehicleController* ai = nullptr;
+        Load([&](Scene& s) {
+            // A long wall right in front of the car's nose; the route runs
+            // along the wall, to the car's left, so turning in hits it.
+            GameObject* wall = s.CreateObject("Wall");
+            wall->AddComponent<BoxCollider>()->size = Vector3(1, 3, 200);
+            wall->transform().SetPosition(Vector3(3.6f, 1.5f, 50));
+            std::vector<Vector3> route = {{0, 0, 40}, {0, 0, 90}};
+            GameObject* car = Car(s, "Opponent", Vector3(0, 0.1f, 0), 90);  // facing the wall
+            ai = car->AddComponent<AiVehicleController>();
+            ai->routePoints = route;
+            ai->loop = false;
+        });
+        ASSERT_TRUE(Until([&] { return ai->WaypointIndex == 1; }, 30.0f))
+            << "at " << ai->transform().position().x << ", " << ai->transform().position().z;
+        EXPECT_GE(ai->recoveries(), 1);
+        EXPECT_FALSE(ai->reversing());
+    }
+}
+
 }  // namespace

@@ -179,6 +179,23 @@ TEST_F(TrafficTest, ACarAtTheEndOfAnOpenLaneStartsAgainAtItsFirstPoint) {
     EXPECT_GT(car.object->transform().up().y, 0.9f);
 }
 
+TEST_F(TrafficTest, ACarLeftOnItsRoofIsPutBackOnItsLane) {
+    TrafficSystem* traffic = Spawn({StraightLane(600)}, 1);
+    ASSERT_EQ(traffic->cars().size(), 1u);
+    const auto& car = traffic->cars()[0];
+    Seconds(4);
+    Transform& t = car.object->transform();
+    const Vector3 where = t.position();
+    t.SetPositionAndRotation(where + Vector3(0, 1.5f, 0), Mathf::Euler(Vector3(0, 90, 180)));
+    Seconds(1);
+    EXPECT_LT(t.up().y, 0.0f);  // it lies on its roof for a while
+    ASSERT_TRUE(Until([&] { return t.up().y > 0.9f; }, traffic->resetAfter + 1));
+    EXPECT_LT(std::fabs(t.position().z), 1.0f);          // on the lane
+    EXPECT_LT(FlatDistance(t.position(), where), 30.0f);  // about where it slid to
+    Seconds(4);
+    EXPECT_GT(car.vehicle->Speed, 10.0f);  // and on its way again
+}
+
 TEST_F(TrafficTest, BadLanesAreReportedAndTheRestStillDrive) {
     LogCapture log;
     TrafficLane single;

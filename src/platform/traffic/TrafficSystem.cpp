@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleController.h"
@@ -213,27 +214,58 @@ void TrafficSystem::KeepSpacing() {
         if (c.ai) c.ai->speedLimit = c.limit;
 }
 
-void TrafficSystem::Recycle(Car& c) {
-    const TrafficLane& lane = lanes[c.lane];
-    // Only when the start of the lane is clear, so it never lands on a car.
+bool TrafficSystem::PlaceClear(const Car& c, const Vector3& at) const {
+    const float room = carLength + stopGap;
     for (const Car& o : m_cars)
-        if (&o != &c && o.lane == c.lane && o.object->activeInHierarchy() && o.along < spawnSpacing) return;
-    Vector3 dir = lane.DirectionAt(0);
-    c.object->transform().SetPositionAndRotation(lane.points[0] + Vector3(0, spawnHeight, 0),
+        if (&o != &c && o.object->activeInHierarchy() && glm::length(o.object->transform().position() - at) < room)
+            return false;
+    for (VehicleController* v : m_others)
+        if (v && v->isActiveAndEnabled() && glm::length(v->transform().position() - at) < room) return false;
+    return true;
+}
+
+void TrafficSystem::PutBack(Car& c, float along, int nextPoint) {
+    const TrafficLane& lane = lanes[c.lane];
+    Vector3 dir = lane.DirectionAt(along);
+    c.object->transform().SetPositionAndRotation(lane.PointAt(along) + Vector3(0, spawnHeight, 0),
                                                  Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
     if (c.body) {
         c.body->SetVelocity(Vector3(0));
         c.body->SetAngularVelocity(Vector3(0));
     }
-    c.along = 0;
-    c.segment = 0;
-    c.ai->RestartRoute(1);
+    c.along = along;
+    c.segment = std::max(0, nextPoint - 1);
+    c.troubleTime = 0;
+    c.ai->RestartRoute(nextPoint);
+}
+
+void TrafficSystem::Recycle(Car& c) {
+    // Only when the start of the lane is clear, so it never lands on a car.
+    if (!PlaceClear(c, lanes[c.lane].points[0])) return;
+    PutBack(c, 0, 1);
+}
+
+void TrafficSystem::Rescue(Car& c) {
+    const TrafficLane& lane = lanes[c.lane];
+    const Transform& t = c.object->transform();
+    float floor = std::numeric_limits<float>::max();
+    for (const auto& p : lane.points) floor = std::min(floor, p.y);
+    const bool trouble = t.up().y < 0.4f || t.position().y < floor - 30.0f;
+    c.troubleTime = trouble ? c.troubleTime + Time::fixedDeltaTime : 0.0f;
+    if (c.troubleTime < resetAfter) return;
+    // Back where it left the lane, once nobody is there.
+    float along = lane.Project(t.position());
+    if (!PlaceClear(c, lane.PointAt(along))) return;
+    PutBack(c, along, lane.NextPointIndex(along));
 }
 
 void TrafficSystem::FixedUpdate() {
     if (m_cars.empty() || !m_container || !m_container->activeInHierarchy()) return;
     UpdateLanePositions();
     KeepSpacing();
-    for (Car& c : m_cars)
-        if (c.ai && c.ai->routeFinished() && c.object->activeInHierarchy()) Recycle(c);
+    for (Car& c : m_cars) {
+        if (!c.ai || !c.object->activeInHierarchy()) continue;
+        if (c.ai->routeFinished()) Recycle(c);
+        else Rescue(c);
+    }
 }

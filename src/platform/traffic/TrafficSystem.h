@@ -10,7 +10,8 @@
 // stopGap to the car ahead in its lane, and stops stopGap behind a car that
 // stands; anything else in front of it in its path (the player's car, a car
 // from another lane going its way) counts the same. Cars that reach the end
-// of an open lane start again at its first point once that is clear.
+// of an open lane start again at its first point once that is clear; a car
+// left on its roof or fallen off the map is put back on its lane.
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ public:
     float carLength = 4.5f;      // m, centre to centre minus the gap
     float lookRange = 45.0f;     // m ahead it watches for other cars
     float pathHalfWidth = 1.6f;  // m either side of its heading it watches
+    float resetAfter = 3.0f;     // s on its roof or fallen off before a car is put back
 
     struct Car {
         GameObject* object = nullptr;
@@ -53,6 +55,7 @@ public:
         int segment = 0;       // current segment of its lane
         float along = 0;       // m along its lane
         float limit = 0;       // km/h cap it was given in the last step
+        float troubleTime = 0; // s on its roof or off the map
     };
     const std::vector<Car>& cars() const { return m_cars; }
     GameObject* container() const { return m_container; }
@@ -68,6 +71,9 @@ private:
     void UpdateLanePositions();
     void KeepSpacing();
     void Recycle(Car& car);
+    void PutBack(Car& car, float along, int nextPoint);
+    bool PlaceClear(const Car& car, const Vector3& at) const;
+    void Rescue(Car& car);
     void RefreshOthers();
     float GapLimit(float gap, float aheadKmh) const;
 

@@ -51,6 +51,7 @@ void AiVehicleController::RestartRoute(int fromIndex) {
 void AiVehicleController::Restart() {
     m_laps = 0;
     m_finished = false;
+    m_stuckTime = m_reverseTime = 0;
     m_seenIndex = WaypointIndex;
 }
 
@@ -263,8 +264,33 @@ void AiVehicleController::FixedUpdate() {
         FollowRoute(pos, fwd, speedKmh);
 
     m_seenIndex = WaypointIndex;
+    Unstick();
     ShiftGears();
     Apply();
+}
+
+void AiVehicleController::Unstick() {
+    if (!m_car) return;
+    const float dt = Time::fixedDeltaTime;
+    if (m_reverseTime > 0) {
+        // Backing out: reverse with the wheel the other way, so the nose
+        // swings towards where it wants to go.
+        m_reverseTime -= dt;
+        m_steer = m_steer >= 0 ? -1.0f : 1.0f;
+        m_throttle = 0;
+        m_brake = 1;  // at a standstill the brake pedal reverses
+        m_handbrake = 0;
+        return;
+    }
+    // Wanting to go, pressing on, not moving: against a wall or a car.
+    const bool pressing = m_car->ControlsEnabled && m_targetSpeed > 8.0f && m_throttle > 0.3f;
+    if (pressing && std::fabs(m_car->forwardSpeed()) < 1.0f) m_stuckTime += dt;
+    else m_stuckTime = 0;
+    if (m_stuckTime > stuckTime) {
+        m_stuckTime = 0;
+        m_reverseTime = reverseTime;
+        ++m_recoveries;
+    }
 }
 
 void AiVehicleController::ShiftGears() {
@@ -275,6 +301,13 @@ void AiVehicleController::ShiftGears() {
     if (m_shiftCooldown > 0) return;
     const VehicleHandling& h = m_car->handling();
     const int gear = m_car->gear();
+    if (m_reverseTime > 0) {
+        if (gear != -1 && std::fabs(m_car->forwardSpeed()) < 1.0f) {
+            m_car->ShiftDown();  // down to first, then into reverse
+            m_shiftCooldown = 0.2f;
+        }
+        return;
+    }
     if (gear == -1) {
         if (m_throttle > 0) {
             m_car->ShiftUp();

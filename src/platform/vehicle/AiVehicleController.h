@@ -41,6 +41,9 @@ public:
     float lookAhead = 7.0f;           // m at rest; grows with speed
     float lookAheadPerKmh = 0.08f;    // m per km/h
     float chaseBrakeDistance = 5.0f;  // m centre to centre: this close to its target it brakes
+    // Stuck (pressing on without moving) this long, it backs out for reverseTime.
+    float stuckTime = 2.0f;           // s
+    float reverseTime = 1.5f;         // s
     // An outside cap on speed (km/h), e.g. the car ahead in traffic. Read
     // every step; infinity means none.
     float speedLimit = std::numeric_limits<float>::infinity();
@@ -57,6 +60,9 @@ public:
     int lapsCompleted() const { return m_laps; }
     // An open route whose last waypoint was reached: the car stops there.
     bool routeFinished() const { return m_finished; }
+    // Times it had to back out of being stuck.
+    int recoveries() const { return m_recoveries; }
+    bool reversing() const { return m_reverseTime > 0; }
     int waypointCount() const;
     // Starts the route afresh at the given waypoint (laps and the finished
     // state cleared), as writing WaypointIndex does.
@@ -77,6 +83,7 @@ private:
     void SetPedals(float desiredKmh, float speedKmh);
     void Apply();
     void ShiftGears();
+    void Unstick();
     // Corner speed (km/h) at waypoint i from the angle the route turns there.
     float CornerSpeedAt(int i) const;
 
@@ -86,6 +93,8 @@ private:
     bool m_finished = false;
     int m_seenIndex = 0;  // WaypointIndex as this AI last left it
     float m_shiftCooldown = 0;
+    float m_stuckTime = 0, m_reverseTime = 0;
+    int m_recoveries = 0;
     GameObject* m_chased = nullptr;
     Vector3 m_chasedPos{0, 0, 0}, m_chasedVel{0, 0, 0};
 };
