@@ -108,6 +108,55 @@ void Autopilot::Drive(const VehicleController& car, const Vector3& to, float wan
     Hold(throttle, brake, steer, handbrake);
 }
 
+// Slides the car round the arena: run up, kick the tail out with the
+// handbrake, hold the slide, straighten so the drift ends and is counted.
+void Autopilot::DriftCycle(const VehicleController& car, const AutopilotRoute* arena) {
+    Vector3 pos = transform().position();
+    Vector3 centre = arena && arena->hasDriftArena ? arena->driftArena : pos + transform().forward() * 40.0f;
+    float radius = arena && arena->hasDriftArena ? arena->driftRadius : 40.0f;
+    Vector3 rel = pos - centre;
+    rel.y = 0;
+    float theta = std::atan2(rel.z, rel.x);
+    // Anticlockwise round the centre, aiming a little ahead on the circle.
+    float dist = glm::length(rel);
+    float lead = dist > radius * 1.5f ? 0.0f : 0.7f;
+    Vector3 aim = centre + Vector3(std::cos(theta + lead), 0, std::sin(theta + lead)) * radius;
+    if (dist > radius * 1.5f) aim = centre;
+    m_target = aim;
+    m_driftClock += Time::deltaTime;
+    float turnLeft = -1.0f;  // anticlockwise seen from above turns left
+    switch (m_driftPhase) {
+    case 0:  // run up along the circle
+        Drive(car, aim, 75.0f);
+        if ((car.Speed > 62.0f && dist > radius * 0.6f && dist < radius * 1.4f) || m_driftClock > 8.0f) {
+            m_driftPhase = 1;
+            m_driftClock = 0;
+        }
+        break;
+    case 1:  // kick
+        Hold(1, 0, turnLeft, 1);
+        if (m_driftClock > 0.6f) {
+            m_driftPhase = 2;
+            m_driftClock = 0;
+        }
+        break;
+    case 2:  // hold the slide
+        Hold(0.8f, 0, turnLeft * 0.7f, 0);
+        if (m_driftClock > 1.2f) {
+            m_driftPhase = 3;
+            m_driftClock = 0;
+        }
+        break;
+    default:  // straighten until the slide is over
+        Drive(car, aim, 45.0f);
+        if ((!car.IsDrifting && m_driftClock > 0.5f) || m_driftClock > 3.0f) {
+            m_driftPhase = 0;
+            m_driftClock = 0;
+        }
+        break;
+    }
+}
+
 void Autopilot::Update() {
     auto* car = GetComponent<VehicleController>();
     if (!car) return;
@@ -126,13 +175,12 @@ void Autopilot::Update() {
     GamePlayWork* gp = FindGamePlay(scene());
     if (auto* route = CheckPointScript::Instance; route && route->current < route->CheckpointCount()) {
         if (DriftWanted()) {
-            // Donuts in the open until the completed drifts cover the requirement.
             m_mode = Mode::Drift;
-            m_driftClock += dt;
-            Hold(1, 0, 1, car->Speed > 30 && std::fmod(m_driftClock, 1.2f) < 0.3f ? 1.0f : 0.0f);
+            DriftCycle(*car, route->GetComponent<AutopilotRoute>());
             return;
         }
         m_driftClock = 0;
+        m_driftPhase = 0;
         m_mode = Mode::Follow;
         GameObject* marker = route->checkpoints[static_cast<size_t>(route->current)]->gameObject();
         Vector3 to = marker->transform().position();
@@ -149,6 +197,10 @@ void Autopilot::Update() {
                              Mathf::Rad2Deg;
                 if (dist < 40.0f && bend > 45.0f) want = std::min(want, cornerSpeed + 30.0f * (1 - bend / 180.0f));
             }
+        }
+        if (auto* speeds = route->GetComponent<AutopilotRoute>()) {
+            size_t i = static_cast<size_t>(route->current);
+            if (i < speeds->gateSpeeds.size() && speeds->gateSpeeds[i] > 0) want = std::min(want, speeds->gateSpeeds[i]);
         }
         Drive(*car, to, want);
         return;

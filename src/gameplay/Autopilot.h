@@ -25,6 +25,11 @@ public:
     // On a checkpoint route (this on the route object): the speed to pass
     // gate i at, km/h; 0 or missing: no limit. Ramps want a steady speed.
     std::vector<float> gateSpeeds;
+    // Drift levels: open ground, clear of the gates, to slide around until
+    // the meter is full (a circle of driftRadius around driftArena).
+    bool hasDriftArena = false;
+    Vector3 driftArena{0, 0, 0};
+    float driftRadius = 50;
 };
 
 class Autopilot : public Component {
@@ -55,6 +60,7 @@ private:
     void Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake = 0);
     void Hold(float throttle, float brake, float steer, float handbrake);
     bool DriftWanted() const;
+    void DriftCycle(const VehicleController& car, const AutopilotRoute* arena);
 
     Mode m_mode = Mode::Idle;
     Vector3 m_target{0, 0, 0};
@@ -64,4 +70,5 @@ private:
     float m_manoeuvre = 0;  // seconds left of a back-off or unstick
     float m_lastBar = 0;
     float m_driftClock = 0;
+    int m_driftPhase = 0;  // 0 run up, 1 kick, 2 slide, 3 recover
 };

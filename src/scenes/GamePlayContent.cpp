@@ -296,6 +296,13 @@ void BuildRoute(Context& c, int level, const Json& j, const std::string& field, 
     routeObject->transform().SetRotation(Quaternion(1, 0, 0, 0));
     routeObject->AddComponent<CheckPointScript>();
     auto* pilot = routeObject->AddComponent<AutopilotRoute>();
+    if (j.contains("driftArena")) {
+        const Json& a = j.at("driftArena");
+        const std::string af = field + ".driftArena";
+        pilot->hasDriftArena = true;
+        pilot->driftArena = frame.At(Vec3(Member(a, af, "at"), af + ".at"));
+        pilot->driftRadius = Positive(Member(a, af, "radius"), af + ".radius");
+    }
     std::vector<Vector3> points;
     for (size_t k = 0; k < gates.size(); ++k) {
         const std::string gf = field + ".route[" + std::to_string(k) + "]";

@@ -1,0 +1,121 @@
+// The autopilot plays the configured levels in the real gameplay scene with
+// real vehicle physics, car 0 stock: each must be winnable so.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/CheckPointScript.h"
+#include "gameplay/GamePlayFixture.h"
+#include "scenes/GamePlayContent.h"
+
+namespace {
+
+class AutopilotDrive : public GamePlayTest {
+protected:
+    void OpenWithContent() {
+        SceneManager::Register("GamePlay", [this](Scene& s) {
+            GamePlaySceneOptions o;
+            o.withLevelContent = false;
+            refs = BuildGamePlayScene(s, o);
+            BuildLevelContent(s, refs);
+        });
+        ASSERT_TRUE(SceneManager::LoadSceneNow("GamePlay"));
+        scene = SceneManager::GetActiveScene();
+        gc = refs.controller;
+        gp = refs.work;
+        Frames(1);
+    }
+    void TearDown() override {
+        Input::Reset();
+        GamePlayTest::TearDown();
+    }
+    void Teleport(GameObject* target) {
+        GameObject* c = gp->player;
+        c->transform().SetPosition(target->transform().position());
+        c->transform().SetRotation(target->transform().rotation());
+        if (auto* rb = c->GetComponent<Rigidbody>()) {
+            rb->SetVelocity(Vector3(0));
+            rb->SetAngularVelocity(Vector3(0));
+        }
+    }
+    // From the level's zone: Start, the count-down, then the autopilot.
+    void StartCareer(int level) {
+        Teleport(Find("LevelStartPoints/LevelStart_" + std::to_string(level)));
+        ASSERT_TRUE(Until([&] { return Active("Canvas/LevelStartScreen"); }, 2)) << "start screen for " << level;
+        gp->StartBtn();
+        ASSERT_TRUE(Until([&] { return car()->ControlsEnabled && gc->currentLevel == level && gp->Leavebutton->activeInHierarchy(); }, 10));
+        pilot = gp->player->AddComponent<Autopilot>();
+    }
+    bool Won() const { return gc->Game_Elements.LevelComplete && gc->Game_Elements.LevelComplete->activeSelf(); }
+    bool Lost() const { return gc->Game_Elements.LevelFailed && gc->Game_Elements.LevelFailed->activeSelf(); }
+    // Drives until won or lost, printing where it is every 5 s.
+    void DriveOut(float maxSeconds) {
+        double t0 = Time::unscaledTime, next = t0;
+        Until([&] {
+            if (Time::unscaledTime >= next) {
+                next += 5;
+                Vector3 p = gp->player->transform().position();
+                auto* r = CheckPointScript::Instance;
+                std::printf("t=%5.1f pos=(%7.1f %5.1f %7.1f) v=%5.1f mode=%d cp=%d drift=%.1f bar=%.2f\n",
+                            Time::unscaledTime - t0, p.x, p.y, p.z, car()->Speed, static_cast<int>(pilot->mode()),
+                            r ? r->current : -1, gp->PlayerScript()->TotalDrift, GamePlayWork::BarFill(gp->CopBar));
+            }
+            return Won() || Lost();
+        }, maxSeconds);
+    }
+    Autopilot* pilot = nullptr;
+};
+
+TEST_F(AutopilotDrive, WinsTheFirstCareerLevels) {
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        TearDown();
+        SetUp();
+        OpenWithContent();
+        StartCareer(level);
+        int coins = save().Coins;
+        DriveOut(240);
+        EXPECT_TRUE(Won());
+        EXPECT_FALSE(Lost());
+        EXPECT_GE(save().Coins, coins + gm().LevelReward);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class AutopilotModes : public AutopilotDrive {
+protected:
+    // After the mode's intro dialog: the level is running; drive it out.
+    void PlayModeLevel(int level) {
+        ASSERT_TRUE(Until([&] { return gc->currentLevel == level && Time::timeScale == 1.0f && !Won() && !Lost(); }, 10))
+            << "level " << level << " did not start";
+        if (!pilot) pilot = gp->player->AddComponent<Autopilot>();
+        DriveOut(150);
+        EXPECT_TRUE(Won()) << "level " << level;
+        EXPECT_FALSE(Lost()) << "level " << level;
+    }
+};
+
+TEST_F(AutopilotModes, WinsBothCopLevels) {
+    gm().CopMode = true;
+    OpenWithContent();
+    PlayModeLevel(14);
+    gc->NextLevel();
+    PlayModeLevel(15);
+}
+
+TEST_F(AutopilotModes, WinsBothRaces) {
+    gm().RaceMode = true;
+    OpenWithContent();
+    PlayModeLevel(16);
+    gc->NextLevel();
+    PlayModeLevel(17);
+}
+
+}  // namespace
