@@ -15,7 +15,6 @@
 #include "gameplay/CarScript.h"
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
-#include "gameplay/LevelStartScript.h"
 #include "platform/AdService.h"
 #include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
@@ -449,7 +448,9 @@ void Varn_GameController::RetryLevel() {
         Time::timeScale = 1;
         Show(Game_Elements.LevelFailed, false);
         gp->PlaceCarAtSpawn("RetryLevel");
-        if (LevelStartScript::Instance && LevelStartScript::Instance->DriftLevel) {
+        // The running level's kind, not the first zone's: that zone may be
+        // any level, and a full meter left over would win the retry unearned.
+        if (gm.DriftLevel) {
             GamePlayWork::SetBarFill(driftMeter, 0);
             Show(driftMeter, true);
         }

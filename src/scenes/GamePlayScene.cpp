@@ -424,7 +424,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
         cs->driftMeter = driftMeter;
     }
 
-    (void)options.withLevelContent;  // level content: BuildLevelContent(s, refs) once it lands
+    if (options.withLevelContent) BuildLevelContent(s, refs);
     refs.levels = nullptr;
     refs.cars = nullptr;
     return refs;

@@ -95,19 +95,25 @@ TEST_F(Navigation, RetryingATimedCareerLevelRestartsItsCountdownAndRoute) {
 
 TEST_F(Navigation, RetryOfADriftLevelEmptiesAndShowsTheMeterAgain) {
     Open();
-    GameObject* zone = scene->CreateObject("LevelStart_2", gp->LevelStartPoints);
-    auto* start = zone->AddComponent<LevelStartScript>();
-    start->DriftLevel = true;
+    // The first zone of the map is not a drift level; the running level is.
+    ASSERT_TRUE(LevelStartScript::Instance == nullptr || !LevelStartScript::Instance->DriftLevel);
     gm().DriftLevel = true;
     gm().LevelDrift = 100;
     StartCareer(2, false);
-    gp->PlayerScript()->TotalDrift = 60;
-    GamePlayWork::SetBarFill(gp->driftMeter, 0.6f);
+    gp->PlayerScript()->TotalDrift = 100;
+    GamePlayWork::SetBarFill(gp->driftMeter, 1.0f);
     Lose();
     gc->RetryLevel();
     EXPECT_TRUE(gp->driftMeter->activeSelf());
     EXPECT_EQ(GamePlayWork::BarFill(gp->driftMeter), 0.0f);
     EXPECT_EQ(gp->PlayerScript()->TotalDrift, 0.0f);
+
+    // A checkpoint level's retry leaves the meter alone.
+    Lose();
+    gm().DriftLevel = false;
+    gp->driftMeter->SetActive(false);
+    gc->RetryLevel();
+    EXPECT_FALSE(gp->driftMeter->activeSelf());
 }
 
 TEST_F(Navigation, NextAfterACareerWinRestoresTheOpenMapAndKeepsTheLevelNumber) {
