@@ -111,6 +111,7 @@ TEST_F(VehicleTest, DriftProfileLetsTheRearSlideInATurnTheOwnHandlingHolds) {
         Frames(1);
     }
     EXPECT_GT(slip[1], slip[0] * 1.5f) << "own " << slip[0] << " drift " << slip[1];
+    EXPECT_LT(slip[1], 60.0f) << "a drift, not a spin";
     EXPECT_GT(drifts[1], drifts[0]);
 }
 

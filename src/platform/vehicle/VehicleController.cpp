@@ -359,6 +359,27 @@ void VehicleController::PrePhysicsStep(float dt) {
         aero -= up * (h.downforceCoefficient * sp * sp);
         b->applyCentralForce(aero);
     }
+    // Slide keeper: beyond the handling's slip limit the yaw eases back
+    // towards the direction of travel. Bullet's tyres let go all at once, so
+    // without it a slide turns into a spin; the handbrake still spins the car.
+    if (h.maxSlipDeg > 0 && handbrake < 0.1f && !hold) {
+        const btTransform& ct = b->getCenterOfMassTransform();
+        btVector3 right = ct.getBasis().getColumn(0), up = ct.getBasis().getColumn(1), fwd = ct.getBasis().getColumn(2);
+        float vz = vel.dot(fwd), vx = vel.dot(right);
+        if (vz > 3.0f) {
+            float beta = std::atan2(vx, vz);
+            float limit = h.maxSlipDeg * Mathf::Deg2Rad;
+            if (std::abs(beta) > limit) {
+                float excess = beta > 0 ? beta - limit : beta + limit;
+                float wantYaw = excess * 4.0f;
+                btVector3 w = b->getAngularVelocity();
+                float yaw = w.dot(up);
+                if ((wantYaw - yaw) * excess > 0) {
+                    b->setAngularVelocity(w + up * ((wantYaw - yaw) * std::min(1.0f, 8.0f * dt)));
+                }
+            }
+        }
+    }
     m_inThrottle = hold ? 0 : throttle;
     m_inBrake = hold ? 1 : brake;
 }

@@ -55,8 +55,9 @@ VehicleHandling VehicleHandling::From(const VehicleSpec& s, Handling profile) {
     h.rollInfluence = 0.12f;
     if (profile == Handling::Drift) {
         // The rear lets go easily and the front steers further to catch it.
-        h.rearGrip = h.frontGrip * 0.62f;
+        h.rearGrip = h.frontGrip * 0.72f;
         h.handbrakeGrip = 0.3f;
+        h.maxSlipDeg = 40.0f;
         h.maxSteerDeg += 6.0f;
         h.minSteerDeg += 4.0f;
     }

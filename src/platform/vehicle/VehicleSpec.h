@@ -50,6 +50,10 @@ struct VehicleHandling {
     float suspensionStiffness = 32;    // per unit mass
     float dampingCompression = 3.4f, dampingRelaxation = 4.6f;
     float rollInfluence = 0.12f;
+    // Slip angle past which the car's yaw is eased back towards its motion
+    // (unless the handbrake is on), so a slide stays a drift, not a spin;
+    // 0: off. The drift profile's loose rear needs it, the own handling not.
+    float maxSlipDeg = 0.0f;
 
     static VehicleHandling From(const VehicleSpec& spec, Handling profile);
 };
