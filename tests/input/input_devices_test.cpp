@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/TouchDriveButton.h"
+#include "engine/input/TouchDrivePanel.h"
 #include "engine/input/TouchSteeringWheel.h"
 #include "engine/ui/UI.h"
 
@@ -354,6 +355,30 @@ TEST_F(InputDevicesTest, PedalsAreHitWhereTheUiLaysThemOutOnAnyScreen) {
     e.tfinger.y = (720 - 600) / 720.0f;
     InputDevices::HandleSdlEvent(e);
     EXPECT_FLOAT_EQ(Frame().throttle, 0.0f);
+}
+
+TEST_F(InputDevicesTest, DefaultPanelFollowsTheSteeringModeAndDrives) {
+    TouchDrivePanel* panel = TouchDrivePanel::Build(*scene, scene->Find("Canvas"));
+    ASSERT_NE(scene->Find("Canvas/TouchControls/Gas"), nullptr);
+    struct Case {
+        SteerMode mode;
+        bool buttons, wheel;
+    } cases[] = {{SteerMode::Buttons, true, false}, {SteerMode::Tilt, false, false}, {SteerMode::Wheel, false, true}};
+    for (const auto& c : cases) {
+        InputDevices::steerMode = c.mode;
+        Frame();
+        for (auto* b : panel->steerButtons) EXPECT_EQ(b->gameObject()->activeSelf(), c.buttons);
+        EXPECT_EQ(panel->wheel->gameObject()->activeSelf(), c.wheel);
+        for (auto* b : panel->pedals) EXPECT_TRUE(b->gameObject()->activeSelf());
+    }
+    // Held by code (as a script would): the gas drives and lights up.
+    TouchDriveButton* gasPedal = panel->pedals[0];
+    gasPedal->SetHeld(true);
+    EXPECT_FLOAT_EQ(Frame().throttle, 1.0f);
+    EXPECT_EQ(gasPedal->GetComponent<Image>()->color, panel->held);
+    gasPedal->SetHeld(false);
+    EXPECT_FLOAT_EQ(Frame().throttle, 0.0f);
+    EXPECT_EQ(gasPedal->GetComponent<Image>()->color, panel->idle);
 }
 
 TEST(InputMapping, SdlKeys) {
