@@ -185,6 +185,15 @@ TEST_F(PhysicsWorldTest, RaycastsSeeCollidersAndStaticRaysSkipBodies) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Floor");
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
     EXPECT_FALSE(world->Raycast(Vector3(0, 10, 0), Vector3(0, 1, 0), 20, hit));
+    // Static geometry moved by game code follows from the next step on.
+    floor->transform().SetPosition(Vector3(0, -3, 0));
+    Frames(1);
+    ASSERT_TRUE(world->RaycastStatic(Vector3(0, 10, 0), Vector3(0, -1, 0), 20, hit));
+    EXPECT_NEAR(hit.point.y, -2.5f, 1e-3f);
+    floor->transform().SetLocalScale(Vector3(1, 3, 1));  // a new size rebuilds the shape
+    Frames(1);
+    ASSERT_TRUE(world->RaycastStatic(Vector3(0, 10, 0), Vector3(0, -1, 0), 20, hit));
+    EXPECT_NEAR(hit.point.y, -1.5f, 1e-3f);
 }
 
 TEST_F(PhysicsWorldTest, ZeroTimeScaleStopsEverything) {

@@ -62,6 +62,27 @@ TEST_F(VehicleTest, EveryCarReaches100OnFlatGroundQuickerWithMoreAcceleration) {
     }
 }
 
+TEST_F(VehicleTest, TopSpeedFollowsTheSpeedRating) {
+    Ground(4000.0f);
+    float previous = 0;
+    for (float rating : {40.0f, 70.0f, 98.0f}) {
+        VehicleSpec spec;
+        spec.speed = rating;
+        spec.acceleration = 80;
+        auto* car = Car(Vector3(static_cast<float>(cars) * 10.0f, 0.3f, -3800.0f), spec);
+        car->SetAiInput(1, 0, 0, 0);
+        Frames(60 * 45);
+        float rated = car->handling().topSpeedKmh;
+        std::printf("[ top   ] speed rating %2.0f: %.0f km/h (rated %.0f)\n", rating, car->Speed, rated);
+        EXPECT_NEAR(car->Speed, rated, rated * 0.08f) << rating;
+        EXPECT_LE(car->Speed, rated + 1.0f) << "the limiter holds";
+        EXPECT_GT(car->Speed, previous + 20.0f) << rating;
+        previous = car->Speed;
+        GameObject::Destroy(car->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(VehicleTest, HandbrakeTurnDriftsWhileStraightDrivingDoesNot) {
     Ground();
     auto* car = Car();

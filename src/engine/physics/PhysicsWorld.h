@@ -7,8 +7,13 @@
 // destroy objects: a collider that left the world gets no more events, and
 // a trigger (or the thing inside it) that is deactivated reports no exit.
 //
-// Create the world from a scene builder or a component hook
-// (PhysicsWorld::Of), not from another service's step.
+// Who meets whom: bodies meet everything; static geometry meets bodies;
+// kinematic bodies meet bodies and triggers; triggers meet bodies and
+// kinematic bodies (two triggers, or a trigger and static geometry, never
+// report). Wheel rays of cars see static, non-trigger geometry only.
+//
+// Static geometry that game code moves (or rescales) follows its Transform
+// from the next step on; queries in between still see the old place.
 #include <cstdint>
 #include <memory>
 #include <vector>
