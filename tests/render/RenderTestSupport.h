@@ -13,10 +13,13 @@
 #include "engine/core/Math.h"
 #include "engine/render/GLRenderer.h"
 
+#include <SDL.h>
+
 namespace RenderTestSupport {
 
-// Creates the renderer (and sets SDL_VIDEODRIVER=offscreen); nullptr with
-// *error when the machine cannot make a context.
+// Creates the renderer on SDL's offscreen driver unless SDL_VIDEODRIVER says
+// otherwise (x11 under xvfb-run); nullptr with *error when the machine cannot
+// make a context.
 std::unique_ptr<GLRenderer> MakeRenderer(int width, int height, std::string* error);
 
 struct Picture {
@@ -33,12 +36,14 @@ bool Near(const Color& a, const Color& b, float tol);
 std::string Describe(const Color& c);
 // Output folder for pictures the tests write (inside the build tree).
 std::string OutputDir();
+// "offscreen", "x11", ...: the driver the renderer runs on, for file names.
+std::string VideoDriver();
 
 // Definitions (header-only: the render and scene test programs share it).
 
 
 inline std::unique_ptr<GLRenderer> MakeRenderer(int width, int height, std::string* error) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GLRendererOptions o;
     o.width = width;
     o.height = height;
@@ -83,6 +88,11 @@ inline std::string Describe(const Color& c) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", c.r, c.g, c.b);
     return buf;
+}
+
+inline std::string VideoDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "none";
 }
 
 inline std::string OutputDir() {

@@ -40,11 +40,16 @@ protected:
 
 TEST_F(TestScenes, RenderTestShowsPaintMetalAndGlow) {
     Load("RenderTest");
-    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/RenderTest.png"));
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/RenderTest-" + VideoDriver() + ".png"));
     Color body = pic.Mean(Project(kBodySidePoint), 2);
     EXPECT_GT(body.r, 0.35f) << Describe(body);
     EXPECT_LT(body.g, body.r * 0.45f) << Describe(body);
     EXPECT_LT(body.b, body.r * 0.45f) << Describe(body);
+
+    // The chrome hood reads bright and silver, not as the red paint around it.
+    Color hood = pic.Mean(Project(kHoodPoint), 2);
+    EXPECT_GT(0.3f * hood.r + 0.59f * hood.g + 0.11f * hood.b, 0.5f) << Describe(hood);
+    EXPECT_GT(hood.b, hood.r * 0.8f) << Describe(hood);
 
     Color glow = pic.Mean(Project(kGlowPoint), 2);
     EXPECT_GT(glow.g, 0.45f) << Describe(glow);
@@ -53,7 +58,7 @@ TEST_F(TestScenes, RenderTestShowsPaintMetalAndGlow) {
 
 TEST_F(TestScenes, UITestShowsHalfFilledBar) {
     Load("UITest");
-    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/UITest.png"));
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/UITest-" + VideoDriver() + ".png"));
     // Canvas units equal pixels at the reference resolution; y counts up.
     auto px = [&](float x, float y) { return Vector2(x, 720 - y); };
     Color filled = pic.At(px(kBarX + kBarW * 0.25f, kBarY + kBarH / 2));

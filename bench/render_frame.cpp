@@ -1,0 +1,50 @@
+// Frame time of the look-check scenes on the OpenGL renderer at 1280x720.
+// On a machine without a GPU this is Mesa's llvmpipe through SDL's offscreen
+// driver (set SDL_VIDEODRIVER=x11 under Xvfb to measure that path instead).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/GLRenderer.h"
+#include "scenes/RenderTestScene.h"
+
+namespace {
+void RenderScene(benchmark::State& state, const char* scene) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine engine;
+    GLRendererOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    auto r = GLRenderer::Create(o, &error);
+    if (!r) {
+        state.SkipWithError(("no OpenGL context: " + error).c_str());
+        return;
+    }
+    GLRenderer* gl = r.get();
+    engine.SetRenderer(std::move(r));
+    RegisterTestScenes();
+    if (!SceneManager::LoadSceneNow(scene)) {
+        state.SkipWithError("scene missing");
+        return;
+    }
+    engine.StepFrames(3, 1.0f / 60);  // uploads and shader warm-up
+    gl->Finish();
+    for (auto _ : state) {
+        engine.Step(1.0f / 60);
+        gl->Finish();
+    }
+    state.counters["draw_calls"] = gl->lastStats().drawCalls;
+    state.counters["triangles"] = gl->lastStats().triangles;
+    state.SetLabel(gl->description());
+}
+}  // namespace
+
+BENCHMARK_CAPTURE(RenderScene, RenderTest, "RenderTest")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, UITest, "UITest")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_MAIN();
