@@ -448,7 +448,7 @@ void RegisterGamePlayScene() {
     SceneManager::Register(SceneName(Scenes::GamePlay), [](Scene& s) { BuildGamePlayScene(s); });
 
     ScriptRunner::RegisterCommand("teleport", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
-        if (args.size() != 2) {
+        if (args.size() != 1) {
             error = "usage: teleport PATH";
             return false;
         }
@@ -458,9 +458,9 @@ void RegisterGamePlayScene() {
             error = "no player car has been spawned";
             return false;
         }
-        GameObject* target = SceneManager::GetActiveScene()->FindPath(args[1]);
+        GameObject* target = SceneManager::GetActiveScene()->FindPath(args[0]);
         if (!target) {
-            error = "no object at " + args[1];
+            error = "no object at " + args[0];
             return false;
         }
         GameObject* car = gp->player;
@@ -471,6 +471,14 @@ void RegisterGamePlayScene() {
             rb->SetAngularVelocity(Vector3(0));
         }
         if (auto* vc = car->GetComponent<VehicleController>()) vc->Speed = 0;
+        // A teleport is no drive: no jump or drift is measured across it.
+        if (auto* cs = car->GetComponent<CarScript>()) {
+            const Vector3 p = car->transform().position();
+            cs->Jump = false;
+            cs->JumpVal = 0;
+            cs->JumpReward = 0;
+            cs->lastPos = cs->DriftPos = cs->DistPos = p;
+        }
         return true;
     });
 
