@@ -196,6 +196,29 @@ TEST_F(TrafficTest, ACarLeftOnItsRoofIsPutBackOnItsLane) {
     EXPECT_GT(car.vehicle->Speed, 10.0f);  // and on its way again
 }
 
+TEST_F(TrafficTest, CarsThatAreDestroyedAreDroppedSafely) {
+    GameObject* player = nullptr;
+    TrafficSystem* traffic = Spawn({BlockLane()}, 6, [&](Scene& s) {
+        player = Car(s, "PlayerCar_0", Vector3(100, 0.1f, 60), 0);
+        player->tag = "Player";
+    });
+    Seconds(2);  // the traffic has seen the player's car
+    GameObject::Destroy(traffic->cars()[2].object);
+    GameObject::Destroy(player);
+    engine.Step(kDt);
+    ASSERT_EQ(traffic->cars().size(), 5u);
+    for (const auto& c : traffic->cars()) EXPECT_FALSE(c.object->destroyed());
+    EXPECT_EQ(scene->Find(TrafficSystem::kContainerName)->children().size(), 5u);
+    Seconds(5);
+    for (const auto& c : traffic->cars()) EXPECT_GT(c.vehicle->Speed, 10.0f) << c.object->name;
+    // The container itself going takes the whole traffic with it.
+    GameObject::Destroy(traffic->container());
+    engine.Step(kDt);
+    EXPECT_TRUE(traffic->cars().empty());
+    EXPECT_EQ(traffic->container(), nullptr);
+    Seconds(1);
+}
+
 TEST_F(TrafficTest, BadLanesAreReportedAndTheRestStillDrive) {
     LogCapture log;
     TrafficLane single;

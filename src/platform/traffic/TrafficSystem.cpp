@@ -18,7 +18,23 @@ constexpr float kKmh = 3.6f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 }  // namespace
 
+// Tells the scene's traffic systems about objects being freed, so none of
+// them keeps a pointer to a car that is gone (theirs or the player's).
+class TrafficSystem::Watch : public SceneService {
+public:
+    std::vector<TrafficSystem*> systems;
+    void OnObjectDestroyed(GameObject* object) override {
+        for (auto* t : systems) t->Forget(object);
+    }
+};
+
 void TrafficSystem::Start() { SpawnAll(); }
+
+void TrafficSystem::Awake() {
+    Watch* w = scene()->GetService<Watch>();
+    if (!w) w = scene()->AddService<Watch>();
+    w->systems.push_back(this);
+}
 
 void TrafficSystem::SpawnAll() {
     if (m_spawned) return;
@@ -119,6 +135,23 @@ bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
     m_cars.push_back(c);
     if (onCarSpawned) onCarSpawned(car, index);
     return true;
+}
+
+void TrafficSystem::Forget(GameObject* object) {
+    m_cars.erase(std::remove_if(m_cars.begin(), m_cars.end(), [&](const Car& c) { return c.object == object; }),
+                 m_cars.end());
+    m_others.erase(std::remove_if(m_others.begin(), m_others.end(),
+                                  [&](VehicleController* v) { return v->gameObject() == object; }),
+                   m_others.end());
+    if (object == m_container) m_container = nullptr;
+}
+
+void TrafficSystem::OnDestroy() {
+    if (Watch* w = scene()->GetService<Watch>())
+        w->systems.erase(std::remove(w->systems.begin(), w->systems.end(), this), w->systems.end());
+    m_cars.clear();
+    m_others.clear();
+    m_container = nullptr;
 }
 
 void TrafficSystem::RefreshOthers() {

@@ -61,12 +61,17 @@ public:
     GameObject* container() const { return m_container; }
     // Spawns now if Start has not (tests, builders that want the cars at once).
     void SpawnAll();
+    // An object is being freed: drop every pointer to it.
+    void Forget(GameObject* object);
 
 protected:
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
 private:
+    class Watch;
     bool SpawnCar(int index, int lane, float along);
     void UpdateLanePositions();
     void KeepSpacing();
