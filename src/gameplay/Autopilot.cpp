@@ -67,6 +67,13 @@ void Autopilot::OnDisable() {
     m_mode = Mode::Idle;
 }
 
+// Brakes while rolling forward, then the handbrake: the brake pedal at a
+// standstill would engage reverse.
+void Autopilot::Stand(const VehicleController& car) {
+    bool rolling = car.forwardSpeed() > 0.5f;
+    Hold(0, rolling ? 1.0f : 0.0f, 0, 1);
+}
+
 void Autopilot::Hold(float throttle, float brake, float steer, float handbrake) {
     Input::SetAxis(DriveAxis::Throttle, throttle);
     Input::SetAxis(DriveAxis::Brake, brake);
@@ -172,6 +179,14 @@ void Autopilot::Update() {
         return;
     }
 
+    // The level is decided: stand on the brakes rather than drive on.
+    const GameManager& gm = GameManager::Instance();
+    if (gm.GameStatus == GameManager::kLoose || gm.Objectives <= 0) {
+        m_mode = Mode::Idle;
+        Stand(*car);
+        return;
+    }
+
     GamePlayWork* gp = FindGamePlay(scene());
     if (auto* route = CheckPointScript::Instance; route && route->current < route->CheckpointCount()) {
         if (DriftWanted()) {
@@ -245,7 +260,7 @@ void Autopilot::Update() {
     if (m_pathIndex >= count) {
         if (!path->loop) {
             m_mode = Mode::Idle;
-            Hold(0, 1, 0, 0);
+            Stand(*car);
             return;
         }
         m_pathIndex = 0;
@@ -264,7 +279,7 @@ void Autopilot::Update() {
 
 void Autopilot::RegisterScriptCommand() {
     ScriptRunner::RegisterCommand("autopilot", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
-        if (args.size() != 2 || (args[1] != "route" && args[1] != "off")) {
+        if (args.size() != 1 || (args[0] != "route" && args[0] != "off")) {
             error = "autopilot: expected \"autopilot route\" or \"autopilot off\"";
             return false;
         }
@@ -275,7 +290,7 @@ void Autopilot::RegisterScriptCommand() {
             return false;
         }
         auto* pilot = car->GetComponent<Autopilot>();
-        if (args[1] == "off") {
+        if (args[0] == "off") {
             if (pilot) pilot->SetEnabled(false);
             return true;
         }

@@ -59,6 +59,7 @@ protected:
 private:
     void Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake = 0);
     void Hold(float throttle, float brake, float steer, float handbrake);
+    void Stand(const VehicleController& car);
     bool DriftWanted() const;
     void DriftCycle(const VehicleController& car, const AutopilotRoute* arena);
 

@@ -1,0 +1,84 @@
+// The scenario scripts of tests/data/autopilot against the real binary:
+// career levels started from their zones and won by the autopilot, with the
+// rewards in "SavedGame.json", and the cop and race modes played through to
+// the menu.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutopilotScripts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tarmac-autopilot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        data = tmpl;
+    }
+    void TearDown() override { fs::remove_all(data); }
+
+    int Run(const std::string& script, std::string& transcript) {
+        const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" +
+                                TARMAC_TEST_DATA_DIR + "/autopilot/" + script + "' 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return -1;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) transcript.append(buf, n);
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    nlohmann::json Saved() const {
+        std::ifstream in(data + "/SavedGame.json");
+        return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    }
+
+    std::string data;
+};
+
+TEST_F(AutopilotScripts, CareerLevelsAreWonFromTheirZonesAndTheRewardsReachTheProgressFile) {
+    std::string transcript;
+    ASSERT_EQ(Run("career_levels.tarmac", transcript), 0) << transcript;
+    nlohmann::json saved = Saved();
+    ASSERT_TRUE(saved.is_object()) << "no readable SavedGame.json";
+    // 500 + 800 + 1000 for the three levels, plus what drifts and jumps paid
+    // and was saved with them.
+    EXPECT_GE(saved.value("Coins", 0), 2300);
+    EXPECT_EQ(saved.value("Level", 0), 4);
+    EXPECT_EQ(saved.value("hashOfSaveData", std::string()).size(), 64u);
+}
+
+TEST_F(AutopilotScripts, CopModePlaysFourteenThenFifteenThenTheMenu) {
+    std::string transcript;
+    EXPECT_EQ(Run("cop_mode.tarmac", transcript), 0) << transcript;
+}
+
+TEST_F(AutopilotScripts, RaceModePlaysSixteenThenSeventeenThenTheMenu) {
+    std::string transcript;
+    EXPECT_EQ(Run("race_mode.tarmac", transcript), 0) << transcript;
+}
+
+TEST_F(AutopilotScripts, TheCommandNeedsARunningLevel) {
+    const std::string script = data + "/no_level.tarmac";
+    std::ofstream(script) << "set GameManager.CurrentPlayer 0\nscene GamePlay\nautopilot route\n";
+    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" + script + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("autopilot route: no level with a route is running"), std::string::npos) << out;
+}
+
+}  // namespace
