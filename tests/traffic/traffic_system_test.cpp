@@ -77,7 +77,7 @@ TEST_F(TrafficTest, SpawnsTaggedCarsUnderTheContainerAndDrivesThem) {
         EXPECT_GT(c.object->transform().up().y, 0.9f) << c.object->name;
         // Still on the lane: close to the line through its points.
         Vector3 p = c.object->transform().position();
-        const TrafficLane& lane = traffic->lanes[0];
+        const TrafficLane& lane = traffic->activeLanes()[0];
         EXPECT_LT(FlatDistance(p, lane.PointAt(lane.Project(p))), 3.0f) << c.object->name;
     }
     EXPECT_GT(slowest, 20.0f);

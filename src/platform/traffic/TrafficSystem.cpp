@@ -41,19 +41,22 @@ void TrafficSystem::SpawnAll() {
     m_spawned = true;
 
     m_container = scene()->CreateObject(kContainerName, gameObject());
+    // The lanes as they were at spawn: changing the field later cannot pull
+    // a lane from under a car.
+    m_lanes = lanes;
 
     // Check the lanes once; a bad one is left out, the rest still drive.
     std::vector<int> good;
     float total = 0;
-    for (size_t i = 0; i < lanes.size(); ++i) {
+    for (size_t i = 0; i < m_lanes.size(); ++i) {
         const char* why = "";
-        if (!lanes[i].Valid(why)) {
+        if (!m_lanes[i].Valid(why)) {
             Log::Error("TrafficSystem: lane " + std::to_string(i) + " " + why + "; it gets no cars");
             continue;
         }
-        lanes[i].Prepare();
+        m_lanes[i].Prepare();
         good.push_back(static_cast<int>(i));
-        total += lanes[i].Length();
+        total += m_lanes[i].Length();
     }
     if (carCount <= 0 || good.empty()) {
         if (carCount > 0) Log::Warning("TrafficSystem: no usable lanes, no traffic spawned");
@@ -68,7 +71,7 @@ void TrafficSystem::SpawnAll() {
     std::vector<std::pair<float, int>> remainders;
     int placed = 0, capacity = 0;
     for (size_t k = 0; k < good.size(); ++k) {
-        const TrafficLane& lane = lanes[good[k]];
+        const TrafficLane& lane = m_lanes[good[k]];
         room[k] = std::max(lane.loop ? 0 : 1, static_cast<int>(std::floor(lane.Length() / spacing)));
         capacity += room[k];
         float share = carCount * lane.Length() / total;
@@ -92,7 +95,7 @@ void TrafficSystem::SpawnAll() {
 
     int index = 0;
     for (size_t k = 0; k < good.size(); ++k) {
-        const TrafficLane& lane = lanes[good[k]];
+        const TrafficLane& lane = m_lanes[good[k]];
         float step = lane.Length() / std::max(1, count[k]);
         for (int j = 0; j < count[k]; ++j) {
             // Open lanes fill from their start so the first car has the longest run.
@@ -103,7 +106,7 @@ void TrafficSystem::SpawnAll() {
 }
 
 bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
-    const TrafficLane& lane = lanes[laneIndex];
+    const TrafficLane& lane = m_lanes[laneIndex];
     Vector3 pos = lane.PointAt(along) + Vector3(0, spawnHeight, 0);
     Vector3 dir = lane.DirectionAt(along);
     const VehicleSpec& spec = carSpecs[static_cast<size_t>(index) % carSpecs.size()];
@@ -164,7 +167,7 @@ void TrafficSystem::RefreshOthers() {
 void TrafficSystem::UpdateLanePositions() {
     for (Car& c : m_cars) {
         if (!c.object->activeInHierarchy()) continue;
-        const TrafficLane& lane = lanes[c.lane];
+        const TrafficLane& lane = m_lanes[c.lane];
         c.along = lane.ProjectNear(c.object->transform().position(), c.segment, &c.segment);
     }
 }
@@ -184,14 +187,14 @@ void TrafficSystem::KeepSpacing() {
     if (++m_othersAge > 50) RefreshOthers();
 
     // Same lane: the nearest car ahead along the lane.
-    std::vector<std::vector<int>> byLane(lanes.size());
+    std::vector<std::vector<int>> byLane(m_lanes.size());
     for (size_t i = 0; i < m_cars.size(); ++i)
         if (m_cars[i].object->activeInHierarchy()) byLane[m_cars[i].lane].push_back(static_cast<int>(i));
 
     for (size_t li = 0; li < byLane.size(); ++li) {
         auto& ids = byLane[li];
         std::sort(ids.begin(), ids.end(), [&](int a, int b) { return m_cars[a].along < m_cars[b].along; });
-        const TrafficLane& lane = lanes[li];
+        const TrafficLane& lane = m_lanes[li];
         for (size_t k = 0; k < ids.size(); ++k) {
             Car& c = m_cars[ids[k]];
             c.limit = kNoLimit;
@@ -258,7 +261,7 @@ bool TrafficSystem::PlaceClear(const Car& c, const Vector3& at) const {
 }
 
 void TrafficSystem::PutBack(Car& c, float along, int nextPoint) {
-    const TrafficLane& lane = lanes[c.lane];
+    const TrafficLane& lane = m_lanes[c.lane];
     Vector3 dir = lane.DirectionAt(along);
     c.object->transform().SetPositionAndRotation(lane.PointAt(along) + Vector3(0, spawnHeight, 0),
                                                  Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
@@ -274,12 +277,12 @@ void TrafficSystem::PutBack(Car& c, float along, int nextPoint) {
 
 void TrafficSystem::Recycle(Car& c) {
     // Only when the start of the lane is clear, so it never lands on a car.
-    if (!PlaceClear(c, lanes[c.lane].points[0])) return;
+    if (!PlaceClear(c, m_lanes[c.lane].points[0])) return;
     PutBack(c, 0, 1);
 }
 
 void TrafficSystem::Rescue(Car& c) {
-    const TrafficLane& lane = lanes[c.lane];
+    const TrafficLane& lane = m_lanes[c.lane];
     const Transform& t = c.object->transform();
     float floor = std::numeric_limits<float>::max();
     for (const auto& p : lane.points) floor = std::min(floor, p.y);

@@ -29,7 +29,8 @@ public:
     static constexpr const char* kContainerName = "TrafficCarsContainer";
     static constexpr const char* kTrafficTag = "Traffic";
 
-    // Configuration (set by the scene builder from the map's layout).
+    // Configuration (set by the scene builder from the map's layout), read
+    // when the cars are spawned.
     std::vector<TrafficLane> lanes;
     int carCount = 20;
     // The cars the traffic is made of, used in turn.
@@ -59,6 +60,8 @@ public:
     };
     const std::vector<Car>& cars() const { return m_cars; }
     GameObject* container() const { return m_container; }
+    // The lanes the cars drive, as configured when they were spawned.
+    const std::vector<TrafficLane>& activeLanes() const { return m_lanes; }
     // Spawns now if Start has not (tests, builders that want the cars at once).
     void SpawnAll();
     // An object is being freed: drop every pointer to it.
@@ -83,6 +86,7 @@ private:
     float GapLimit(float gap, float aheadKmh) const;
 
     std::vector<Car> m_cars;
+    std::vector<TrafficLane> m_lanes;
     GameObject* m_container = nullptr;
     bool m_spawned = false;
     // Other cars on the map (player, opponents), looked up now and then.
