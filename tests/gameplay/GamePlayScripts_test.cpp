@@ -87,4 +87,12 @@ TEST_F(GamePlayScripts, ATimedCareerLevelIsWonAtItsLastGateAndItsRewardIsSaved) 
     EXPECT_EQ(saved.Level, 4);
 }
 
+TEST_F(GamePlayScripts, CopAndRaceModesPassTheirTwoLevelsAndReturnToTheMenu) {
+    for (const char* script : {"cop_mode.tarmac", "race_mode.tarmac"}) {
+        std::string transcript;
+        EXPECT_EQ(Run(script, transcript), 0) << script << "\n" << transcript;
+        EXPECT_NE(transcript.find("script passed: "), std::string::npos) << script;
+    }
+}
+
 }  // namespace
