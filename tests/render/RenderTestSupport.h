@@ -14,6 +14,7 @@
 #include "engine/render/GLRenderer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace RenderTestSupport {
 
@@ -41,9 +42,25 @@ std::string VideoDriver();
 
 // Definitions (header-only: the render and scene test programs share it).
 
+// Mesa keeps a few driver allocations until exit and unloads its driver
+// modules first, so the leak checker of the sanitizer build sees them as
+// leaks from unknown code. Keeping the modules loaded names them, and these
+// lines set them aside; the game's own allocations are still checked.
+extern "C" __attribute__((used, weak)) const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:kms_swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
+           "leak:libglapi\nleak:libgallium\nleak:libX11\nleak:libxcb\nleak:libdbus\n";
+}
+
+inline void KeepDriverModulesLoaded() {
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+
 
 inline std::unique_ptr<GLRenderer> MakeRenderer(int width, int height, std::string* error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    KeepDriverModulesLoaded();
     GLRendererOptions o;
     o.width = width;
     o.height = height;

@@ -114,6 +114,12 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
         Log::Error("Font: " + error + " (install fonts-dejavu-core or set TARMAC_FONT_DIR)");
         return nullptr;
     }
+    // stb_truetype trusts its input; only hand it something that starts like a font.
+    auto tag = [&](const char* t) { return bytes.size() >= 12 && bytes.compare(0, 4, t, 4) == 0; };
+    if (!(tag("\x00\x01\x00\x00") || tag("true") || tag("OTTO") || tag("ttcf"))) {
+        Log::Error("Font: " + path + " is not a TrueType font");
+        return nullptr;
+    }
     std::unique_ptr<Font> f(new Font());
     f->m_path = path;
     f->m_data.assign(bytes.begin(), bytes.end());
