@@ -3,6 +3,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/render/Render.h"
 
 namespace {
 
@@ -194,6 +195,37 @@ TEST_F(PhysicsWorldTest, RaycastsSeeCollidersAndStaticRaysSkipBodies) {
     Frames(1);
     ASSERT_TRUE(world->RaycastStatic(Vector3(0, 10, 0), Vector3(0, -1, 0), 20, hit));
     EXPECT_NEAR(hit.point.y, -1.5f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, ChangedColliderFieldsTakeEffectOnTheNextStep) {
+    GameObject* floor = scene->CreateObject("Floor");
+    auto* box = floor->AddComponent<BoxCollider>();
+    box->size = Vector3(20, 1, 20);
+    Rigidbody* ball = Ball(Vector3(0, 3, 0));
+    ball->useGravity = true;
+    Frames(120);
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.1f);
+    box->size = Vector3(20, 3, 20);
+    Frames(120);
+    EXPECT_NEAR(ball->transform().position().y, 2.0f, 0.1f) << "the taller box lifted it";
+    box->isTrigger = true;
+    Frames(60);
+    EXPECT_LT(ball->transform().position().y, 0.0f) << "a trigger holds nothing up";
+    // A mesh whose geometry changes (version bumped) is rebuilt as well.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-50, -20, -50}, {50, -20, -50}, {50, -20, 50}, {-50, -20, 50}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    GameObject* road = scene->CreateObject("Road");
+    road->AddComponent<MeshCollider>()->sharedMesh = mesh;
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::Of(scene)->RaycastStatic(Vector3(5, 0, 5), Vector3(0, -1, 0), 100, hit));
+    EXPECT_NEAR(hit.point.y, -20.0f, 1e-3f);
+    for (auto& v : mesh->vertices) v.y = -10;
+    mesh->version++;
+    Frames(1);
+    ASSERT_TRUE(PhysicsWorld::Of(scene)->RaycastStatic(Vector3(5, 0, 5), Vector3(0, -1, 0), 100, hit));
+    EXPECT_NEAR(hit.point.y, -10.0f, 1e-3f);
 }
 
 TEST_F(PhysicsWorldTest, ZeroTimeScaleStopsEverything) {

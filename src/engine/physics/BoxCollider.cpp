@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale) {
+    m_built = size;
     Vector3 h = glm::abs(size * scale) * 0.5f;
     // Bullet keeps its margin inside the box; very thin boxes still need one.
     h = glm::max(h, Vector3(0.005f));

@@ -8,4 +8,8 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
+    bool ShapeChanged() const override { return size != m_built; }
+
+private:
+    Vector3 m_built{0, 0, 0};
 };

@@ -6,6 +6,9 @@
 #include "engine/core/Log.h"
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& scale) {
+    m_builtRadius = radius;
+    m_builtHeight = height;
+    m_builtDirection = direction;
     int axis = direction;
     if (axis < 0 || axis > 2) {
         Log::Warning("CapsuleCollider on " + gameObject()->name + ": direction must be 0, 1 or 2, using 1 (Y)");

@@ -10,4 +10,11 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
+    bool ShapeChanged() const override {
+        return radius != m_builtRadius || height != m_builtHeight || direction != m_builtDirection;
+    }
+
+private:
+    float m_builtRadius = 0, m_builtHeight = 0;
+    int m_builtDirection = -1;
 };

@@ -16,7 +16,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::Refresh() {
-    if (!m_world || (m_id == 0 && !m_pending)) return;
+    // Also a second try for a collider whose shape could not be made.
+    if (!m_world || !isActiveAndEnabled()) return;
     m_world->Withdraw(this);
     m_world->Enlist(this);
 }

@@ -27,8 +27,9 @@ public:
 
     // The body this collider belongs to, null for static geometry.
     Rigidbody* attachedRigidbody() const;
-    // Call after changing the shape's size, center or isTrigger while the
-    // collider is live: it rejoins the world with the new shape.
+    // Changes of the shape's fields, center or isTrigger are picked up
+    // before the next step (the collider rejoins with a fresh id, so a
+    // trigger reports its overlaps anew); Refresh does it at once.
     void Refresh();
     bool inWorld() const { return m_id != 0; }
     uint32_t id() const { return m_id; }
@@ -38,6 +39,9 @@ protected:
     void OnDisable() override;
     // The Bullet shape at the given world scale (absolute values).
     virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) = 0;
+    // True when the fields CreateShape read have changed since.
+    virtual bool ShapeChanged() const { return false; }
+    bool Changed() const { return isTrigger != m_builtTrigger || center != m_builtCenter || ShapeChanged(); }
 
 private:
     friend class PhysicsWorld;
@@ -54,4 +58,6 @@ private:
     bool m_pending = false;
     bool m_staticInTree = false;
     void* m_treeLeaf = nullptr;  // leaf in the world's static ray tree
+    bool m_builtTrigger = false;
+    Vector3 m_builtCenter{0, 0, 0};
 };

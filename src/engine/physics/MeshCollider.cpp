@@ -13,6 +13,19 @@ MeshCollider::~MeshCollider() = default;
 void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<unsigned> indices) {
     m_rawVertices = std::move(vertices);
     m_rawIndices = std::move(indices);
+    m_rawChanged = true;
+}
+
+const Mesh* MeshCollider::CurrentMesh() const {
+    if (sharedMesh) return sharedMesh.get();
+    if (!m_rawIndices.empty()) return nullptr;
+    auto* mf = gameObject()->GetComponent<MeshFilter>();
+    return mf ? mf->mesh.get() : nullptr;
+}
+
+bool MeshCollider::ShapeChanged() const {
+    const Mesh* mesh = CurrentMesh();
+    return m_rawChanged || convex != m_builtConvex || mesh != m_builtMesh || (mesh && mesh->version != m_builtVersion);
 }
 
 int MeshCollider::triangleCount() const {
@@ -23,9 +36,11 @@ int MeshCollider::triangleCount() const {
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) {
     const std::vector<Vector3>* verts = &m_rawVertices;
     const std::vector<unsigned>* idx = &m_rawIndices;
-    std::shared_ptr<Mesh> mesh = sharedMesh;
-    if (!mesh && m_rawIndices.empty())
-        if (auto* mf = gameObject()->GetComponent<MeshFilter>()) mesh = mf->mesh;
+    const Mesh* mesh = CurrentMesh();
+    m_builtMesh = mesh;
+    m_builtVersion = mesh ? mesh->version : 0;
+    m_builtConvex = convex;
+    m_rawChanged = false;
     if (mesh) {
         verts = &mesh->vertices;
         idx = &mesh->indices;

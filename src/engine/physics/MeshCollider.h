@@ -3,6 +3,7 @@
 // only (a body's non-convex mesh is used as its convex hull, with a warning).
 // The mesh is sharedMesh, else the MeshFilter's mesh on the same object, else
 // raw triangles given with SetTriangles.
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -23,8 +24,15 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
+    // A new mesh, a changed mesh (its version) or a flipped convex flag.
+    bool ShapeChanged() const override;
 
 private:
+    const Mesh* CurrentMesh() const;
+    const Mesh* m_builtMesh = nullptr;
+    int m_builtVersion = 0;
+    bool m_builtConvex = false;
+    bool m_rawChanged = false;
     std::vector<Vector3> m_rawVertices;
     std::vector<unsigned> m_rawIndices;
     // Scaled copies Bullet points into; they live as long as the shape.

@@ -114,6 +114,22 @@ struct PhysicsWorld::Impl {
 
 btRigidBody* PhysicsWorld::OwnObject(Collider* c) { return c->m_object.get(); }
 
+// Bodies resting on geometry that moves or goes sleep through the change
+// unless woken.
+static void WakeAround(btBroadphaseInterface& broadphase, const btCollisionObject* obj) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!o->isStaticOrKinematicObject()) o->activate();
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+    btVector3 pad(0.1f, 0.1f, 0.1f);
+    broadphase.aabbTest(lo - pad, hi + pad, waker);
+}
+
 PhysicsWorld::PhysicsWorld() : m(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -248,6 +264,8 @@ void PhysicsWorld::Flush() {
 void PhysicsWorld::Attach(Collider* c) {
     Rigidbody* rb = Resolve(c);
     Vector3 scale = glm::abs(c->transform().lossyScale());
+    c->m_builtTrigger = c->isTrigger;
+    c->m_builtCenter = c->center;
     c->m_shape = c->CreateShape(scale);
     if (!c->m_shape) return;  // the collider said what is wrong
     c->m_shapeScale = scale;
@@ -309,6 +327,7 @@ void PhysicsWorld::Detach(Collider* c) {
     Rigidbody* rb = c->m_rb;
     c->m_rb = nullptr;
     if (c->m_object) {
+        WakeAround(m->broadphase, c->m_object.get());
         m->world.removeRigidBody(c->m_object.get());
         if (c->m_treeLeaf) m->staticTree.remove(static_cast<btDbvtNode*>(c->m_treeLeaf));
         c->m_treeLeaf = nullptr;
@@ -357,6 +376,7 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
     if (rb->m_inWorld) {
         bool kin = rb->m_appliedKinematic;
         m->world.addRigidBody(b, kin ? kKinematic : kDynamic, kin ? kMaskKinematic : kMaskDynamic);
+        if (!kin) b->activate();
     }
 }
 
@@ -447,8 +467,23 @@ void PhysicsWorld::ApplyFields(Rigidbody* rb, btDiscreteDynamicsWorld& world, co
     }
 }
 
+void PhysicsWorld::Reattach(Collider* c) {
+    Detach(c);
+    Attach(c);
+    auto dirty = std::move(m->dirtyBodies);
+    m->dirtyBodies.clear();
+    for (Rigidbody* rb : dirty)
+        if (rb->m_shapeDirty && rb->m_inWorld) RebuildShape(rb);
+}
+
 void PhysicsWorld::SyncBeforeStep() {
-    for (Rigidbody* rb : m_bodies) {
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        Rigidbody* rb = m_bodies[i];
+        for (size_t k = 0; k < rb->m_colliders.size(); ++k)
+            if (rb->m_colliders[k]->Changed()) {
+                Reattach(rb->m_colliders[k]);
+                k = static_cast<size_t>(-1);  // the list was rebuilt: look again
+            }
         ApplyFields(rb, m->world, m_gravity);
         btRigidBody* b = rb->m_body.get();
         if (rb->centerOfMass != rb->m_appliedCom) RebuildShape(rb);
@@ -457,14 +492,18 @@ void PhysicsWorld::SyncBeforeStep() {
     }
     for (size_t i = 0; i < m_statics.size(); ++i) {
         Collider* c = m_statics[i];
+        if (c->Changed()) {
+            Reattach(c);  // leaves this slot to the next one
+            --i;
+            continue;
+        }
         if (c->m_rb) continue;  // rides on a body: placed after the step
         uint64_t sig = PoseSignature(c->transform());
         if (sig == c->m_poseSig) continue;
         Vector3 scale = glm::abs(c->transform().lossyScale());
         if (glm::any(glm::greaterThan(glm::abs(scale - c->m_shapeScale), Vector3(1e-4f)))) {
             // A new size needs a new shape; it rejoins with a fresh id.
-            Detach(c);
-            Attach(c);
+            Reattach(c);
             --i;
             continue;
         }
@@ -473,8 +512,10 @@ void PhysicsWorld::SyncBeforeStep() {
         Quaternion rot;
         ColliderPose(c, pos, rot);
         btRigidBody* obj = OwnObject(c);
+        WakeAround(m->broadphase, obj);
         obj->setWorldTransform(ToBt(pos, rot));
         m->world.updateSingleAabb(obj);
+        WakeAround(m->broadphase, obj);
         if (c->m_treeLeaf) {
             btVector3 lo, hi;
             obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);

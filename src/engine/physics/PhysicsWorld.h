@@ -109,6 +109,7 @@ private:
 
     void Attach(Collider* c);
     void Detach(Collider* c);
+    void Reattach(Collider* c);
     void AddBodyToWorld(Rigidbody* rb);
     void RemoveBodyFromWorld(Rigidbody* rb);
     void RebuildShape(Rigidbody* rb);

@@ -8,4 +8,8 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
+    bool ShapeChanged() const override { return radius != m_built; }
+
+private:
+    float m_built = 0;
 };
