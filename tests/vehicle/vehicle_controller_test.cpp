@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "vehicle/VehicleFixture.h"
+#include "engine/core/Log.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleTuning.h"
 
@@ -317,6 +318,37 @@ TEST_F(VehicleCameraTest, FollowsItsCarInEachViewAndCyclesWithTheButton) {
     EXPECT_LT(distances[0], distances[2]);
     EXPECT_NEAR(distances[1], cam->nearDistance, 1.5f);
     EXPECT_NEAR(distances[2], cam->farDistance, 2.5f);
+}
+
+}  // namespace
+
+namespace {
+
+class VehicleSpecTest : public VehicleFixture {};
+
+TEST_F(VehicleSpecTest, BadSpecsAreNamedAndTheCarStillBuilds) {
+    struct Case {
+        void (*spoil)(VehicleSpec&);
+        const char* message;
+    } cases[] = {
+        {[](VehicleSpec& s) { s.speed = 120; }, "speed: must be a rating 0..100"},
+        {[](VehicleSpec& s) { s.handling = -1; }, "handling: must be a rating 0..100"},
+        {[](VehicleSpec& s) { s.acceleration = NAN; }, "acceleration: must be a rating 0..100"},
+        {[](VehicleSpec& s) { s.mass = 0; }, "mass: must be above 0"},
+        {[](VehicleSpec& s) { s.wheelRadius = -0.3f; }, "wheelRadius: must be above 0"},
+        {[](VehicleSpec& s) { s.suspensionDistance = 3; }, "suspensionDistance: must be 0..1"},
+    };
+    EXPECT_EQ(VehicleSpec().Validate(), "");
+    for (const Case& c : cases) {
+        VehicleSpec spec;
+        c.spoil(spec);
+        EXPECT_EQ(spec.Validate(), c.message);
+        LogCapture log;
+        GameObject* car = BuildVehicle(*scene, spec, "Broken");
+        EXPECT_TRUE(log.Contains(std::string("BuildVehicle Broken: ") + c.message, LogLevel::Error)) << c.message;
+        ASSERT_NE(car->GetComponent<VehicleController>(), nullptr);
+        EXPECT_EQ(car->GetComponent<VehicleController>()->spec.mass, VehicleSpec().mass);
+    }
 }
 
 }  // namespace
