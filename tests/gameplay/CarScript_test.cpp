@@ -191,3 +191,38 @@ TEST_F(CarScoring, StreetLightsFallAndTheSeventhEnemyHitFillsTheBar) {
 }
 
 }  // namespace
+
+// Real collisions in the real scene.
+#include "engine/input/Input.h"
+#include "gameplay/GamePlayFixture.h"
+
+namespace {
+
+class CarCollisions : public GamePlayTest {
+protected:
+    void TearDown() override {
+        Input::Reset();
+        GamePlayTest::TearDown();
+    }
+};
+
+TEST_F(CarCollisions, AStreetLightHitByThePlayerFalls) {
+    Open();
+    GameObject* light = Find("StreetLights/StreetLight_1");
+    ASSERT_NE(light, nullptr);
+    auto* body = light->GetComponent<Rigidbody>();
+    ASSERT_FALSE(body->useGravity);
+    Seconds(1);
+    EXPECT_FALSE(body->useGravity) << "a standing light stays up";
+    // 25 m south of it, heading north into it.
+    GameObject* c = gp->player;
+    c->transform().SetPosition(light->transform().position() + Vector3(0, 0.05f, -25));
+    c->transform().SetRotation(Quaternion(1, 0, 0, 0));
+    Input::SetAxis(DriveAxis::Throttle, 1);
+    ASSERT_TRUE(Until([&] { return body->useGravity; }, 8)) << "never hit the light";
+    Input::SetAxis(DriveAxis::Throttle, 0);
+    Seconds(3);
+    EXPECT_LT(light->transform().up().y, 0.5f) << "the light lies on the ground";
+}
+
+}  // namespace

@@ -87,3 +87,44 @@ TEST_F(StartZone, HiddenZonesClearNothing) {
 }
 
 }  // namespace
+
+// The same zone in the real scene, driven through with real physics.
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "gameplay/GamePlayFixture.h"
+
+namespace {
+
+class StartZoneDriven : public GamePlayTest {
+protected:
+    void TearDown() override {
+        Input::Reset();
+        GamePlayTest::TearDown();
+    }
+};
+
+TEST_F(StartZoneDriven, DrivingThroughAZoneShowsThenHidesTheScreenAndClearsTheFlagsLater) {
+    Open();
+    GameObject* zone = Find("LevelStartPoints/LevelStart_2");
+    ASSERT_NE(zone, nullptr);
+    // 30 m short of the zone, facing it.
+    GameObject* c = gp->player;
+    c->transform().SetPosition(zone->transform().position() - zone->transform().forward() * 30.0f);
+    c->transform().SetRotation(zone->transform().rotation());
+    Input::SetAxis(DriveAxis::Throttle, 0.6f);
+    ASSERT_TRUE(Until([&] { return Active("Canvas/LevelStartScreen"); }, 10));
+    EXPECT_TRUE(gm().DriftLevel);
+    EXPECT_EQ(gm().CurrentLevel, 2);
+    EXPECT_EQ(gm().LevelReward, 800);
+    ASSERT_TRUE(Until([&] { return !Active("Canvas/LevelStartScreen"); }, 10)) << "drove out of the zone";
+    Input::SetAxis(DriveAxis::Throttle, 0);
+    Input::SetAxis(DriveAxis::Brake, 1);
+    Seconds(4.5);
+    EXPECT_TRUE(gm().DriftLevel) << "cleared only 5 s after leaving";
+    Seconds(1.0);
+    EXPECT_FALSE(gm().DriftLevel);
+    EXPECT_EQ(gm().CurrentLevel, 2);
+    EXPECT_EQ(gm().LevelDrift, 100.0f);
+}
+
+}  // namespace
