@@ -48,6 +48,11 @@ int RunWindowed(const AppOptions& options) {
     }
     const bool screenshot = !options.screenshot.empty();
 
+    // Android: the back key reaches the game (pause, dialogs) instead of
+    // closing it, and the game stays in landscape.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+
     GLRendererOptions ro;
     ro.width = options.width;
     ro.height = options.height;
