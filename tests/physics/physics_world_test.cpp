@@ -280,6 +280,13 @@ TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsTransformAndPushes) {
     }
     EXPECT_NEAR(pusher->transform().position().x, 3.0f, 1e-3f) << "physics leaves a kinematic pose alone";
     EXPECT_GT(ball->transform().position().x, 3.2f) << "pushed along";
+    rb->isKinematic = false;  // let go: now gravity has it
+    Frames(30);
+    EXPECT_LT(pusher->transform().position().y, -1.0f);
+    rb->isKinematic = true;  // caught again: it stays where it is put
+    pusher->transform().SetPosition(Vector3(0, 10, 0));
+    Frames(30);
+    EXPECT_NEAR(pusher->transform().position().y, 10.0f, 1e-4f);
 }
 
 TEST_F(PhysicsWorldTest, SameInputsGiveTheSameRun) {

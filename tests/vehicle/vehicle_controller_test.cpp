@@ -201,6 +201,31 @@ TEST_F(VehicleTest, CamberAndSuspensionSettersChangeBothWheelsOfTheAxle) {
     EXPECT_FLOAT_EQ(car->wheel(0).camber, -8.0f);
 }
 
+TEST_F(VehicleTest, KinematicShowCarStaysPutAndShowsItsStance) {
+    // The garage's car on its turntable: no ground, placed by code.
+    auto* car = Car(Vector3(0, 5, 0));
+    car->body()->isKinematic = true;
+    car->SetAiInput(1, 0, 1, 0);
+    Frames(30);
+    car->transform().SetEulerAngles(Vector3(0, 90, 0));
+    VehicleTuning::SetFrontCamber(car->gameObject(), -10.0f);
+    VehicleTuning::SetFrontSuspensionDistance(car->gameObject(), 0.25f);
+    Frames(30);
+    EXPECT_NEAR(car->transform().position().y, 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(car->Speed, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        Vector3 p = car->wheel(i).visual->position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+        EXPECT_FALSE(car->wheel(i).HasGroundContact());
+    }
+    // The front wheels hang lower on the longer springs, and lean.
+    EXPECT_LT(car->wheel(0).visual->position().y, car->wheel(2).visual->position().y - 0.1f);
+    EXPECT_GT(std::abs(car->wheel(0).visual->up().z), 0.1f) << "turned 90 degrees, the lean is along world z";
+    car->body()->isKinematic = false;  // let go: it falls and drives again
+    Frames(60);
+    EXPECT_LT(car->transform().position().y, 4.0f);
+}
+
 TEST_F(VehicleTest, ControlsDisabledHoldTheCarStillUnderFullThrottle) {
     Ground();
     for (bool external : {true, false}) {

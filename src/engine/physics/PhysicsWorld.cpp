@@ -384,7 +384,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
     EnsureBody(rb);
     btRigidBody* b = rb->m_body.get();
     rb->m_appliedKinematic = rb->isKinematic;
-    int flags = b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b->setCollisionFlags(flags);
     b->forceActivationState(rb->isKinematic || rb->neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -425,22 +425,13 @@ void PhysicsWorld::SyncPoseNow(Rigidbody* rb) {
 
 void PhysicsWorld::ApplyFields(Rigidbody* rb, btDiscreteDynamicsWorld& world, const Vector3& worldGravity) {
     btRigidBody* b = rb->m_body.get();
-    if (rb->isKinematic != rb->m_appliedKinematic) {
-        world.removeRigidBody(b);
-        rb->m_appliedKinematic = rb->isKinematic;
-        int flags = b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        b->setCollisionFlags(flags);
-        b->forceActivationState(rb->isKinematic || rb->neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-        if (rb->isKinematic) {
-            b->setLinearVelocity(btVector3(0, 0, 0));
-            b->setAngularVelocity(btVector3(0, 0, 0));
-        }
-        world.addRigidBody(b, rb->isKinematic ? kKinematic : kDynamic, rb->isKinematic ? kMaskKinematic : kMaskDynamic);
-        rb->m_appliedMass = -1;
-    }
-    float mass = rb->isKinematic ? 0.0f : std::max(rb->mass, 1e-3f);
-    if (mass != rb->m_appliedMass) {
+    const bool kin = rb->isKinematic;
+    const bool kinChanged = kin != rb->m_appliedKinematic;
+    const float mass = kin ? 0.0f : std::max(rb->mass, 1e-3f);
+    if (kinChanged || mass != rb->m_appliedMass) {
+        // Bullet decides at add time whether a body is simulated, so a
+        // switch between kinematic and dynamic goes out and back in.
+        if (kinChanged) world.removeRigidBody(b);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) {
             if (rb->m_compound->getNumChildShapes() > 0)
@@ -450,6 +441,18 @@ void PhysicsWorld::ApplyFields(Rigidbody* rb, btDiscreteDynamicsWorld& world, co
         }
         b->setMassProps(mass, inertia);
         b->updateInertiaTensor();
+        // Zero mass marks a body static in Bullet; ours is kinematic instead.
+        int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        b->setCollisionFlags(flags);
+        if (kinChanged) {
+            b->forceActivationState(kin || rb->neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            b->setLinearVelocity(btVector3(0, 0, 0));
+            b->setAngularVelocity(btVector3(0, 0, 0));
+            b->setInterpolationWorldTransform(b->getWorldTransform());
+            world.addRigidBody(b, kin ? kKinematic : kDynamic, kin ? kMaskKinematic : kMaskDynamic);
+            rb->m_appliedKinematic = kin;
+        }
         rb->m_appliedMass = mass;
         rb->m_gravityApplied = false;  // Bullet keeps gravity as a force
     }

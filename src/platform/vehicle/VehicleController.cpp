@@ -205,8 +205,11 @@ bool VehicleController::EnsureVehicle() {
     m->vehicle->setCoordinateSystem(0, 1, 2);
     for (int i = 0; i < 4; ++i) {
         Vector3 p = WheelLocalPoint(i) - m_body->centerOfMass;
-        m->vehicle->addWheel(ToBt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0), RestLength(i), spec.wheelRadius,
-                             m->tuning, IsFront(i));
+        btWheelInfo& w = m->vehicle->addWheel(ToBt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0), RestLength(i),
+                                              spec.wheelRadius, m->tuning, IsFront(i));
+        // Hanging free until the first ray says otherwise (Bullet leaves it unset).
+        w.m_raycastInfo.m_suspensionLength = RestLength(i);
+        w.m_raycastInfo.m_isInContact = false;
     }
     m_wheelsDirty = true;
     ConfigureWheels();
@@ -288,9 +291,31 @@ void VehicleController::PrePhysicsStep(float dt) {
         m_handling = VehicleHandling::From(spec, m_profile);
         m_wheelsDirty = true;
     }
-    if (!EnsureVehicle()) return;
+    if (!EnsureVehicle()) {
+        if (m->inAction) m_world->bullet().removeAction(m->vehicle.get());  // its body left the world
+        m->inAction = false;
+        return;
+    }
     ConfigureWheels();
     btRaycastVehicle& v = *m->vehicle;
+    // A kinematic car (a show car on a turntable) is placed, not driven:
+    // Bullet's vehicle would divide by its zero inverse mass.
+    if (m_body->isKinematic) {
+        if (m->inAction) m_world->bullet().removeAction(&v);
+        m->inAction = false;
+        for (int i = 0; i < v.getNumWheels(); ++i) {
+            v.getWheelInfo(i).m_raycastInfo.m_suspensionLength = RestLength(i);
+            v.getWheelInfo(i).m_raycastInfo.m_isInContact = false;
+            wheel(i).SetGroundContact(false);
+        }
+        Speed = 0;
+        IsDrifting = false;
+        return;
+    }
+    if (!m->inAction) {
+        m_world->bullet().addAction(&v);
+        m->inAction = true;
+    }
     const VehicleHandling& h = m_handling;
 
     float throttle = 0, brake = 0, steer = 0, handbrake = 0;
@@ -385,7 +410,7 @@ void VehicleController::PrePhysicsStep(float dt) {
 }
 
 void VehicleController::PostPhysicsStep(float dt) {
-    if (!m->vehicle || !m->inAction) return;
+    if (!m->vehicle || !m->inAction || !isActiveAndEnabled()) return;
     btRaycastVehicle& v = *m->vehicle;
     btRigidBody* b = m->chassis;
     for (int i = 0; i < 4; ++i) wheel(i).SetGroundContact(v.getWheelInfo(i).m_raycastInfo.m_isInContact);
