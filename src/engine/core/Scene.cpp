@@ -211,62 +211,41 @@ void Scene::RunPendingStarts() {
     }
 }
 
+// One per-frame hook over its list. Components added meanwhile wait for the
+// next frame; one whose base hook ran (it has none) leaves the list.
+void Scene::RunHook(std::vector<Component*>& list, bool& dirty, int Component::*slot, unsigned skipBit,
+                    void (Component::*hook)()) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->m_started) continue;
+        (c->*hook)();
+        if ((c->m_skip & skipBit) && c->*slot == static_cast<int>(i)) {
+            list[i] = nullptr;
+            c->*slot = -1;
+            dirty = true;
+        }
+    }
+    if (dirty) {
+        Compact(list, slot);
+        dirty = false;
+    }
+}
+
 void Scene::FixedStep(float dt) {
     // By index: a hook may create a service (the first tween, say).
     for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->FixedStep(dt);
-    size_t n = m_fixed.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_fixed[i];
-        if (!c || !c->m_started) continue;
-        c->FixedUpdate();
-        if ((c->m_skip & Component::kSkipFixed) && c->m_fixedSlot == static_cast<int>(i)) {
-            m_fixed[i] = nullptr;
-            c->m_fixedSlot = -1;
-            m_fixedDirty = true;
-        }
-    }
-    if (m_fixedDirty) {
-        Compact(m_fixed, &Component::m_fixedSlot);
-        m_fixedDirty = false;
-    }
+    RunHook(m_fixed, m_fixedDirty, &Component::m_fixedSlot, Component::kSkipFixed, &Component::FixedUpdate);
     for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->AfterFixedUpdate();
 }
 
 void Scene::UpdatePhase() {
     RunPendingStarts();
-    size_t n = m_update.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_update[i];
-        if (!c || !c->m_started) continue;
-        c->Update();
-        if ((c->m_skip & Component::kSkipUpdate) && c->m_updateSlot == static_cast<int>(i)) {
-            m_update[i] = nullptr;
-            c->m_updateSlot = -1;
-            m_updateDirty = true;
-        }
-    }
-    if (m_updateDirty) {
-        Compact(m_update, &Component::m_updateSlot);
-        m_updateDirty = false;
-    }
+    RunHook(m_update, m_updateDirty, &Component::m_updateSlot, Component::kSkipUpdate, &Component::Update);
 }
 
 void Scene::LatePhase() {
-    size_t n = m_late.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_late[i];
-        if (!c || !c->m_started) continue;
-        c->LateUpdate();
-        if ((c->m_skip & Component::kSkipLate) && c->m_lateSlot == static_cast<int>(i)) {
-            m_late[i] = nullptr;
-            c->m_lateSlot = -1;
-            m_lateDirty = true;
-        }
-    }
-    if (m_lateDirty) {
-        Compact(m_late, &Component::m_lateSlot);
-        m_lateDirty = false;
-    }
+    RunHook(m_late, m_lateDirty, &Component::m_lateSlot, Component::kSkipLate, &Component::LateUpdate);
     for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->LateFrame();
 }
 
@@ -442,13 +421,7 @@ void Scene::EndOfFrame() {
         for (Component* c : comps) {
             GameObject* g = c->m_gameObject;
             if (std::find(m_destroyObjects.begin(), m_destroyObjects.end(), g) != m_destroyObjects.end()) continue;
-            c->m_destroyed = true;
-            if (c->m_live) ComponentGoesDead(c);
-            if (c->m_awoken) c->OnDestroy();
-            StopSequencesOf(c);
-            CancelInvokesOf(c);
-            Unregister(c);
-            m_pendingStart.erase(std::remove(m_pendingStart.begin(), m_pendingStart.end(), c), m_pendingStart.end());
+            DestroyComponentNow(c);
             auto& list = g->m_components;
             list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
         }

@@ -102,6 +102,8 @@ private:
     void DestroyNow(GameObject* o);
     void DestroyComponentNow(Component* c);
     static void Compact(std::vector<Component*>& list, int Component::*slot);
+    static void RunHook(std::vector<Component*>& list, bool& dirty, int Component::*slot, unsigned skipBit,
+                        void (Component::*hook)());
     void Unregister(Component* c);
 
     std::string m_name;
