@@ -6,6 +6,7 @@
 #include "DrivingFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "platform/vehicle/AiVehicleController.h"
 
@@ -81,6 +82,39 @@ TEST_F(TrafficTest, SpawnsTaggedCarsUnderTheContainerAndDrivesThem) {
         EXPECT_LT(FlatDistance(p, lane.PointAt(lane.Project(p))), 3.0f) << c.object->name;
     }
     EXPECT_GT(slowest, 20.0f);
+}
+
+TEST_F(TrafficTest, CarsLookPlainUnlessTheSceneDressesThem) {
+    TrafficSystem* traffic = Spawn({BlockLane()}, 3);
+    const auto& cars = traffic->cars();
+    ASSERT_EQ(cars.size(), 3u);
+    for (const char* part : {"Body", "Cabin", "Glass", "Wheels/FL", "Wheels/RR"}) {
+        GameObject* a = cars[0].object->Find(part);
+        GameObject* b = cars[1].object->Find(part);
+        ASSERT_TRUE(a && b) << part;
+        ASSERT_TRUE(a->GetComponent<MeshRenderer>() && a->GetComponent<MeshFilter>()) << part;
+        EXPECT_EQ(a->GetComponent<MeshFilter>()->mesh, b->GetComponent<MeshFilter>()->mesh) << part;  // shared
+    }
+    // Paint taken in turn.
+    auto paint = [&](int i) { return cars[i].object->Find("Body")->GetComponent<MeshRenderer>()->sharedMaterial()->color; };
+    EXPECT_EQ(paint(0), traffic->paints[0]);
+    EXPECT_EQ(paint(1), traffic->paints[1]);
+
+    // A scene that dresses its own traffic gets the bare cars.
+    std::vector<int> dressed;
+    TrafficSystem* own = nullptr;
+    Load([&](Scene& s) {
+        own = s.CreateObject("TrafficSpawner")->AddComponent<TrafficSystem>();
+        own->lanes = {BlockLane()};
+        own->carCount = 2;
+        own->onCarSpawned = [&](GameObject* car, int index) {
+            EXPECT_EQ(car->name, "TrafficCar_" + std::to_string(index));
+            dressed.push_back(index);
+        };
+    });
+    engine.Step(kDt);
+    EXPECT_EQ(dressed, (std::vector<int>{0, 1}));
+    EXPECT_EQ(own->cars()[0].object->Find("Body"), nullptr);
 }
 
 TEST_F(TrafficTest, HidingTheContainerTakesTheCarsOutOfTheWorldAndShowingBringsThemBack) {

@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
@@ -137,7 +139,47 @@ bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
     c.along = lane.Project(pos, &c.segment);
     m_cars.push_back(c);
     if (onCarSpawned) onCarSpawned(car, index);
+    else Dress(car, spec, index);
     return true;
+}
+
+void TrafficSystem::Dress(GameObject* car, const VehicleSpec& spec, int index) {
+    // Meshes and materials are shared by every car that looks the same.
+    auto material = [](const std::string& name, Color c) {
+        auto m = std::make_shared<Material>(name);
+        m->color = c;
+        return m;
+    };
+    auto part = [&](const char* name, GameObject* parent, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m) {
+        GameObject* o = parent == car ? scene()->CreateObject(name, car) : parent;
+        o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(m));
+    };
+    if (m_paints.empty()) {
+        for (size_t i = 0; i < paints.size(); ++i) m_paints.push_back(material("Traffic_Body", paints[i]));
+        if (m_paints.empty()) m_paints.push_back(material("Traffic_Body", Color(0.6f, 0.6f, 0.6f, 1)));
+        m_glass = material("Traffic_Glass", Color(0.12f, 0.16f, 0.2f, 1));
+        m_tyres = material("Traffic_Wheels", Color(0.08f, 0.08f, 0.09f, 1));
+    }
+    const size_t kind = static_cast<size_t>(index) % carSpecs.size();
+    if (m_looks.size() < carSpecs.size()) m_looks.resize(carSpecs.size());
+    Look& look = m_looks[kind];
+    if (!look.body) {
+        const Vector3 b = spec.bodySize;
+        const float floor = spec.groundClearance;
+        const Vector3 cabinSize(b.x * 0.86f, b.y * 0.62f, b.z * 0.5f);
+        const Vector3 cabinAt(0, floor + b.y + cabinSize.y * 0.5f, -b.z * 0.06f);
+        look.body = ProceduralMesh::Box(b, Vector3(0, floor + b.y * 0.5f, 0));
+        look.cabin = ProceduralMesh::Box(cabinSize, cabinAt);
+        look.glass = ProceduralMesh::Box(cabinSize * Vector3(1.01f, 0.7f, 1.01f), cabinAt + Vector3(0, cabinSize.y * 0.05f, 0));
+        look.wheel = ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth);
+    }
+    auto& paint = m_paints[static_cast<size_t>(index) % m_paints.size()];
+    part("Body", car, look.body, paint);
+    part("Cabin", car, look.cabin, paint);
+    part("Glass", car, look.glass, m_glass);
+    if (GameObject* wheels = car->Find("Wheels"))
+        for (GameObject* w : wheels->children()) part("Wheel", w, look.wheel, m_tyres);
 }
 
 void TrafficSystem::Forget(GameObject* object) {

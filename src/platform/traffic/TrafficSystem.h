@@ -13,14 +13,18 @@
 // of an open lane start again at its first point once that is clear; a car
 // left on its roof or fallen off the map is put back on its lane.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "platform/traffic/TrafficLane.h"
 #include "platform/vehicle/VehicleSpec.h"
 
 class AiVehicleController;
+class Material;
+class Mesh;
 class Rigidbody;
 class VehicleController;
 
@@ -35,8 +39,13 @@ public:
     int carCount = 20;
     // The cars the traffic is made of, used in turn.
     std::vector<VehicleSpec> carSpecs{VehicleSpec{}};
-    // Called for every car made, to dress it (body model, colours).
+    // Called for every car made, to dress it (body model, colours). Without
+    // it the cars get a plain look of their own: a painted body and cabin,
+    // tinted glass and wheels, colours taken in turn from `paints`.
     std::function<void(GameObject* car, int index)> onCarSpawned;
+    std::vector<Color> paints{{0.75f, 0.1f, 0.1f, 1}, {0.92f, 0.92f, 0.9f, 1}, {0.1f, 0.2f, 0.55f, 1},
+                              {0.15f, 0.15f, 0.17f, 1}, {0.85f, 0.65f, 0.1f, 1}, {0.55f, 0.57f, 0.6f, 1},
+                              {0.1f, 0.4f, 0.2f, 1}};
     float spawnSpacing = 25.0f;  // m between cars placed on one lane
     float spawnHeight = 0.3f;    // m above the lane, to settle on the road
     float stopGap = 4.0f;        // m bumper to bumper behind a standing car
@@ -82,6 +91,7 @@ private:
     void PutBack(Car& car, float along, int nextPoint);
     bool PlaceClear(const Car& car, const Vector3& at) const;
     void Rescue(Car& car);
+    void Dress(GameObject* car, const VehicleSpec& spec, int index);
     void RefreshOthers();
     float GapLimit(float gap, float aheadKmh) const;
 
@@ -98,4 +108,10 @@ private:
         bool live;
     };
     std::vector<Pose> m_poses;  // scratch of KeepSpacing
+    struct Look {
+        std::shared_ptr<Mesh> body, cabin, glass, wheel;
+    };
+    std::vector<Look> m_looks;  // per car spec
+    std::vector<std::shared_ptr<Material>> m_paints;
+    std::shared_ptr<Material> m_glass, m_tyres;
 };
