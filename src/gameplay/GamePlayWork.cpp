@@ -178,6 +178,9 @@ void GamePlayWork::StartBtn() {
     // A zone naming a level the scene does not have would start nothing.
     Varn_GameController* gc = Controller();
     if (!gc || !gc->LevelAt(GameManager::Instance().CurrentLevel, "StartBtn")) return;
+    // A second press while the screen fades would start the level twice.
+    if (m_starting) return;
+    m_starting = true;
     if (fader) fader->FadeOut(1.0f);
     StartSequence(FadeEnd());
 }
@@ -188,6 +191,7 @@ Sequence GamePlayWork::FadeEnd() {
     Varn_GameController* gc = Controller();
     if (!gc || !gc->LevelAt(gm.CurrentLevel, "FadeEnd")) {
         if (fader) fader->FadeIn(1.0f);
+        m_starting = false;
         co_return;
     }
     gc->ActivateLevel();
@@ -220,6 +224,7 @@ Sequence GamePlayWork::FadeEnd() {
     if (fader) fader->FadeIn(1.0f);
     Show(CountDown, true);
     if (gm.TrafficMode) Show(scene()->Find("TrafficCarsContainer"), false);
+    m_starting = false;
 
     co_await Wait(3.6);
     if (car) car->ControlsEnabled = true;

@@ -94,6 +94,8 @@ public:
     // Fill of the image on child 0 of a bar (0 when there is none).
     static float BarFill(GameObject* bar);
     static void SetBarFill(GameObject* bar, float fill);
+    // A career level start (fade, placement, count-down) is under way.
+    bool starting() const { return m_starting; }
 
 protected:
     void Start() override;
@@ -107,5 +109,6 @@ private:
     Sequence EndGem();
     Sequence Active(GameObject* trap);
     void StartLevelCommon(const char* operation);
+    bool m_starting = false;  // a career start is fading in
     void ShowNotEnough();
 };

@@ -154,7 +154,12 @@ void Varn_GameController::LevelSpecificDecisions() {
     if (!level->Objectives.empty()) ActivateFinishPoint();
     isTimerEnabled = level->isTimeBased;
     Show(Game_Elements.Timer, isTimerEnabled);
-    if (isTimerEnabled) InvokeRepeating([this] { GameTimer(); }, 0.0f, 1.0f);
+    // One countdown at a time: a level activated again (retry, a second
+    // start) must not tick twice a second.
+    if (isTimerEnabled) {
+        CancelInvoke();
+        InvokeRepeating([this] { GameTimer(); }, 0.0f, 1.0f);
+    }
 }
 
 void Varn_GameController::ActivateFinishPoint() {

@@ -410,3 +410,26 @@ TEST_F(ConfiguredArrays, TheCarTakesTheSpawnPointsPositionAndLocalRotation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CareerStart, PressingStartTwiceStartsTheLevelOnceAndItsClockTicksOnceASecond) {
+    Open();
+    EnterZone(4, true);
+    gp->StartBtn();
+    Frames(2);
+    gp->StartBtn();  // the button is still up while the screen fades
+    Seconds(2.1);
+    Frames(1);
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:29");
+    Seconds(3.0);
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:26");
+    EXPECT_FALSE(gp->starting());
+    // A level activated again while its clock runs keeps one clock.
+    gc->ActivateLevel();
+    Frames(1);
+    Seconds(2.0);
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:27");
+}
+
+}  // namespace
