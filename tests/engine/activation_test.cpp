@@ -156,3 +156,21 @@ TEST_F(ActivationTest, SceneLookups) {
     EXPECT_EQ(s.FindWithTag("UI")->name, "PlayBtn");
     EXPECT_EQ(s.Find("PlayBtn")->parent()->name, "MainPanel");
 }
+
+TEST_F(ActivationTest, DestroyingOneComponentLeavesTheObject) {
+    Recorder* r = nullptr;
+    GameObject* o = nullptr;
+    Load([&](Scene& s) {
+        o = s.CreateObject("A");
+        r = Rec(o, "A");
+        Rec(o, "A2");
+    });
+    Frames(1);
+    g_log.clear();
+    Component::Destroy(r);
+    Frames(1);
+    // Still updates in the frame it was destroyed in, like a destroyed object.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:Update", "A2:Update", "A:OnDisable", "A:OnDestroy"}));
+    ASSERT_EQ(o->GetComponents<Recorder>().size(), 1u);
+    EXPECT_EQ(o->GetComponent<Recorder>()->id, "A2");
+}
