@@ -71,9 +71,11 @@ protected:
 
 TEST_F(Navigation, RetryingATimedCareerLevelRestartsItsCountdownAndRoute) {
     Open();
-    CheckPointScript* route = AddRoute(4);
+    if (!Find("**/Level_4/Route_4")) AddRoute(4);
     StartCareer(4, true);
-    ASSERT_EQ(CheckPointScript::Instance, route);
+    CheckPointScript* route = CheckPointScript::Instance;
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(route->gameObject()->name, "Route_4");
     route->current = 1;
     Seconds(3.0);
     Lose();
