@@ -1,8 +1,11 @@
 // Cost of the open map's traffic per physics step, for 1 to 100 cars on a
 // 2.8 km ring lane: the whole frame with one fixed step (Bullet, the raycast
 // vehicles, the computer drivers and the traffic's spacing), and the spacing
-// pass of the traffic system alone.
+// pass of the traffic system alone. The memory a traffic car takes (objects,
+// components, Bullet's bodies and vehicle, its driver and route) is the
+// growth of the heap in use while the cars are made.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,6 +17,8 @@
 #include "platform/traffic/TrafficSystem.h"
 
 namespace {
+
+long long HeapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
 
 // Opens the spacing pass to the benchmark.
 struct BenchTraffic : TrafficSystem {
@@ -42,11 +47,21 @@ void BM_TrafficFrame(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     const int cars = static_cast<int>(state.range(0));
     Engine engine;
-    Build(cars);
     const float dt = Time::fixedDeltaTime;  // one fixed step per frame
-    engine.StepFrames(150, dt);             // spawned, settled and under way
+    // The same scene without cars first, so only the cars are counted.
+    auto made = [&](int n) {
+        SceneManager::UnloadAll();
+        const long long before = HeapInUse();
+        Build(n);
+        engine.Step(dt);  // Start: the cars are made and join the world
+        return HeapInUse() - before;
+    };
+    const long long empty = made(0);
+    const long long spawned = made(cars) - empty;
+    engine.StepFrames(150, dt);  // settled and under way
     for (auto _ : state) engine.Step(dt);
     state.counters["cars"] = cars;
+    state.counters["bytes_per_car"] = static_cast<double>(spawned) / cars;
     SceneManager::UnloadAll();
     SceneManager::ClearRegistry();
 }
