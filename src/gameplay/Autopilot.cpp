@@ -67,6 +67,12 @@ void Autopilot::OnDisable() {
     m_mode = Mode::Idle;
 }
 
+bool Autopilot::PressHandlingToggle() {
+    GameObject* o = scene()->FindPath("**/SwitchBehaviour");
+    auto* button = o ? o->GetComponent<Button>() : nullptr;
+    return button && button->Press();
+}
+
 // Brakes while rolling forward, then the handbrake: the brake pedal at a
 // standstill would engage reverse.
 void Autopilot::Stand(const VehicleController& car) {
@@ -142,14 +148,14 @@ void Autopilot::DriftCycle(const VehicleController& car, const AutopilotRoute* a
         break;
     case 1:  // kick
         Hold(1, 0, turnLeft, 1);
-        if (m_driftClock > 0.6f) {
+        if (m_driftClock > 0.3f) {
             m_driftPhase = 2;
             m_driftClock = 0;
         }
         break;
-    case 2:  // hold the slide
-        Hold(0.8f, 0, turnLeft * 0.7f, 0);
-        if (m_driftClock > 1.2f) {
+    case 2:  // let it slide (short kicks, often, score best)
+        Hold(1, 0, turnLeft * 0.4f, 0);
+        if (m_driftClock > 0.3f) {
             m_driftPhase = 3;
             m_driftClock = 0;
         }
@@ -190,10 +196,15 @@ void Autopilot::Update() {
     GamePlayWork* gp = FindGamePlay(scene());
     if (auto* route = CheckPointScript::Instance; route && route->current < route->CheckpointCount()) {
         if (DriftWanted()) {
+            // Slides come easier with the drift handling: chosen on the HUD
+            // toggle as a player would, and given back when the meter is full.
+            if (m_mode != Mode::Drift && gp && !gp->On && PressHandlingToggle()) m_switchedHandling = true;
             m_mode = Mode::Drift;
             DriftCycle(*car, route->GetComponent<AutopilotRoute>());
             return;
         }
+        if (m_switchedHandling && gp && gp->On) PressHandlingToggle();
+        m_switchedHandling = false;
         m_driftClock = 0;
         m_driftPhase = 0;
         m_mode = Mode::Follow;

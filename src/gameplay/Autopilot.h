@@ -60,6 +60,7 @@ private:
     void Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake = 0);
     void Hold(float throttle, float brake, float steer, float handbrake);
     void Stand(const VehicleController& car);
+    bool PressHandlingToggle();
     bool DriftWanted() const;
     void DriftCycle(const VehicleController& car, const AutopilotRoute* arena);
 
@@ -72,4 +73,5 @@ private:
     float m_lastBar = 0;
     float m_driftClock = 0;
     int m_driftPhase = 0;  // 0 run up, 1 kick, 2 slide, 3 recover
+    bool m_switchedHandling = false;
 };

@@ -52,34 +52,39 @@ protected:
     }
     bool Won() const { return gc->Game_Elements.LevelComplete && gc->Game_Elements.LevelComplete->activeSelf(); }
     bool Lost() const { return gc->Game_Elements.LevelFailed && gc->Game_Elements.LevelFailed->activeSelf(); }
-    // Drives until won or lost, printing where it is every 5 s.
+    // Drives until won or lost, noting where it is every 5 s.
     void DriveOut(float maxSeconds) {
+        trace.clear();
         double t0 = Time::unscaledTime, next = t0;
         Until([&] {
             if (Time::unscaledTime >= next) {
                 next += 5;
                 Vector3 p = gp->player->transform().position();
                 auto* r = CheckPointScript::Instance;
-                std::printf("t=%5.1f pos=(%7.1f %5.1f %7.1f) v=%5.1f mode=%d cp=%d drift=%.1f bar=%.2f\n",
-                            Time::unscaledTime - t0, p.x, p.y, p.z, car()->Speed, static_cast<int>(pilot->mode()),
-                            r ? r->current : -1, gp->PlayerScript()->TotalDrift, GamePlayWork::BarFill(gp->CopBar));
+                char line[200];
+                std::snprintf(line, sizeof line, "t=%5.1f pos=(%7.1f %5.1f %7.1f) v=%5.1f mode=%d cp=%d drift=%.1f bar=%.2f\n",
+                              Time::unscaledTime - t0, p.x, p.y, p.z, car()->Speed, static_cast<int>(pilot->mode()),
+                              r ? r->current : -1, gp->PlayerScript()->TotalDrift, GamePlayWork::BarFill(gp->CopBar));
+                trace += line;
             }
             return Won() || Lost();
         }, maxSeconds);
     }
     Autopilot* pilot = nullptr;
+    std::string trace;  // shown when a level is not won
 };
 
-TEST_F(AutopilotDrive, WinsTheFirstCareerLevels) {
-    for (int level : {1, 2, 3}) {
+TEST_F(AutopilotDrive, WinsEveryCareerLevelFromItsZone) {
+    for (int level = 1; level <= 13; ++level) {
         SCOPED_TRACE(level);
         TearDown();
         SetUp();
         OpenWithContent();
         StartCareer(level);
         int coins = save().Coins;
+        double t0 = Time::unscaledTime;
         DriveOut(240);
-        EXPECT_TRUE(Won());
+        EXPECT_TRUE(Won()) << "after " << Time::unscaledTime - t0 << " s\n" << trace;
         EXPECT_FALSE(Lost());
         EXPECT_GE(save().Coins, coins + gm().LevelReward);
     }
@@ -97,7 +102,7 @@ protected:
             << "level " << level << " did not start";
         if (!pilot) pilot = gp->player->AddComponent<Autopilot>();
         DriveOut(150);
-        EXPECT_TRUE(Won()) << "level " << level;
+        EXPECT_TRUE(Won()) << "level " << level << "\n" << trace;
         EXPECT_FALSE(Lost()) << "level " << level;
     }
 };

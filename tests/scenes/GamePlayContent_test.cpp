@@ -53,7 +53,12 @@ TEST_F(LevelContent, CareerLevelsHaveZonesRoutesAndGates) {
         int level, reward, gates;
         bool drift, stunt;
     };
-    for (const Want& w : {Want{1, 500, 6, false, false}, Want{2, 800, 5, true, false}, Want{3, 1000, 6, false, true}}) {
+    const Want wants[] = {{1, 500, 6, false, false},   {2, 800, 5, true, false},    {3, 1000, 6, false, true},
+                          {4, 1200, 8, false, false},  {5, 1400, 7, false, false},  {6, 1600, 6, true, false},
+                          {7, 1800, 7, false, true},   {8, 2000, 8, false, false},  {9, 2200, 8, false, false},
+                          {10, 2500, 7, true, false},  {11, 2800, 8, false, true},  {12, 3200, 6, false, false},
+                          {13, 4000, 14, false, false}};
+    for (const Want& w : wants) {
         SCOPED_TRACE(w.level);
         const std::string n = std::to_string(w.level);
         GameObject* zone = Find("LevelStartPoints/LevelStart_" + n);
