@@ -88,6 +88,32 @@ void ConfigureTraffic(TrafficSystem& t) {
     t.carCount = 30;
 }
 
+// A first body for a car until the garage's model builder dresses it: the
+// chassis box in the factory colour, a cabin, and a wheel on each pivot.
+void DressCar(Scene& s, GameObject* car, const CarConfig& c) {
+    const VehicleSpec spec = c.Spec();
+    GameObject* model = s.CreateObject("Model", car);
+    auto body = MakeMaterial(c.name + "_Body", c.color);
+    auto glass = MakeMaterial(c.name + "_Glass", Color(0.1f, 0.12f, 0.16f, 1));
+    auto tyre = MakeMaterial(c.name + "_Wheels", Color(0.08f, 0.08f, 0.08f, 1));
+    const float bottom = spec.groundClearance;
+    GameObject* b = s.CreateObject("Body", model);
+    b->transform().SetLocalPosition({0, bottom + spec.bodySize.y * 0.5f, 0});
+    b->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Box(spec.bodySize);
+    b->AddComponent<MeshRenderer>()->SetSharedMaterial(body);
+    GameObject* cabin = s.CreateObject("Roof", model);
+    const Vector3 cabinSize{spec.bodySize.x * 0.82f, spec.bodySize.y * 0.6f, spec.bodySize.z * 0.45f};
+    cabin->transform().SetLocalPosition({0, bottom + spec.bodySize.y + cabinSize.y * 0.5f, -spec.bodySize.z * 0.08f});
+    cabin->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Box(cabinSize);
+    cabin->AddComponent<MeshRenderer>()->SetSharedMaterial(glass);
+    if (GameObject* wheels = car->Find("Wheels"))
+        for (GameObject* pivot : wheels->children()) {
+            GameObject* w = s.CreateObject("Wheel", pivot);
+            w->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth);
+            w->AddComponent<MeshRenderer>()->SetSharedMaterial(tyre);
+        }
+}
+
 // ------------------------------------------------------------ the interface
 
 GameObject* Rect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
@@ -192,6 +218,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     for (const CarConfig& c : cars.cars) {
         GameObject* car = BuildVehicle(s, c.Spec(), "PlayerCar_" + std::to_string(c.index));
         car->tag = "Player";
+        DressCar(s, car, c);
         car->transform().SetPosition({0, 0.05f, -80});
         car->AddComponent<CarScript>();
         car->SetActive(false);
@@ -275,8 +302,13 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     Btn(s, "Repair", hud, {560, 20}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
     Btn(s, "cameraBtn", hud, {560, 90}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
     ToggleBtn(s, "SwitchBehaviour", hud, {-560, 90}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
-    ToggleBtn(s, "OnClickAbs", hud, {-560, 20}, 0, "ON", [gp] { gp->OnClickAbs(); });
-    ToggleBtn(s, "OnClickECS", hud, {-560, -50}, 0, "ON", [gp] { gp->OnClickECS(); });
+    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 20}, 0, "ON", [gp] { gp->OnClickAbs(); })->gameObject();
+    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, -50}, 0, "ON", [gp] { gp->OnClickECS(); })->gameObject();
+    // The state label is child 0; the caption goes after it.
+    for (auto [o, caption] : {std::pair{abs, "ABS"}, std::pair{esc, "ESC"}}) {
+        o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
+        Label(s, "Caption", o, {-30, 0}, {60, 56}, caption, 18);
+    }
     GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-560, 250}, {160, 56}, "Leave", Color(0.7f, 0.2f, 0.2f, 1),
                             [gc] { gc->LeaveChalleneg(); })
                             ->gameObject();
