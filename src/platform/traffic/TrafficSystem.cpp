@@ -169,7 +169,8 @@ void TrafficSystem::Dress(GameObject* car, const VehicleSpec& spec, int index) {
         const float floor = spec.groundClearance;
         const Vector3 cabinSize(b.x * 0.86f, b.y * 0.62f, b.z * 0.5f);
         const Vector3 cabinAt(0, floor + b.y + cabinSize.y * 0.5f, -b.z * 0.06f);
-        look.body = ProceduralMesh::Box(b, Vector3(0, floor + b.y * 0.5f, 0));
+        // A little narrower than the wheels, so the tyres show.
+        look.body = ProceduralMesh::Box(b * Vector3(0.9f, 1, 1), Vector3(0, floor + b.y * 0.5f, 0));
         look.cabin = ProceduralMesh::Box(cabinSize, cabinAt);
         look.glass = ProceduralMesh::Box(cabinSize * Vector3(1.01f, 0.7f, 1.01f), cabinAt + Vector3(0, cabinSize.y * 0.05f, 0));
         look.wheel = ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth);
