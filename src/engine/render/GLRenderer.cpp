@@ -491,6 +491,9 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             (it.transparent ? transparent : opaque).push_back(it);
         }
     }
+    // Near to far for the opaque pass lets the depth test skip hidden pixels;
+    // far to near for blending.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
