@@ -468,7 +468,12 @@ void Varn_GameController::RetryLevel() {
             CancelInvoke();
         }
         ActivateLevel();
-        if (CheckPointScript::Instance) CheckPointScript::Instance->current = 0;
+        if (CheckPointScript::Instance) {
+            CheckPointScript::Instance->current = 0;
+            // The counter would otherwise show the gates of the attempt before.
+            if (GameObject* passed = gp->CheckPoints ? gp->CheckPoints->gameObject()->GetChild(0) : nullptr)
+                if (Text* t = passed->GetComponent<Text>()) t->text = "0";
+        }
     }
     gm.GameStatus.clear();
 }

@@ -87,8 +87,8 @@ TEST_F(GamePlayScripts, ATimedCareerLevelIsWonAtItsLastGateAndItsRewardIsSaved) 
     EXPECT_EQ(saved.Level, 4);
 }
 
-TEST_F(GamePlayScripts, CopAndRaceModesPassTheirTwoLevelsAndReturnToTheMenu) {
-    for (const char* script : {"cop_mode.tarmac", "race_mode.tarmac"}) {
+TEST_F(GamePlayScripts, CopRaceAndTrafficPlayRunFromStartToTheMenuOrTheOpenMap) {
+    for (const char* script : {"cop_mode.tarmac", "race_mode.tarmac", "traffic_level.tarmac"}) {
         std::string transcript;
         EXPECT_EQ(Run(script, transcript), 0) << script << "\n" << transcript;
         EXPECT_NE(transcript.find("script passed: "), std::string::npos) << script;
