@@ -222,6 +222,12 @@ TEST_F(InputDevicesTest, GameControllerAxesButtonsAndUnplug) {
         EXPECT_FALSE(Frame().*c.flag);
         PadButton(3, c.button, false);
     }
+    // The D-pad steers like the arrow keys.
+    PadAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_FLOAT_EQ(Frames(20).steer, 1.0f);
+    PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    EXPECT_FLOAT_EQ(Frames(20).steer, 0.0f);
     PadButton(3, SDL_CONTROLLER_BUTTON_B, true);
     EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
     PadButton(3, SDL_CONTROLLER_BUTTON_B, false);

@@ -23,6 +23,7 @@ struct Pad {
     SDL_GameController* handle = nullptr;
     float steer = 0, throttle = 0, brake = 0;
     bool handbrake = false, back = false;
+    bool dpadLeft = false, dpadRight = false;  // steer like the arrow keys
 };
 
 std::vector<Pad> g_pads;  // in connection order
@@ -296,6 +297,8 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A: p->handbrake = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p->dpadLeft = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p->dpadRight = down; break;
                 case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: if (down) Input::PressButton(DriveButton::ShiftUp); break;
                 case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: if (down) Input::PressButton(DriveButton::ShiftDown); break;
                 case SDL_CONTROLLER_BUTTON_Y: if (down) Input::PressButton(DriveButton::Camera); break;
@@ -339,13 +342,18 @@ void InputDevices::BeginFrame() {
     const float dt = Time::unscaledDeltaTime;
     float throttle = 0, brake = 0, handbrake = 0, steer = 0;
 
-    // Keyboard: pedals are instant, steering ramps like a hand on a wheel.
+    // Keyboard (and a pad's D-pad): pedals are instant, steering ramps like
+    // a hand on a wheel.
     if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) throttle = 1;
     if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) brake = 1;
     if (Input::GetKey(KeyCode::Space)) handbrake = 1;
-    float keyTarget = 0;
-    if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) keyTarget -= 1;
-    if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) keyTarget += 1;
+    bool steerLeft = Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A);
+    bool steerRight = Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D);
+    for (const Pad& p : g_pads) {
+        steerLeft |= p.dpadLeft;
+        steerRight |= p.dpadRight;
+    }
+    float keyTarget = (steerRight ? 1.0f : 0.0f) - (steerLeft ? 1.0f : 0.0f);
     {
         bool returning = keyTarget == 0 || (keyTarget > 0) != (g_keySteer > 0);
         float rate = (returning ? keySteerReturn : keySteerRate) * dt;
