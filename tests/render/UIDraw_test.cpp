@@ -225,3 +225,30 @@ TEST_F(UITest, DestroyedPressedWidgetIsForgotten) {
     EXPECT_EQ(UIInputModule::Of(scene()).pressedObject(), nullptr);
     Pointer({150, 720 - 130}, false);  // no use of the freed widget
 }
+
+TEST_F(UITest, ASecondFingerTapsAButtonWhileTheFirstHoldsOn) {
+    int clicks = 0;
+    build = [&](Scene&) {
+        GameObject* o = Rect("Repair", nullptr, {1000, 100}, {200, 100});
+        o->AddComponent<Image>();
+        o->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    };
+    Load();
+    auto frame = [&](std::vector<Touch> touches) {
+        Input::touches = std::move(touches);
+        UIInputModule::Of(scene()).Process(1280, 720);
+    };
+    Input::pointerDown = true;  // the first finger holds a pedal: it is the pointer
+    Input::pointerPosition = {100, 600};
+    Touch pedal{1, {100, 600}, Touch::Phase::Stationary};
+    frame({pedal, Touch{2, {1100, 570}, Touch::Phase::Began}});
+    EXPECT_EQ(clicks, 0);
+    frame({pedal, Touch{2, {1110, 572}, Touch::Phase::Moved}});
+    frame({pedal, Touch{2, {1110, 572}, Touch::Phase::Ended}});
+    EXPECT_EQ(clicks, 1);
+    // Lifted off the button: no click.
+    frame({pedal, Touch{3, {1100, 570}, Touch::Phase::Began}});
+    frame({pedal, Touch{3, {300, 300}, Touch::Phase::Ended}});
+    EXPECT_EQ(clicks, 1);
+    Input::Reset();
+}

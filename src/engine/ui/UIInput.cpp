@@ -44,6 +44,36 @@ void DragSlider(Slider& s, Vector2 n, const RectTransform::Rect& r) {
 }
 }  // namespace
 
+GameObject* UIInputModule::Press(Vector2 p, float w, float h, GameObject* hit) {
+    Selectable* sel = hit ? SelectableAbove(hit) : nullptr;
+    if (!sel) return nullptr;
+    GameObject* o = sel->gameObject();
+    RectTransform::Rect r;
+    Vector2 n = Normalized(o, p, w, h, &r);
+    if (!dynamic_cast<Button*>(sel)) EventSystem::SetSelectedGameObject(o);
+    if (auto* s = dynamic_cast<Slider*>(sel)) DragSlider(*s, n, r);
+    if (auto* ph = dynamic_cast<PointerHandler*>(sel)) ph->OnPointerDown(n);
+    return o;
+}
+
+void UIInputModule::Drag(GameObject* o, Vector2 p, float w, float h) {
+    RectTransform::Rect r;
+    Vector2 n = Normalized(o, p, w, h, &r);
+    if (auto* s = o->GetComponent<Slider>(); s && s->IsInteractable()) DragSlider(*s, n, r);
+    if (auto* ph = o->GetComponent<PointerHandler>(); ph && ph->IsInteractable()) ph->OnDrag(n);
+}
+
+void UIInputModule::Release(GameObject* o, Vector2 p, float w, float h, GameObject* hit) {
+    Vector2 n = Normalized(o, p, w, h);
+    bool inside = n.x >= 0 && n.x <= 1 && n.y >= 0 && n.y <= 1;
+    if (auto* ph = o->GetComponent<PointerHandler>(); ph && ph->IsInteractable()) ph->OnPointerUp(n);
+    // A click needs the release over the same widget, and nothing above it.
+    Selectable* above = hit ? SelectableAbove(hit) : nullptr;
+    if (!inside || !above || above->gameObject() != o) return;
+    if (auto* b = o->GetComponent<Button>()) b->Press();
+    else if (auto* t = o->GetComponent<Toggle>(); t && t->IsInteractable()) t->SetIsOn(!t->isOn());
+}
+
 void UIInputModule::Process(float w, float h) {
     Vector2 p = Input::pointerPosition;
     GameObject* hit = UIRaycast(m_scene, p, w, h);
@@ -51,39 +81,40 @@ void UIInputModule::Process(float w, float h) {
 
     if (Input::pointerPressedThisFrame) {
         m_captured = hit != nullptr;
-        m_pressed = nullptr;
-        if (Selectable* sel = hit ? SelectableAbove(hit) : nullptr) {
-            m_pressed = sel->gameObject();
-            RectTransform::Rect r;
-            Vector2 n = Normalized(m_pressed, p, w, h, &r);
-            if (!dynamic_cast<Button*>(sel)) EventSystem::SetSelectedGameObject(m_pressed);
-            if (auto* s = dynamic_cast<Slider*>(sel)) DragSlider(*s, n, r);
-            if (auto* ph = dynamic_cast<PointerHandler*>(sel)) ph->OnPointerDown(n);
-        }
+        m_pressed = Press(p, w, h, hit);
     } else if (Input::pointerDown && m_pressed) {
-        RectTransform::Rect r;
-        Vector2 n = Normalized(m_pressed, p, w, h, &r);
-        if (auto* s = m_pressed->GetComponent<Slider>(); s && s->IsInteractable()) DragSlider(*s, n, r);
-        if (auto* ph = m_pressed->GetComponent<PointerHandler>(); ph && ph->IsInteractable()) ph->OnDrag(n);
+        Drag(m_pressed, p, w, h);
     }
-
     if (Input::pointerReleasedThisFrame || (!Input::pointerDown && m_pressed)) {
         if (GameObject* o = m_pressed) {
             m_pressed = nullptr;
-            Vector2 n = Normalized(o, p, w, h);
-            bool inside = n.x >= 0 && n.x <= 1 && n.y >= 0 && n.y <= 1;
-            if (auto* ph = o->GetComponent<PointerHandler>(); ph && ph->IsInteractable()) ph->OnPointerUp(n);
-            // A click needs the release over the same widget, and nothing above it.
-            bool over = inside && hit && SelectableAbove(hit) && SelectableAbove(hit)->gameObject() == o;
-            if (over) {
-                if (auto* b = o->GetComponent<Button>()) b->Press();
-                else if (auto* t = o->GetComponent<Toggle>(); t && t->IsInteractable()) t->SetIsOn(!t->isOn());
-            }
+            Release(o, p, w, h, hit);
         }
         m_captured = false;
     }
+
+    // The first finger is the pointer (SDL turns it into the mouse); further
+    // fingers press widgets of their own, so a button can be tapped while
+    // another finger holds a pedal.
+    std::map<int, GameObject*> still;
+    for (size_t i = 1; i < Input::touches.size(); ++i) {
+        const Touch& t = Input::touches[i];
+        auto it = m_touchPressed.find(t.id);
+        GameObject* held = it != m_touchPressed.end() ? it->second : nullptr;
+        if (t.phase == Touch::Phase::Began && it == m_touchPressed.end()) {
+            still[t.id] = Press(t.position, w, h, UIRaycast(m_scene, t.position, w, h));
+        } else if (t.phase == Touch::Phase::Ended) {
+            if (held) Release(held, t.position, w, h, UIRaycast(m_scene, t.position, w, h));
+        } else if (it != m_touchPressed.end()) {
+            if (held) Drag(held, t.position, w, h);
+            still[t.id] = held;
+        }
+    }
+    m_touchPressed = std::move(still);
 }
 
 void UIInputModule::OnObjectDestroyed(GameObject* object) {
     if (m_pressed == object) m_pressed = nullptr;
+    for (auto& [id, o] : m_touchPressed)
+        if (o == object) o = nullptr;
 }

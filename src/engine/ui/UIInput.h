@@ -1,9 +1,12 @@
 #pragma once
-// Pointer input for the UI (mouse or first touch): a press picks the topmost
+// Pointer input for the UI (mouse or first touch, and every further finger
+// on its own): a press picks the topmost
 // raycast target and the selectable above it; sliders and pointer handlers
 // follow the drag; a button clicks when released over itself. The windowed
 // run calls Process once per frame after reading the devices; headless runs
 // press buttons by path instead.
+#include <map>
+
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 
@@ -29,7 +32,11 @@ public:
     void OnObjectDestroyed(GameObject* object) override;
 
 private:
+    GameObject* Press(Vector2 p, float w, float h, GameObject* hit);
+    void Drag(GameObject* o, Vector2 p, float w, float h);
+    void Release(GameObject* o, Vector2 p, float w, float h, GameObject* hit);
     Scene& m_scene;
+    std::map<int, GameObject*> m_touchPressed;  // fingers after the first
     GameObject* m_pressed = nullptr;  // object of the pressed selectable
     bool m_captured = false;
     bool m_over = false;
