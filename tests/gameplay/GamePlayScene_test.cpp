@@ -2,8 +2,14 @@
 // configuration, and the scenario words it adds.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+#include "engine/script/ScriptRunner.h"
 #include "gameplay/GamePlayFixture.h"
+
+#include <sstream>
 #include "scenes/GamePlayConfig.h"
+
+#include <fstream>
 
 namespace {
 
@@ -26,6 +32,47 @@ TEST_F(GamePlaySceneBuild, HoldsEveryLevelSpawnPointAndCarAndStartsInFreePlay) {
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_NE(Find("SFXController/FX_AudioSource"), nullptr);
     EXPECT_EQ(log.Count("", LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+}
+
+// A damaged file leaves its part of the scene out, with the file and field
+// named, and the rest plays on without a crash.
+TEST_F(GamePlaySceneBuild, DamagedAssetFilesAreNamedAndTheSceneStillRuns) {
+    for (const char* which : {"cars", "levels"}) {
+        GamePlaySceneOptions o;
+        const std::string path = dir + "/" + which + ".json";
+        std::ofstream(path) << "{ \"cars\": 7, \"levels\": [] }";
+        (std::string(which) == "cars" ? o.carsPath : o.levelsPath) = path;
+        log.Clear();
+        Open(o);
+        EXPECT_TRUE(log.Contains(std::string(which) + ".json: ", LogLevel::Error)) << which;
+        gm().CurrentLevel = 3;
+        gp->StartBtn();
+        gp->ReSpawn();
+        gp->Repair();
+        gc->RetryLevel();
+        gc->NextLevel();
+        Seconds(7.0);
+        gc->LeaveChalleneg();
+        Frames(10);
+        SceneManager::UnloadAll();
+        SceneManager::ClearRegistry();
+    }
+}
+
+TEST_F(GamePlaySceneBuild, TeleportPutsTheCarAtRestOnTheTargetAndCarSpeedReadsIt) {
+    Open();
+    Input::SetAxis(DriveAxis::Throttle, 1);
+    Seconds(3.0);
+    Input::SetAxis(DriveAxis::Throttle, 0);
+    RegisterGamePlayScene();  // the script words; the scene is already up
+    std::ostringstream out;
+    ScriptRunner runner(engine, 60, out);
+    EXPECT_EQ(runner.RunText("expect Car.Speed > 10\nteleport SpawnPoints/Spawn_12\nexpect Car.Speed == 0\n"
+                             "frames 30\nexpect Car.Speed < 2\nteleport Nowhere/AtAll\n", "t"),
+              1)
+        << out.str();
+    EXPECT_NE(out.str().find("t:6: no object at Nowhere/AtAll"), std::string::npos) << out.str();
+    EXPECT_LT(glm::distance(gp->player->transform().position(), Find("SpawnPoints/Spawn_12")->transform().position()), 0.5f);
 }
 
 }  // namespace
