@@ -28,14 +28,16 @@ void HandleAppEvent(const SDL_Event& e) {
     }
 }
 
-// The display's refresh rate, or the game's target rate when it asks for one.
+// Frames come at the display's refresh rate, or slower when the game asks
+// for a lower target rate; never faster than the display can show them.
 double FramePeriod(SDL_Window* window) {
-    if (Application::targetFrameRate > 0) return 1.0 / Application::targetFrameRate;
+    double display = 1.0 / 60.0;
     SDL_DisplayMode mode;
-    int display = SDL_GetWindowDisplayIndex(window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        return 1.0 / mode.refresh_rate;
-    return 1.0 / 60.0;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
+        display = 1.0 / mode.refresh_rate;
+    if (Application::targetFrameRate > 0) return std::max(display, 1.0 / Application::targetFrameRate);
+    return display;
 }
 }  // namespace
 
