@@ -66,7 +66,7 @@ TEST_F(AiDriverTest, CompletesAClosedWaypointLoopWithEitherGearbox) {
     }
 }
 
-TEST_F(AiDriverTest, ChaserClosesOnAMovingTargetAndBrakesWhenClose) {
+TEST_F(AiDriverTest, ChaserClosesOnAMovingTargetAndStopsShortOfAStandingOne) {
     AiVehicleController* ai = nullptr;
     GameObject* target = nullptr;
     Load([&](Scene& s) {
@@ -83,13 +83,22 @@ TEST_F(AiDriverTest, ChaserClosesOnAMovingTargetAndBrakesWhenClose) {
     engine.beginFrame = [&] { target->transform().Translate(Vector3(0, 0, targetSpeed * Time::deltaTime)); };
     ASSERT_TRUE(Until([&] { return gap() < 15.0f; }, 25.0f)) << "gap still " << gap() << " m (from " << start << ")";
 
-    // The quarry stops: the chaser pulls up close behind it and stays put.
+    // The quarry now stands still well ahead: the chaser runs up to it at
+    // speed, brakes, and stops close behind it instead of running it over.
     engine.beginFrame = nullptr;
-    Seconds(8);
+    Vector3 here = ai->transform().position();
+    target->transform().SetPosition(Vector3(here.x + 5, 0, here.z + 120));
     auto* car = ai->GetComponent<VehicleController>();
+    float fastest = 0;
+    for (int i = 0; i < 60 * 15; ++i) {
+        engine.Step(kDt);
+        fastest = std::max(fastest, car->Speed);
+    }
+    EXPECT_GT(fastest, 60.0f);
     EXPECT_LT(car->Speed, 3.0f);
-    EXPECT_LT(gap(), ai->chaseBrakeDistance + 6.0f);
-    EXPECT_GT(gap(), 1.0f);  // braked, did not ram through it
+    EXPECT_LT(gap(), ai->chaseBrakeDistance + 3.0f);
+    EXPECT_GT(gap(), 1.0f);
+    EXPECT_LT(ai->transform().position().z, target->transform().position().z);  // short of it, not past
 }
 
 TEST_F(AiDriverTest, WritingWaypointIndexZeroRestartsTheRoute) {

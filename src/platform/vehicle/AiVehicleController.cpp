@@ -236,9 +236,10 @@ void AiVehicleController::Chase(const Vector3& pos, const Vector3& fwd, float sp
         return;
     }
     // Full speed, easing off only to arrive at the quarry's own speed and a
-    // little more: close enough to touch, then the brakes.
+    // little more: it closes in and touches, then the brakes.
     float away = dist > 1e-3f ? std::max(0.0f, glm::dot(Flat(vel), to / dist)) : 0.0f;
-    float arrive = (away + std::sqrt(2.0f * brakingDecel * (dist - chaseBrakeDistance))) * kKmh + 5.0f;
+    float meet = away + chaseArrivalSurplus / kKmh;  // m/s when it gets there
+    float arrive = std::sqrt(meet * meet + 2.0f * brakingDecel * (dist - chaseBrakeDistance)) * kKmh;
     float desired = std::min({cruiseSpeed, speedLimit, arrive});
     // Turning round towards it: slow enough that the turning circle fits
     // inside the distance, or it would circle the quarry for ever.

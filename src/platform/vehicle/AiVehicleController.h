@@ -40,7 +40,10 @@ public:
     float waypointRadius = 6.0f;      // m
     float lookAhead = 7.0f;           // m at rest; grows with speed
     float lookAheadPerKmh = 0.08f;    // m per km/h
-    float chaseBrakeDistance = 5.0f;  // m centre to centre: this close to its target it brakes
+    // m centre to centre: this close to its target it brakes. About a car's
+    // length, so a hunter still bumps a car it catches from behind.
+    float chaseBrakeDistance = 4.0f;
+    float chaseArrivalSurplus = 8.0f; // km/h over the quarry's speed it closes in with
     // Stuck (pressing on without moving) this long, it backs out for reverseTime.
     float stuckTime = 2.0f;           // s
     float reverseTime = 1.5f;         // s
