@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DrivingFixture.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "platform/vehicle/AiVehicleController.h"
 
@@ -99,6 +100,35 @@ TEST_F(AiDriverTest, ChaserClosesOnAMovingTargetAndStopsShortOfAStandingOne) {
     EXPECT_LT(gap(), ai->chaseBrakeDistance + 3.0f);
     EXPECT_GT(gap(), 1.0f);
     EXPECT_LT(ai->transform().position().z, target->transform().position().z);  // short of it, not past
+}
+
+// Counts the bumps an object takes from cars tagged "EnemyCar".
+struct BumpCounter : Component {
+    int bumps = 0;
+    void OnCollisionEnter(Collision& c) override {
+        if (c.gameObject && c.gameObject->CompareTag("EnemyCar")) ++bumps;
+    }
+};
+
+TEST_F(AiDriverTest, AHunterCatchesAndBumpsAFleeingCar) {
+    AiVehicleController* hunter = nullptr;
+    BumpCounter* bumps = nullptr;
+    Load([&](Scene& s) {
+        // The quarry drives a long straight at 40 km/h.
+        GameObject* quarry = Car(s, "PlayerCar_0", Vector3(0, 0.1f, 30), 0);
+        quarry->tag = "Player";
+        auto* runner = quarry->AddComponent<AiVehicleController>();
+        runner->routePoints = {{0, 0, 600}, {0, 0, 900}};
+        runner->loop = false;
+        runner->cruiseSpeed = 40;
+        bumps = quarry->AddComponent<BumpCounter>();
+        GameObject* cop = Car(s, "Interceptor", Vector3(0, 0.1f, -20), 0);
+        cop->tag = "EnemyCar";
+        hunter = cop->AddComponent<AiVehicleController>();
+        hunter->ChaseTarget = quarry;
+    });
+    ASSERT_TRUE(Until([&] { return bumps->bumps >= 2; }, 30.0f)) << "bumps " << bumps->bumps;
+    EXPECT_GT(hunter->transform().up().y, 0.9f);
 }
 
 TEST_F(AiDriverTest, WritingWaypointIndexZeroRestartsTheRoute) {
