@@ -387,6 +387,33 @@ TEST_F(InputDevicesTest, DefaultPanelFollowsTheSteeringModeAndDrives) {
     EXPECT_EQ(gasPedal->GetComponent<Image>()->color, panel->idle);
 }
 
+TEST_F(InputDevicesTest, LosingFocusLetsGoOfEverything) {
+    Key(SDLK_w, true);
+    PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    Finger(SDL_FINGERDOWN, 2, {1200, 100});
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    InputDevices::HandleSdlEvent(click);
+    Axes a = Frame();
+    EXPECT_FLOAT_EQ(a.throttle, 1.0f);
+    EXPECT_FLOAT_EQ(a.brake, 1.0f);
+    for (Uint32 type : {Uint32(SDL_WINDOWEVENT), Uint32(SDL_APP_WILLENTERBACKGROUND)}) {
+        SDL_Event lost{};
+        lost.type = type;
+        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        InputDevices::HandleSdlEvent(lost);
+        a = Frames(2);
+        EXPECT_FLOAT_EQ(a.throttle, 0.0f) << type;
+        EXPECT_FLOAT_EQ(a.brake, 0.0f) << type;
+        EXPECT_FALSE(Input::GetKey(KeyCode::W));
+        EXPECT_FALSE(Input::pointerDown);
+        EXPECT_TRUE(Input::touches.empty());
+        Key(SDLK_w, true);  // pressed again for the second case
+        PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    }
+}
+
 TEST(InputMapping, SdlKeys) {
     struct Case {
         SDL_Keycode sdl;

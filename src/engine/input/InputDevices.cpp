@@ -110,6 +110,22 @@ void OpenController(int deviceIndex) {
     Log::Info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
 }
 
+// Keys, buttons and fingers let go while another window (or app) had the
+// focus never report it: let go of them all, or the car drives on alone.
+void ReleaseEverything() {
+    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) Input::SetKey(static_cast<KeyCode>(k), false);
+    if (Input::pointerDown) Input::pointerReleasedThisFrame = true;
+    Input::pointerDown = false;
+    for (auto& t : Input::touches) {
+        t.phase = Touch::Phase::Ended;
+        MarkFresh(t.id);
+    }
+    for (auto& p : g_pads) {
+        p.throttle = p.brake = p.steer = 0;
+        p.handbrake = p.dpadLeft = p.dpadRight = p.back = false;
+    }
+}
+
 template <class T> void Remove(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
@@ -236,9 +252,10 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
             return;
         }
         case SDL_WINDOWEVENT:
-            // Keys released while another window had focus never arrive.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) Input::SetKey(static_cast<KeyCode>(k), false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+            ReleaseEverything();
             return;
         case SDL_MOUSEMOTION:
             Input::pointerPosition = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
