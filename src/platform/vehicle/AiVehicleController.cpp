@@ -213,7 +213,7 @@ void AiVehicleController::FollowRoute(const Vector3& pos, const Vector3& fwd, fl
     SetPedals(std::min(v, speedLimit), speedKmh);
 }
 
-void AiVehicleController::Chase(const Vector3& pos, const Vector3& fwd, float speedKmh) {
+void AiVehicleController::Chase(const Vector3& pos, float speedKmh) {
     Vector3 target = ChaseTarget->transform().position();
     // How fast the quarry moves: its body's velocity, or from its track.
     Vector3 vel(0);
@@ -247,7 +247,6 @@ void AiVehicleController::Chase(const Vector3& pos, const Vector3& fwd, float sp
     else if (std::fabs(m_steer) > 0.6f) desired = std::min(desired, cornerSpeed);
     SetPedals(desired, speedKmh);
     if (desired >= cruiseSpeed && m_throttle > 0) m_throttle = 1;
-    (void)fwd;
 }
 
 void AiVehicleController::FixedUpdate() {
@@ -260,7 +259,7 @@ void AiVehicleController::FixedUpdate() {
     const float speedKmh = m_car ? m_car->forwardSpeed() * kKmh : 0.0f;
 
     if (ChaseTarget && ChaseTarget->activeInHierarchy() && !ChaseTarget->destroyed())
-        Chase(pos, fwd, speedKmh);
+        Chase(pos, speedKmh);
     else
         FollowRoute(pos, fwd, speedKmh);
 

@@ -81,7 +81,7 @@ protected:
 private:
     void Restart();
     void FollowRoute(const Vector3& pos, const Vector3& fwd, float speedKmh);
-    void Chase(const Vector3& pos, const Vector3& fwd, float speedKmh);
+    void Chase(const Vector3& pos, float speedKmh);
     float SteerTowards(const Vector3& pos, const Vector3& target) const;
     void SetPedals(float desiredKmh, float speedKmh);
     void Apply();
