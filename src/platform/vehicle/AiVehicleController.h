@@ -10,8 +10,11 @@
 //    they are, and brake early enough to reach each corner's speed;
 //  - the next waypoint is taken when the car is within waypointRadius of the
 //    current one or has passed it.
-// A chasing AI aims straight at its target, at full speed, and brakes when it
-// is very close.
+// A chasing AI aims at its target at full speed, easing off to arrive just
+// faster than the target moves, so it catches up and bumps it, and brakes
+// when it is very close. Stuck against something, it backs out with the wheel
+// turned the other way. With the manual gearbox chosen in the settings it
+// shifts for itself. The car takes no player input while it has a driver.
 #include <limits>
 #include <vector>
 
