@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/UI.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/CarEnable.h"
@@ -28,6 +32,7 @@
 #include "gameplay/RaceFinish.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
+#include "scenes/GamePlayConfig.h"
 #include "scenes/GamePlayScene.h"
 #include "shell/GameTutorial.h"
 
@@ -166,6 +171,55 @@ struct Looks {
     std::shared_ptr<Material> tutorial = Paint("Tutorial_Marker", Color(0.2f, 1.0f, 0.4f, 0.5f), "Additive");
 };
 
+
+// A picture of a line of text, for the level start screen's title, reward
+// and task pictures. Without the font the sprite stays unregistered and the
+// screen shows its plain panels.
+void RegisterTextSprite(const std::string& name, const std::string& text, Color ink) {
+    Font* font = Font::Get(true);
+    if (!font || text.empty()) return;
+    const FontAtlas& atlas = font->Atlas(48);
+    const Texture* glyphs = atlas.texture.get();
+    if (!glyphs || glyphs->pixels.empty()) return;
+    const int pad = 6;
+    const int w = static_cast<int>(std::ceil(atlas.Measure(text))) + 2 * pad;
+    const int h = static_cast<int>(std::ceil(atlas.lineHeight())) + 2 * pad;
+    auto tex = std::make_shared<Texture>();
+    tex->name = name;
+    tex->width = w;
+    tex->height = h;
+    tex->pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    float pen = pad;
+    const float baseline = pad + atlas.ascent;
+    unsigned prev = 0;
+    for (unsigned cp : DecodeUtf8(text)) {
+        if (prev) pen += atlas.Kerning(prev, cp);
+        prev = cp;
+        const GlyphQuad& g = atlas.Glyph(cp);
+        const int x0 = static_cast<int>(std::floor(pen + g.x0)), y0 = static_cast<int>(std::floor(baseline + g.y0));
+        const int gw = static_cast<int>(std::ceil(g.x1 - g.x0)), gh = static_cast<int>(std::ceil(g.y1 - g.y0));
+        for (int yy = 0; yy < gh; ++yy)
+            for (int xx = 0; xx < gw; ++xx) {
+                const int tx = x0 + xx, ty = y0 + yy;
+                if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+                // Nearest texel of the glyph in the atlas (which may be oversampled).
+                const float u = g.u0 + (xx + 0.5f) / static_cast<float>(gw) * (g.u1 - g.u0);
+                const float v = g.v0 + (yy + 0.5f) / static_cast<float>(gh) * (g.v1 - g.v0);
+                const int ax = std::clamp(static_cast<int>(u * glyphs->width), 0, glyphs->width - 1);
+                const int ay = std::clamp(static_cast<int>(v * glyphs->height), 0, glyphs->height - 1);
+                const unsigned char cover = glyphs->pixels[(static_cast<size_t>(ay) * glyphs->width + ax) * 4 + 3];
+                unsigned char* px = &tex->pixels[(static_cast<size_t>(ty) * w + tx) * 4];
+                if (cover <= px[3]) continue;
+                px[0] = static_cast<unsigned char>(ink.r * 255);
+                px[1] = static_cast<unsigned char>(ink.g * 255);
+                px[2] = static_cast<unsigned char>(ink.b * 255);
+                px[3] = cover;
+            }
+        pen += g.advance;
+    }
+    Sprites::Register(name, std::move(tex));
+}
+
 // ---- placement -----------------------------------------------------------
 
 // Level coordinates are given in the frame of the level's spawn point:
@@ -284,6 +338,24 @@ void BuildZone(Context& c, int level, const Json& j, const std::string& field, c
     start->header = "LevelHeader_" + std::to_string(level);
     start->reward = "LevelReward_" + std::to_string(level);
     start->description = "LevelTask_" + std::to_string(level);
+    std::string title = TextOr(j, field, "name", "");
+    if (title.empty() && c.refs.levels && level <= static_cast<int>(c.refs.levels->levels.size()))
+        title = c.refs.levels->levels[static_cast<size_t>(level - 1)].Name;
+    const int gates = j.contains("route") && j.at("route").is_array() ? static_cast<int>(j.at("route").size()) : 0;
+    std::string task = std::to_string(gates) + " checkpoints";
+    if (start->DriftLevel) {
+        char metres[32];
+        std::snprintf(metres, sizeof metres, "%g", static_cast<double>(start->LevelDrift));
+        task = "Drift " + std::string(metres) + " m, then the last of " + task;
+    } else if (start->Stuntlevel) {
+        task += " over the ramps";
+    } else if (start->TimeTrial) {
+        task += " against the clock";
+    }
+    RegisterTextSprite(start->header, "Level " + std::to_string(level) + (title.empty() ? "" : ": " + title),
+                       Color(1, 1, 1, 1));
+    RegisterTextSprite(start->reward, "Reward " + std::to_string(start->Reward) + " coins", Color(1, 0.85f, 0.2f, 1));
+    RegisterTextSprite(start->description, task, Color(0.85f, 0.95f, 1, 1));
     GameObject* glow = c.scene.CreateObject("Glow", zone);
     AddLook(glow, BoxMesh("LevelStart_Glow", Vector3(size.x, 0.05f, size.z), Vector3(0, 0.03f, 0)), c.looks.zone);
 }

@@ -6,6 +6,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Sprites.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/CarEnable.h"
 #include "gameplay/CheckPointScript.h"
@@ -81,6 +83,14 @@ TEST_F(LevelContent, CareerLevelsHaveZonesRoutesAndGates) {
             EXPECT_TRUE(gate->GetComponent<LookAtPlayer>());
             EXPECT_EQ(gate->GetComponent<CollisionCheck>()->GP, gp);
         }
+    }
+    // The start screen's pictures show the level's title, reward and task.
+    for (const char* sprite : {"LevelHeader_1", "LevelReward_2", "LevelTask_3"}) {
+        const Sprites::Entry* e = Sprites::Find(sprite);
+        ASSERT_TRUE(e && e->texture) << sprite;
+        int inked = 0;
+        for (size_t i = 3; i < e->texture->pixels.size(); i += 4) inked += e->texture->pixels[i] > 128;
+        EXPECT_GT(inked, 100) << sprite;
     }
     // Level 1 teaches with three markers; level 3 has real ramps.
     GameObject* tutorial = Find("Levels/Level_1/Tutorial");
