@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "gameplay/GamePlayWork.h"
 #include "level/Varn_GameController.h"
@@ -42,6 +43,7 @@ protected:
         GameManager::ResetForTesting();
         VehicleSettings::Instance().Reset();
         AudioListener::pause = false;
+        Input::Reset();
         // As if the garage had opened the scene: progress loaded, car 0.
         SaveData::Instance = std::make_unique<SaveData>();
         GameManager::Instance().Initialized = true;
@@ -54,6 +56,7 @@ protected:
         Varn_SaveLoad::ResetForTesting();
         GameManager::ResetForTesting();
         VehicleSettings::Instance().Reset();
+        Input::Reset();  // a held pedal must not drive the next test's car
         Time::timeScale = 1;
         Paths::SetDataDir("");
         std::error_code ec;
