@@ -65,6 +65,10 @@ void Autopilot::OnEnable() {
 void Autopilot::OnDisable() {
     Hold(0, 0, 0, 0);
     m_mode = Mode::Idle;
+    // Give back the grip handling it chose for drifting.
+    GamePlayWork* gp = FindGamePlay(scene());
+    if (m_switchedHandling && gp && gp->On) PressHandlingToggle();
+    m_switchedHandling = false;
 }
 
 bool Autopilot::PressHandlingToggle() {

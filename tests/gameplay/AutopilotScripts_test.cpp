@@ -56,6 +56,11 @@ TEST_F(AutopilotScripts, CareerLevelsAreWonFromTheirZonesAndTheRewardsReachThePr
     EXPECT_EQ(saved.value("hashOfSaveData", std::string()).size(), 64u);
 }
 
+TEST_F(AutopilotScripts, InTrafficModeTheTrafficLeavesForATimedLevelAndComesBack) {
+    std::string transcript;
+    EXPECT_EQ(Run("traffic_mode.tarmac", transcript), 0) << transcript;
+}
+
 TEST_F(AutopilotScripts, CopModePlaysFourteenThenFifteenThenTheMenu) {
     std::string transcript;
     EXPECT_EQ(Run("cop_mode.tarmac", transcript), 0) << transcript;
