@@ -326,11 +326,11 @@ TEST_F(VehicleCameraTest, FollowsItsCarInEachViewAndCyclesWithTheButton) {
         Vector3 d = car->transform().position() - camObj->transform().position();
         return std::hypot(d.x, d.z);
     };
-    EXPECT_NEAR(behind(), cam->FollowDistance, 1.5f) << "chase view";
+    EXPECT_NEAR(behind(), cam->tailOffset + cam->FollowDistance, 1.5f) << "chase view";
     EXPECT_GT(glm::dot(camObj->transform().forward(), car->transform().forward()), 0.8f) << "looks ahead with the car";
     cam->FollowDistance = 3.0f;
     Frames(60);
-    EXPECT_NEAR(behind(), 3.0f, 1.5f);
+    EXPECT_NEAR(behind(), cam->tailOffset + 3.0f, 1.5f);
     float distances[3];
     for (int v = 0; v < 3; ++v) {
         ASSERT_EQ(cam->view(), v);

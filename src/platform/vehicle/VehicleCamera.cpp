@@ -28,7 +28,7 @@ void VehicleCamera::Place(bool snap) {
     fwd.y = 0;
     if (glm::length(fwd) < 1e-3f) fwd = Vector3(0, 0, 1);  // pointing straight up or down
     fwd = glm::normalize(fwd);
-    float back = FollowDistance, up = chaseHeight;
+    float back = tailOffset + FollowDistance, up = chaseHeight;
     if (m_view == 1) {
         back = nearDistance;
         up = nearHeight;

@@ -13,8 +13,11 @@ public:
     void CycleView() { m_view = (m_view + 1) % viewCount; }
     int view() const { return m_view; }
     static constexpr int viewCount = 3;
-    // Distance of the chase view behind the car (metres).
+    // Distance of the chase view behind the car's tail (metres); the rig
+    // adds tailOffset, the distance from the car's centre to its tail plus a
+    // little air, so even a short follow distance keeps the car in view.
     float FollowDistance = 6.0f;
+    float tailOffset = 3.2f;
 
     float chaseHeight = 2.2f;
     float nearDistance = 3.2f, nearHeight = 1.5f;
