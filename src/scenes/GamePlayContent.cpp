@@ -21,6 +21,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/UI.h"
+#include "gameplay/ActivationEvents.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/CarEnable.h"
 #include "gameplay/CheckPointScript.h"
@@ -448,6 +449,25 @@ void BuildTutorial(Context& c, int level, const Json& j, const std::string& fiel
         GameObject* band = c.scene.CreateObject("Band", marker);
         AddLook(band, BoxMesh("Tutorial_Marker", Vector3(40, 0.05f, 2), Vector3(0, 0.03f, 0)), c.looks.tutorial);
     }
+    // The tutorial is an objective of its level, but it starts only once per
+    // scene: played again (from its zone, or after leaving it), the level
+    // could never be won. So each later showing starts it afresh, and hiding
+    // the level takes its messages off the screen.
+    auto* events = tutorialObject->AddComponent<ActivationEvents>();
+    auto shown = std::make_shared<int>(0);
+    events->onShown.AddListener([tutorial, shown] {
+        if ((*shown)++ == 0) return;  // the first time the tutorial's own start runs
+        for (GameObject* m : tutorial->Instruction) m->SetActive(false);
+        tutorial->x = 1;
+        tutorial->nextMsg = true;
+        tutorial->MsgPanel->SetActive(true);
+        tutorial->Instruction[0]->SetActive(true);
+    });
+    events->onHidden.AddListener([tutorial] {
+        tutorial->MsgPanel->SetActive(false);
+        for (GameObject* m : tutorial->Instruction) m->SetActive(false);
+        tutorial->nextMsg = false;
+    });
 }
 
 void BuildRamps(Context& c, const Json& list, const std::string& field, const Frame& frame, GameObject* holder,

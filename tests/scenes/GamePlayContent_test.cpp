@@ -139,3 +139,39 @@ TEST_F(LevelContent, ABrokenFileIsReportedAndTheRestStillBuilds) {
 }
 
 }  // namespace
+
+#include "gameplay/PlayerTrigger.h"
+
+namespace {
+
+TEST_F(LevelContent, TheTutorialStartsAfreshEachTimeTheFirstLevelIsShown) {
+    OpenWith();
+    GameObject* level = Find("Levels/Level_1");
+    auto* tutorial = Find("Levels/Level_1/Tutorial")->GetComponent<GameTutorial>();
+    auto ack = [&](int k) {
+        Find("Levels/Level_1/TutorialMarker_1_" + std::to_string(k))->GetComponent<PlayerTrigger>()->Entered(gp->player);
+        Seconds(3.2);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        gm().Objectives = 2;
+        level->SetActive(true);
+        Frames(1);
+        EXPECT_TRUE(tutorial->MsgPanel->activeSelf());
+        EXPECT_TRUE(tutorial->Instruction[0]->activeSelf());
+        ack(1);
+        ack(2);
+        ack(3);
+        EXPECT_EQ(gm().Objectives, 1) << "the tutorial counted as one objective";
+        // Left half-way through the next time: the messages go with the level.
+        level->SetActive(false);
+        EXPECT_FALSE(tutorial->MsgPanel->activeSelf());
+    }
+    level->SetActive(true);
+    ack(1);
+    EXPECT_TRUE(tutorial->Instruction[1]->activeSelf());
+    level->SetActive(false);
+    for (GameObject* m : tutorial->Instruction) EXPECT_FALSE(m->activeSelf());
+}
+
+}  // namespace
