@@ -13,6 +13,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "engine/script/ScriptRunner.h"
+#include "platform/input/DriveInputBinding.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     }
 
     Engine engine;
+    DriveInputBinding::Install();  // steering follows the pause menu's choice
     RegisterGameScenes();
     if (!opt.scene.empty() && !SceneManager::HasScene(opt.scene)) {
         std::cerr << "tarmac: --scene: no scene named \"" << opt.scene << "\"\n";
