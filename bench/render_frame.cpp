@@ -12,7 +12,7 @@
 #include "scenes/RenderTestScene.h"
 
 namespace {
-void RenderScene(benchmark::State& state, const char* scene) {
+void RenderScene(benchmark::State& state, const char* scene, bool shadows) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine engine;
     GLRendererOptions o;
@@ -27,6 +27,7 @@ void RenderScene(benchmark::State& state, const char* scene) {
         return;
     }
     GLRenderer* gl = r.get();
+    gl->shadows = shadows;
     engine.SetRenderer(std::move(r));
     RegisterTestScenes();
     if (!SceneManager::LoadSceneNow(scene)) {
@@ -45,6 +46,7 @@ void RenderScene(benchmark::State& state, const char* scene) {
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(RenderScene, RenderTest, "RenderTest")->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(RenderScene, UITest, "UITest")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, RenderTest, "RenderTest", true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, RenderTestNoShadows, "RenderTest", false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, UITest, "UITest", true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_MAIN();

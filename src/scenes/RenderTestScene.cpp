@@ -104,8 +104,8 @@ void BuildRenderTest(Scene& s) {
 
     // Props: a stunt ramp and a cone.
     auto ramp = Mat("Ramp", Color::White(), PT::Checker({0.95f, 0.95f, 0.95f, 1}, {0.85f, 0.1f, 0.1f, 1}, 4));
-    GameObject* rampObj = Part(s, "Ramp", nullptr, PM::Ramp(3, 5, 1.2f), {-9.0f, 0, -3.0f}, {ramp});
-    rampObj->transform().SetLocalEulerAngles({0, 150, 0});
+    GameObject* rampObj = Part(s, "Ramp", nullptr, PM::Ramp(3, 5, 1.2f), {-7.5f, 0, 1.0f}, {ramp});
+    rampObj->transform().SetLocalEulerAngles({0, 200, 0});
     Part(s, "Post", nullptr, PM::Cylinder(0.25f, 1.0f, 20), {3.6f, 0.5f, -2.5f}, {Mat("Post", Color(1, 0.45f, 0.05f, 1))});
 
     // The metallic finishes on a row of blocks behind the car.

@@ -308,3 +308,28 @@ TEST_F(GLRendererTest, ScreenshotWritesThePngOfTheLastFrame) {
     EXPECT_FALSE(gl->Screenshot("/nonexistent-folder/shot.png"));
     EXPECT_TRUE(log.Contains("cannot write the screenshot /nonexistent-folder/shot.png", LogLevel::Error));
 }
+
+TEST_F(GLRendererTest, SunCastsShadowsFromCastersOnly) {
+    MeshRenderer* blocker = nullptr;
+    build = [&](Scene& s) {
+        camera->transform().SetPosition({0, 6, -6});
+        camera->transform().LookAt({0, 0, 0});
+        auto ground = std::make_shared<Material>("ground");
+        ground->color = Color(0.8f, 0.8f, 0.8f, 1);
+        GameObject* g = s.CreateObject("Ground");
+        g->AddComponent<MeshFilter>()->mesh = PM::Plane({20, 20});
+        g->AddComponent<MeshRenderer>()->sharedMaterials = {ground};
+        blocker = Quad(s, "Blocker", {0, 2, 0}, {2, 0.2f, 2}, std::make_shared<Material>("block"));
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({90, 0, 0});  // straight down
+    };
+    Picture p = Frame();
+    // Ground under the blocker's near edge (still in view) and ground in the open.
+    Vector2 open = Screen({4, 0, -1.2f});
+    float shaded = Luma(p.At(Screen({0, 0, -0.9f}))), lit = Luma(p.At(open));
+    EXPECT_LT(shaded, lit - 0.3f) << shaded << " vs " << lit;
+    blocker->castShadows = false;
+    Picture q = Again();
+    EXPECT_NEAR(Luma(q.At(Screen({0, 0, -0.9f}))), Luma(q.At(open)), 0.03f);
+}

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -128,6 +129,31 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 
+    // The shadow map: depth compared in the sampler, so four taps filter.
+    glGenTextures(1, &m_shadowTex);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTex, 0);
+    {
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+    }
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("Renderer: no shadow map on this device; drawing without shadows");
+        shadows = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
     glGenVertexArrays(1, &m_uiVao);
     glGenBuffers(1, &m_uiVbo);
     glGenBuffers(1, &m_uiIbo);
@@ -160,6 +186,9 @@ GLRenderer::~GLRenderer() {
         glDeleteBuffers(1, &m_uiVbo);
         glDeleteBuffers(1, &m_uiIbo);
         if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+        if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
+        if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+        if (m_shadow.id) glDeleteProgram(m_shadow.id);
         if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
         if (m_depthRb) glDeleteRenderbuffers(1, &m_depthRb);
         if (m_mesh.id) glDeleteProgram(m_mesh.id);
@@ -219,21 +248,24 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     using namespace GLShaders;
     unsigned mesh = Link(Build(d, kMeshVertex), Build(d, kMeshFragment), log);
     unsigned ui = Link(Build(d, kUIVertex), Build(d, kUIFragment), log);
-    if (!mesh || !ui) {
-        if (mesh) glDeleteProgram(mesh);
-        if (ui) glDeleteProgram(ui);
+    unsigned shadow = Link(Build(d, kShadowVertex), Build(d, kShadowFragment), log);
+    auto drop = [&] {
+        for (unsigned p : {mesh, ui, shadow})
+            if (p) glDeleteProgram(p);
+    };
+    if (!mesh || !ui || !shadow) {
+        drop();
         return false;
     }
     if (d != m_dialect && m_mesh.id) {
-        // Only a check: keep the programs of the context's own dialect.
-        glDeleteProgram(mesh);
-        glDeleteProgram(ui);
+        drop();  // only a check: keep the programs of the context's own dialect
         return true;
     }
-    if (m_mesh.id) glDeleteProgram(m_mesh.id);
-    if (m_ui.id) glDeleteProgram(m_ui.id);
+    for (Program* p : {&m_mesh, &m_ui, &m_shadow})
+        if (p->id) glDeleteProgram(p->id);
     m_mesh = Program{mesh, {}};
     m_ui = Program{ui, {}};
+    m_shadow = Program{shadow, {}};
     return true;
 }
 
@@ -497,8 +529,61 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+    // Shadow pass: the opaque casters seen from the sun, over the area ahead
+    // of the camera; the box moves in whole texels so edges do not crawl.
+    bool castShadows = shadows && haveSun && m_shadowFbo;
+    Matrix4 lightViewProj(1);
+    if (castShadows) {
+        Vector3 fwd = glm::normalize(camera.transform().forward());
+        float r = shadowDistance * 0.5f;
+        Vector3 centre = camPos + fwd * r;
+        Vector3 up = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        Matrix4 lightView = glm::lookAt(Vector3(0), lightDir, up);
+        Vector4 c = lightView * Vector4(centre, 1);
+        float texel = 2 * r / kShadowMapSize;
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        Matrix4 proj = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, -c.z - 150.0f, -c.z + 150.0f);
+        lightViewProj = proj * lightView;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);  // thin parts cast from both sides
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(m_shadow.id);
+        glUniformMatrix4fv(m_shadow.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+        for (const Item& it : opaque) {
+            if (!it.renderer->castShadows || it.material->shader != "Standard") continue;
+            // Flat meshes (ground, roads, decals) have nothing to cast.
+            if (const Mesh* m = it.renderer->GetComponent<MeshFilter>()->mesh.get();
+                m->boundsMax.y - m->boundsMin.y < 1e-3f && m->boundsMax != m->boundsMin)
+                continue;
+            glUniformMatrix4fv(m_shadow.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+            glBindVertexArray(it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
+            m_stats.drawCalls++;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glViewport(0, 0, m_width, m_height);
+    }
+
     glUseProgram(m_mesh.id);
     glUniformMatrix4fv(m_mesh.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(m_mesh.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+    glUniform1i(m_mesh.U("uHasShadow"), castShadows ? 1 : 0);
+    glUniform1f(m_mesh.U("uShadowTexel"), 1.0f / kShadowMapSize);
+    glUniform1i(m_mesh.U("uShadowMap"), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTex);
+    glActiveTexture(GL_TEXTURE0);
     glUniform3f(m_mesh.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(m_mesh.U("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
     glUniform3f(m_mesh.U("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);

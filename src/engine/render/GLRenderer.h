@@ -53,6 +53,9 @@ public:
 
     // Copy each frame to the window and swap (off for tests that only read back).
     bool present = true;
+    // Sun shadows: a depth map of the area in front of the camera.
+    bool shadows = true;
+    float shadowDistance = 40.0f;  // metres covered
     // The widget drawn pressed (the UI input module's pressed object).
     const GameObject* pressedWidget = nullptr;
 
@@ -106,7 +109,9 @@ private:
     int m_width = 0, m_height = 0;
     int m_targetW = 0, m_targetH = 0;
     unsigned m_fbo = 0, m_colorRb = 0, m_depthRb = 0;
-    Program m_mesh, m_ui;
+    Program m_mesh, m_ui, m_shadow;
+    static constexpr int kShadowMapSize = 1024;
+    unsigned m_shadowFbo = 0, m_shadowTex = 0;
     unsigned m_white = 0, m_flatNormal = 0;
     unsigned m_uiVao = 0, m_uiVbo = 0, m_uiIbo = 0;
     std::map<unsigned, TexEntry> m_textures;

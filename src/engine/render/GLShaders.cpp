@@ -3,7 +3,8 @@
 namespace GLShaders {
 
 std::string Header(Dialect d) {
-    if (d == Dialect::ES300) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    if (d == Dialect::ES300)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     return "#version 330 core\n";
 }
 
@@ -18,7 +19,9 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainST;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
+out vec4 vShadowPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vTangent;
@@ -28,6 +31,7 @@ void main() {
     vNormal = uNormalMat * aNormal;
     vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
     vUV = aUV * uMainST.xy + uMainST.zw;
+    vShadowPos = uLightViewProj * w;
     gl_Position = uViewProj * w;
 }
 )";
@@ -40,6 +44,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vTangent;
+in vec4 vShadowPos;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uMainTex;
@@ -58,7 +63,26 @@ uniform vec3 uPointColor[4];
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform int uHasShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColor;
+
+// Sun visibility from the shadow map: four filtered taps, fading out at
+// the map's edge so the shadowed area has no hard border.
+float SunVisibility(float ndl) {
+    if (uHasShadow == 0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.z >= 1.0) return 1.0;
+    float edge = max(abs(p.x - 0.5), abs(p.y - 0.5));
+    float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - ndl));
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return mix(s * 0.25, 1.0, smoothstep(0.45, 0.5, edge));
+}
 
 vec3 Environment(vec3 dir) {
     float y = dir.y;
@@ -89,10 +113,11 @@ void main() {
 
     vec3 l = normalize(-uLightDir);
     float ndl = max(dot(n, l), 0.0);
+    float sun = SunVisibility(max(dot(normalize(vNormal), l), 0.0));
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
-    vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * diffuseScale);
-    color += specTint * uLightColor * spec * step(0.0, ndl) * (0.25 + 0.75 * gloss);
+    vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * diffuseScale * sun);
+    color += specTint * uLightColor * spec * step(0.0, ndl) * (0.25 + 0.75 * gloss) * sun;
 
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
@@ -110,6 +135,23 @@ void main() {
     vec3 env = Environment(r);
     color += env * (metal * (albedo.rgb * 0.55 + 0.12) + fresnel * mix(0.12, 0.4, metal) * gloss);
     fragColor = vec4(color + uEmission, albedo.a);
+}
+)";
+
+// Depth only, from the sun: the shadow map.
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
 }
 )";
 

@@ -15,6 +15,9 @@ std::string Build(Dialect d, const char* body);
 // Scene meshes: lit (Standard), unlit and additive materials.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The sun's shadow map (depth only).
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 // UI quads in screen pixels.
 extern const char* const kUIVertex;
 extern const char* const kUIFragment;
