@@ -180,6 +180,19 @@ void Autopilot::Update() {
     const float dt = Time::deltaTime;
     if (dt <= 0) return;  // paused: keep what is held
 
+    // On its side or roof after a bad landing: the respawn button, as a
+    // player would press it.
+    if (transform().up().y < 0.3f && car->ControlsEnabled) {
+        m_flipTime += dt;
+        if (m_flipTime > 1.5f) {
+            m_flipTime = 0;
+            if (GameObject* o = scene()->FindPath("**/ReSpawn"))
+                if (auto* button = o->GetComponent<Button>()) button->Press();
+        }
+    } else {
+        m_flipTime = 0;
+    }
+
     // Manoeuvres that run for a while: reversing out, backing off after a ram.
     if (m_manoeuvre > 0) {
         m_manoeuvre -= dt;

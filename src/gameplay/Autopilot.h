@@ -71,6 +71,7 @@ private:
     float m_stuckTime = 0;
     float m_manoeuvre = 0;  // seconds left of a back-off or unstick
     float m_lastBar = 0;
+    float m_flipTime = 0;
     float m_driftClock = 0;
     int m_driftPhase = 0;  // 0 run up, 1 kick, 2 slide, 3 recover
     bool m_switchedHandling = false;

@@ -236,6 +236,9 @@ struct Frame {
 Frame FrameOf(GameObject* spawn) {
     Frame f;
     f.origin = spawn->transform().position();
+    // Spawn points hold the car a little above the road; the content stands
+    // on the ground (the island is flat), or ramps would start with a step.
+    f.origin.y = 0;
     float heading = spawn->transform().eulerAngles().y;
     f.yaw = Mathf::Euler(Vector3(0, heading, 0));
     return f;

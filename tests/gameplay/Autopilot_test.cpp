@@ -124,3 +124,20 @@ TEST_F(AutopilotModes, WinsBothRaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutopilotDrive, ACarOnItsRoofIsRespawnedAndDrivesOn) {
+    OpenWithContent();
+    StartCareer(3);
+    // Upside down on the route before the first checkpoint.
+    GameObject* c = gp->player;
+    c->transform().SetPosition(c->transform().position() + Vector3(0, 1.5f, 0));
+    c->transform().SetRotation(Mathf::Euler(Vector3(0, 90, 180)));
+    Seconds(4);
+    EXPECT_GT(c->transform().up().y, 0.9f) << "put back on its wheels";
+    DriveOut(120);
+    EXPECT_TRUE(Won()) << trace;
+}
+
+}  // namespace
