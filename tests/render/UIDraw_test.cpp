@@ -252,3 +252,23 @@ TEST_F(UITest, ASecondFingerTapsAButtonWhileTheFirstHoldsOn) {
     EXPECT_EQ(clicks, 1);
     Input::Reset();
 }
+
+TEST_F(UITest, ANestedCanvasWithItsOwnOrderDrawsOnTop) {
+    GameObject *cover = nullptr, *button = nullptr;
+    build = [&](Scene& s) {
+        GameObject* overlay = s.CreateObject("Overlay", canvas);
+        overlay->AddComponent<RectTransform>()->Stretch();
+        overlay->AddComponent<Canvas>()->sortingOrder = 100;
+        cover = s.CreateObject("Cover", overlay);
+        cover->AddComponent<RectTransform>()->Stretch();
+        cover->AddComponent<Image>();
+        button = Rect("Later", nullptr, {0, 0}, {200, 200});  // after the overlay in the hierarchy
+        button->AddComponent<Image>();
+    };
+    Load();
+    EXPECT_EQ(UIRaycast(scene(), {100, 620}, 1280, 720), cover);
+    ASSERT_EQ(CanvasesInDrawOrder(scene()).size(), 2u);
+    cover->GetComponentInParent<Canvas>()->sortingOrder = 0;  // same order: part of the outer pass
+    EXPECT_EQ(CanvasesInDrawOrder(scene()).size(), 1u);
+    EXPECT_EQ(UIRaycast(scene(), {100, 620}, 1280, 720), button);
+}

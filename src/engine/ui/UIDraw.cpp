@@ -54,7 +54,10 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
     std::vector<Canvas*> out;
     for (auto* c : scene.FindObjectsOfType<Canvas>()) {
         GameObject* p = c->gameObject()->parent();
-        if (p && p->GetComponentInParent<Canvas>()) continue;  // nested: drawn with its root
+        Canvas* outer = p ? p->GetComponentInParent<Canvas>() : nullptr;
+        // A nested canvas draws with its outer one, unless it sorts on its own
+        // (a fader or a dialog placed inside a screen's canvas).
+        if (outer && outer->sortingOrder == c->sortingOrder) continue;
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -64,6 +67,9 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
 namespace {
 void Walk(GameObject* o, Canvas* canvas, Vector2 size, float scale, const std::function<void(const UIElement&)>& fn) {
     if (!o->activeInHierarchy()) return;
+    if (auto* own = o->GetComponent<Canvas>(); own && own != canvas && own->enabled() &&
+                                              own->sortingOrder != canvas->sortingOrder)
+        return;  // sorted on its own: its own pass
     if (auto* rt = o->GetComponent<RectTransform>()) {
         RectTransform::Rect r{};
         bool haveRect = false;
