@@ -101,6 +101,16 @@ TEST_F(CarScoring, DriftsPayAMetrePastTwentyWithTheirRatings) {
     EXPECT_NEAR(GameManager::Instance().TotalDrift, score->TotalDrift, 1e-3f);
 }
 
+TEST_F(CarScoring, BeforeTheGarageFilledTheCarRecordsDriftsStillPay) {
+    SaveData::Instance->CarData.clear();  // a new game that never saw the garage
+    StartDrift();
+    DriveX(30, 30);
+    vehicle->IsDrifting = false;
+    Frames(1);
+    EXPECT_EQ(SaveData::Instance->Coins, 30);
+    EXPECT_TRUE(SaveData::Instance->CarData.empty()) << "no best record to keep yet";
+}
+
 TEST_F(CarScoring, RoundingIsToNearestWithHalvesToEven) {
     EXPECT_EQ(CarScript::RoundToInt(20.5f), 20);
     EXPECT_EQ(CarScript::RoundToInt(21.5f), 22);
