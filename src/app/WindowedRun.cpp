@@ -28,6 +28,23 @@ void HandleAppEvent(const SDL_Event& e) {
     }
 }
 
+// Mouse events come in window points; the renderer, the UI and touches work
+// in drawable pixels, which differ on high-density screens.
+void ToDrawablePixels(SDL_Event& e, SDL_Window* window, int drawableW, int drawableH) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0 || (w == drawableW && h == drawableH)) return;
+    float sx = static_cast<float>(drawableW) / static_cast<float>(w);
+    float sy = static_cast<float>(drawableH) / static_cast<float>(h);
+    if (e.type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<Sint32>(static_cast<float>(e.motion.x) * sx);
+        e.motion.y = static_cast<Sint32>(static_cast<float>(e.motion.y) * sy);
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        e.button.x = static_cast<Sint32>(static_cast<float>(e.button.x) * sx);
+        e.button.y = static_cast<Sint32>(static_cast<float>(e.button.y) * sy);
+    }
+}
+
 // Frames come at the display's refresh rate, or slower when the game asks
 // for a lower target rate; never faster than the display can show them.
 double FramePeriod(SDL_Window* window) {
@@ -88,6 +105,7 @@ int RunWindowed(const AppOptions& options) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             HandleAppEvent(e);
+            ToDrawablePixels(e, gl->window(), gl->width(), gl->height());
             InputDevices::HandleSdlEvent(e);
         }
         InputDevices::BeginFrame();
