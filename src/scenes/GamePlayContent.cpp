@@ -17,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprites.h"
@@ -119,32 +120,6 @@ std::shared_ptr<Material> Paint(const std::string& name, Color c, const std::str
     return m;
 }
 
-std::shared_ptr<Mesh> BoxMesh(const std::string& name, Vector3 size, Vector3 center = Vector3(0)) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = name;
-    Vector3 h = size * 0.5f;
-    // Six faces, four corners each, counter-clockwise seen from outside.
-    const Vector3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vector3& normal : n) {
-        Vector3 a = std::fabs(normal.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
-        Vector3 b = glm::cross(normal, a);
-        unsigned base = static_cast<unsigned>(mesh->vertices.size());
-        const float s[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (auto& st : s) {
-            mesh->vertices.push_back(center + (normal + a * st[0] + b * st[1]) * h);
-            mesh->normals.push_back(normal);
-            mesh->uv.push_back(Vector2((st[0] + 1) * 0.5f, (st[1] + 1) * 0.5f));
-        }
-        // Winding so the face points along its normal.
-        bool flip = glm::dot(glm::cross(a, b), normal) < 0;
-        unsigned q[6] = {0, 1, 2, 0, 2, 3};
-        if (flip) std::swap(q[1], q[2]), std::swap(q[4], q[5]);
-        for (unsigned i : q) mesh->indices.push_back(base + i);
-    }
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 // A ramp: rises from the ground at z = -length/2 to `height` at +length/2.
 void WedgeGeometry(float length, float width, float height, std::vector<Vector3>& v, std::vector<unsigned>& idx) {
     float l = length * 0.5f, w = width * 0.5f;
@@ -170,6 +145,10 @@ struct Looks {
     std::shared_ptr<Material> lamp = Paint("StreetLight_Lamp", Color(1.0f, 0.95f, 0.7f, 1.0f), "Unlit");
     std::shared_ptr<Material> finish = Paint("FinishLine_Band", Color(1, 1, 1, 1), "Unlit");
     std::shared_ptr<Material> tutorial = Paint("Tutorial_Marker", Color(0.2f, 1.0f, 0.4f, 0.5f), "Additive");
+    std::shared_ptr<Material> runaway = Paint("Runaway_Body", Color(0.85f, 0.1f, 0.1f, 1.0f));
+    std::shared_ptr<Material> rival = Paint("Rival_Body", Color(0.1f, 0.35f, 0.9f, 1.0f));
+    std::shared_ptr<Material> glass = Paint("Rival_Glass", Color(0.1f, 0.12f, 0.16f, 1.0f));
+    std::shared_ptr<Material> tyre = Paint("Rival_Wheels", Color(0.08f, 0.08f, 0.08f, 1.0f));
 };
 
 
@@ -294,9 +273,26 @@ void BuildStreetLight(Scene& scene, GameObject* parent, int index, const Vector3
     box->size = Vector3(0.35f, 6.0f, 0.35f);
     box->center = Vector3(0, 3.0f, 0);
     GameObject* pole = scene.CreateObject("Pole", light);
-    AddLook(pole, BoxMesh("StreetLight_Pole", Vector3(0.25f, 6.0f, 0.25f), Vector3(0, 3.0f, 0)), looks.pole);
+    AddLook(pole, ProceduralMesh::Box(Vector3(0.25f, 6.0f, 0.25f), Vector3(0, 3.0f, 0)), looks.pole);
     GameObject* lamp = scene.CreateObject("Lamp", light);
-    AddLook(lamp, BoxMesh("StreetLight_Lamp", Vector3(0.6f, 0.25f, 1.2f), Vector3(0, 6.0f, 0.4f)), looks.lamp);
+    AddLook(lamp, ProceduralMesh::Box(Vector3(0.6f, 0.25f, 1.2f), Vector3(0, 6.0f, 0.4f)), looks.lamp);
+}
+
+// A plain body for a computer car: chassis, cabin and wheels, in its colour.
+void DressAiCar(Scene& scene, GameObject* car, const VehicleSpec& spec, std::shared_ptr<Material> paint,
+                const Looks& looks) {
+    GameObject* model = scene.CreateObject("Model", car);
+    GameObject* body = scene.CreateObject("Body", model);
+    body->transform().SetLocalPosition(Vector3(0, spec.groundClearance + spec.bodySize.y * 0.5f, 0));
+    AddLook(body, ProceduralMesh::Box(spec.bodySize), std::move(paint));
+    const Vector3 cabin{spec.bodySize.x * 0.82f, spec.bodySize.y * 0.6f, spec.bodySize.z * 0.45f};
+    GameObject* roof = scene.CreateObject("Roof", model);
+    roof->transform().SetLocalPosition(
+        Vector3(0, spec.groundClearance + spec.bodySize.y + cabin.y * 0.5f, -spec.bodySize.z * 0.08f));
+    AddLook(roof, ProceduralMesh::Box(cabin), looks.glass);
+    if (GameObject* wheels = car->Find("Wheels"))
+        for (GameObject* pivot : wheels->children())
+            AddLook(scene.CreateObject("Wheel", pivot), ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth), looks.tyre);
 }
 
 struct Context {
@@ -361,7 +357,7 @@ void BuildZone(Context& c, int level, const Json& j, const std::string& field, c
     RegisterTextSprite(start->reward, "Reward " + std::to_string(start->Reward) + " coins", Color(1, 0.85f, 0.2f, 1));
     RegisterTextSprite(start->description, task, Color(0.85f, 0.95f, 1, 1));
     GameObject* glow = c.scene.CreateObject("Glow", zone);
-    AddLook(glow, BoxMesh("LevelStart_Glow", Vector3(size.x, 0.05f, size.z), Vector3(0, 0.03f, 0)), c.looks.zone);
+    AddLook(glow, ProceduralMesh::Box(Vector3(size.x, 0.05f, size.z), Vector3(0, 0.03f, 0)), c.looks.zone);
 }
 
 void BuildRoute(Context& c, int level, const Json& j, const std::string& field, const Frame& frame, GameObject* holder) {
@@ -401,10 +397,10 @@ void BuildRoute(Context& c, int level, const Json& j, const std::string& field, 
         gate->AddComponent<CollisionCheck>()->GP = c.gp;
         TriggerBox(gate, gateSize);
         GameObject* arrow = c.scene.CreateObject("Arrow", gate);
-        AddLook(arrow, BoxMesh("Gate_Arrow", Vector3(1.2f, 1.2f, 2.4f), Vector3(0, gateSize.y + 1.0f, 0)), c.looks.gate);
+        AddLook(arrow, ProceduralMesh::Box(Vector3(1.2f, 1.2f, 2.4f), Vector3(0, gateSize.y + 1.0f, 0)), c.looks.gate);
         for (float side : {-1.0f, 1.0f}) {
             GameObject* post = c.scene.CreateObject(side < 0 ? "PostLeft" : "PostRight", gate);
-            AddLook(post, BoxMesh("Gate_Post", Vector3(0.4f, gateSize.y, 0.4f), Vector3(side * gateSize.x * 0.5f, gateSize.y * 0.5f, 0)),
+            AddLook(post, ProceduralMesh::Box(Vector3(0.4f, gateSize.y, 0.4f), Vector3(side * gateSize.x * 0.5f, gateSize.y * 0.5f, 0)),
                     c.looks.gatePost);
         }
     }
@@ -450,7 +446,7 @@ void BuildTutorial(Context& c, int level, const Json& j, const std::string& fiel
         int count = static_cast<int>(i + 1);
         marker->AddComponent<PlayerTrigger>()->onPlayerEnter.AddListener([tutorial, count] { tutorial->ShowInstruction(count); });
         GameObject* band = c.scene.CreateObject("Band", marker);
-        AddLook(band, BoxMesh("Tutorial_Marker", Vector3(40, 0.05f, 2), Vector3(0, 0.03f, 0)), c.looks.tutorial);
+        AddLook(band, ProceduralMesh::Box(Vector3(40, 0.05f, 2), Vector3(0, 0.03f, 0)), c.looks.tutorial);
     }
     // The tutorial is an objective of its level, but it starts only once per
     // scene: played again (from its zone, or after leaving it), the level
@@ -514,6 +510,7 @@ void BuildAiCar(Context& c, int level, const Json& j, const std::string& field, 
     float heading = Mathf::ToEuler(frame.Turn(NumberOr(j, field, "yaw", 0))).y;
     GameObject* car = BuildVehicle(c.scene, spec, "EnemyCar_" + std::to_string(level), holder);
     car->tag = "EnemyCar";
+    DressAiCar(c.scene, car, spec, level <= 15 ? c.looks.runaway : c.looks.rival, c.looks);
     car->transform().SetPosition(start);
     car->transform().SetEulerAngles(Vector3(0, heading, 0));
     auto* ai = car->AddComponent<AiVehicleController>();
@@ -554,7 +551,7 @@ void BuildFinish(Context& c, int level, const Json& j, const std::string& field,
     TriggerBox(line, size);
     line->AddComponent<RaceFinish>()->GP = c.gp;
     GameObject* band = c.scene.CreateObject("Band", line);
-    AddLook(band, BoxMesh("FinishLine_Band", Vector3(size.x, 0.05f, 1.5f), Vector3(0, 0.03f, 0)), c.looks.finish);
+    AddLook(band, ProceduralMesh::Box(Vector3(size.x, 0.05f, 1.5f), Vector3(0, 0.03f, 0)), c.looks.finish);
 }
 
 void BuildLevel(Context& c, const Json& j, const std::string& field) {
