@@ -1,17 +1,21 @@
 // The OpenGL renderer on Mesa's software rasteriser: materials drawn from
 // their properties, per-renderer instances, sub-meshes, the UI pass and
 // screenshots. Each test builds a tiny scene and reads the frame back.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIInput.h"
 #include "render/RenderTestSupport.h"
 
 using namespace RenderTestSupport;
@@ -332,4 +336,48 @@ TEST_F(GLRendererTest, SunCastsShadowsFromCastersOnly) {
     blocker->castShadows = false;
     Picture q = Again();
     EXPECT_NEAR(Luma(q.At(Screen({0, 0, -0.9f}))), Luma(q.At(open)), 0.03f);
+}
+
+TEST_F(GLRendererTest, SdlMouseEventsClickTheButtonDrawnThere) {
+    int clicks = 0;
+    Image* img = nullptr;
+    build = [&](Scene& s) {
+        GameObject* c = s.CreateObject("Canvas");
+        c->AddComponent<RectTransform>()->Stretch();
+        c->AddComponent<Canvas>()->referenceResolution = {320, 240};
+        GameObject* b = s.CreateObject("Button", c);
+        auto* rt = b->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {200, 40};
+        rt->sizeDelta = {80, 40};
+        img = b->AddComponent<Image>();
+        img->color = Color(0, 1, 0, 1);
+        b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    };
+    Picture p = Frame();
+    ASSERT_TRUE(Near(p.At(240, 180), {0, 1, 0, 1}, 0.01f)) << "drawn where it is hit-tested";
+    // The windowed run's path: SDL events into the devices, then the UI module.
+    auto frame = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 240;
+        e.button.y = 180;
+        SDL_PushEvent(&e);
+        engine.beginFrame = [&] {
+            SDL_Event in;
+            while (SDL_PollEvent(&in)) InputDevices::HandleSdlEvent(in);
+            auto& ui = UIInputModule::Of(*SceneManager::GetActiveScene());
+            ui.Process(static_cast<float>(gl->width()), static_cast<float>(gl->height()));
+            gl->pressedWidget = ui.pressedObject();
+        };
+        engine.Step(1.0f / 60);
+        engine.beginFrame = nullptr;
+    };
+    frame(SDL_MOUSEBUTTONDOWN);
+    Color pressed = Read(*gl).At(240, 180);
+    EXPECT_LT(pressed.g, 0.9f) << "drawn pressed while held";
+    frame(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(clicks, 1);
+    Input::Reset();
 }
