@@ -13,6 +13,19 @@
 //   Varn_GameController* controller - Levels[n-1].LevelObject for level n
 //   GameObject* canvas           - the HUD canvas (tutorial message panel)
 // and the scene's PhysicsWorld (colliders join it by themselves).
+//
+// routes.json: "levels", one entry per level, coordinates in the frame of
+// the level's spawn point on the ground (x right, y up, z ahead, metres):
+//   level, reward, and the kind flags drift/levelDrift/stunt/timeTrial;
+//   zone {offset, size}            -> LevelStart_N under LevelStartPoints
+//   route [[x,y,z] | {at, speed}]  -> Route_N / Anchor_N_K / Gate_N_K
+//   driftArena {at, radius}        -> where the autopilot slides
+//   tutorial {messages, markers}   -> GameTutorial and TutorialMarker_N_K
+//   ramps [{at, yaw, length, width, height}]
+//   enemy {start, yaw, waypoints, cruiseSpeed, cornerSpeed, loop, ratings}
+//   finish {at, yaw, size}         -> FinishLine_N with RaceFinish
+//   autopilot {kind: follow|ram, points, loop}
+// and "map" in world coordinates: streetLights [[x,y,z]], ramps.
 #include <string>
 
 class Scene;
