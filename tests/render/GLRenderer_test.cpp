@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cmath>
 
@@ -14,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
+#include "engine/render/TextureFile.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIInput.h"
 #include "render/RenderTestSupport.h"
@@ -380,4 +382,20 @@ TEST_F(GLRendererTest, SdlMouseEventsClickTheButtonDrawnThere) {
     frame(SDL_MOUSEBUTTONUP);
     EXPECT_EQ(clicks, 1);
     Input::Reset();
+}
+
+TEST(TextureFile, ReadsPicturesAndNamesWhatIsWrong) {
+    std::string path = RenderTestSupport::OutputDir() + "/texture_file_test.png";
+    const unsigned char px[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 128};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 1, 4, px, 8));
+    std::string error;
+    auto t = LoadTextureFile(path, &error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(t->width, 2);
+    EXPECT_EQ(t->height, 1);
+    EXPECT_EQ(t->pixels, std::vector<unsigned char>(px, px + 8));
+    EXPECT_EQ(LoadTextureFile("/nonexistent/icon.png", &error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/icon.png"), std::string::npos);
+    EXPECT_EQ(LoadTextureFile(__FILE__, &error), nullptr);
+    EXPECT_NE(error.find("not a picture"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Application.h"
@@ -419,7 +420,18 @@ void GLRenderer::Render(Scene& scene) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(m_window);
     }
-    if (m_frame % 120 == 0) Evict();
+    if (m_frame % 120 == 0) {
+        Evict();
+        // A GL error means a renderer fault; say so once rather than every frame.
+        GLenum err = glGetError();
+        static bool reported = false;
+        if (err != GL_NO_ERROR && !reported) {
+            reported = true;
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04x", err);
+            Log::Error(std::string("Renderer: OpenGL error ") + code + " while drawing " + scene.name());
+        }
+    }
 }
 
 void GLRenderer::Evict() {
