@@ -2,11 +2,14 @@
 
 #include "gameplay/GamePlayWork.h"
 #include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
 
 void CarEnable::OnEnable() {
     transform().SetPosition(startpos);
     transform().SetEulerAngles(startRot);
+    // Back at the start it stands still, whatever speed it was hidden at.
+    if (auto* vehicle = GetComponent<VehicleController>()) vehicle->Stop();
     auto* ai = GetComponent<AiVehicleController>();
     if (!ai) return;
     ai->WaypointIndex = 0;

@@ -15,6 +15,7 @@ protected:
             level = s.CreateObject("Level_14");
             GameObject* o = s.CreateObject("EnemyCar", level);
             o->tag = "EnemyCar";
+            opponentCar = o->AddComponent<VehicleController>();
             ai = o->AddComponent<AiVehicleController>();
             reset = o->AddComponent<CarEnable>();
             reset->GP = gp;
@@ -25,6 +26,7 @@ protected:
     }
     GameObject* level = nullptr;
     AiVehicleController* ai = nullptr;
+    VehicleController* opponentCar = nullptr;
     CarEnable* reset = nullptr;
 };
 
@@ -34,6 +36,7 @@ TEST_F(Opponent, ShowingTheLevelResetsPoseAndRouteAndChasesOnlyOnFifteen) {
         GameManager::Instance().CurrentLevel = lvl;
         ai->ChaseTarget = nullptr;
         ai->WaypointIndex = 5;
+        opponentCar->Speed = 80;
         ai->transform().SetPosition(Vector3(-300, 2, 7));
         ai->transform().SetEulerAngles(Vector3(0, 10, 0));
         level->SetActive(true);
@@ -41,6 +44,7 @@ TEST_F(Opponent, ShowingTheLevelResetsPoseAndRouteAndChasesOnlyOnFifteen) {
         EXPECT_NEAR(glm::distance(p, Vector3(10, 0, 20)), 0.0f, 1e-4f);
         EXPECT_NEAR(ai->transform().eulerAngles().y, 90.0f, 1e-3f);
         EXPECT_EQ(ai->WaypointIndex, 0);
+        EXPECT_EQ(opponentCar->Speed, 0.0f) << "it stands at its start";
         EXPECT_EQ(ai->ChaseTarget, lvl == 15 ? car : nullptr);
         level->SetActive(false);
     }
