@@ -85,6 +85,8 @@ void BuildRenderTest(Scene& s) {
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 50;
     camera->backgroundColor = Color(0.45f, 0.62f, 0.85f, 1);
+    camera->fogStart = 25;
+    camera->fogEnd = 90;
     cam->transform().SetPosition({4.3f, 2.1f, 4.6f});
     cam->transform().LookAt({0, 0.55f, -0.3f});
 
@@ -94,9 +96,9 @@ void BuildRenderTest(Scene& s) {
     light->intensity = 1.0f;
     sun->transform().SetEulerAngles({50, -35, 0});
 
-    Part(s, "Ground", nullptr, PM::Plane({80, 80}, {16, 16}), {0, -0.01f, 0},
+    Part(s, "Ground", nullptr, PM::Plane({200, 200}, {40, 40}), {0, -0.01f, 0},
          {Mat("Ground_Grass", Color::White(), PT::Grass())});
-    Part(s, "Road", nullptr, PM::RoadStrip({{0, 0, -40}, {0, 0, 0}, {0, 0, 40}}, 8, 8), {0, 0, 0},
+    Part(s, "Road", nullptr, PM::RoadStrip({{0, 0, -100}, {0, 0, 0}, {0, 0, 100}}, 8, 8), {0, 0, 0},
          {Mat("Road_Asphalt", Color::White(), PT::Asphalt())});
 
     GameObject* car = BuildCar(s);

@@ -399,3 +399,17 @@ TEST(TextureFile, ReadsPicturesAndNamesWhatIsWrong) {
     EXPECT_EQ(LoadTextureFile(__FILE__, &error), nullptr);
     EXPECT_NE(error.find("not a picture"), std::string::npos);
 }
+
+TEST_F(GLRendererTest, FogFadesFarThingsIntoTheSky) {
+    build = [](Scene& s) {
+        Quad(s, "near", {-1, 0, 5}, {1, 1, 0.1f}, Unlit({1, 0, 0, 1}));
+        Quad(s, "far", {30, 0, 100}, {20, 20, 0.1f}, Unlit({1, 0, 0, 1}));
+    };
+    Picture clear = Frame();
+    camera->fogStart = 10;
+    camera->fogEnd = 60;
+    Picture fogged = Again();
+    EXPECT_TRUE(Near(clear.At(Screen({30, 0, 100})), {1, 0, 0, 1}, 0.01f));
+    EXPECT_TRUE(Near(fogged.At(Screen({30, 0, 100})), kBackground, 0.01f)) << "past the fog's end";
+    EXPECT_TRUE(Near(fogged.At(Screen({-1, 0, 5})), {1, 0, 0, 1}, 0.01f)) << "before its start";
+}

@@ -603,6 +603,9 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glUniform3f(m_mesh.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
     glUniform3f(m_mesh.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
     glUniform3f(m_mesh.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+    bool fog = camera.fogEnd > camera.fogStart;
+    glUniform3f(m_mesh.U("uFog"), camera.fogStart, camera.fogEnd, fog ? 1.0f : 0.0f);
+    glUniform3f(m_mesh.U("uFogColor"), bg.r, bg.g, bg.b);
     glUniform1i(m_mesh.U("uPointCount"), static_cast<int>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         Vector3 p = points[i]->transform().position();
@@ -630,6 +633,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         Color em = m.GetColor("_EmissionColor");  // black when unset
         glUniform3f(m_mesh.U("uEmission"), em.r, em.g, em.b);
         glUniform1i(m_mesh.U("uUnlit"), m.shader == "Unlit" || m.shader == "Additive" ? 1 : 0);
+        glUniform1i(m_mesh.U("uAdditive"), m.shader == "Additive" ? 1 : 0);
         glUniform1f(m_mesh.U("uMetallic"), m.GetFloat("_Metallic", 0));
         float gloss = m.GetFloat("_Glossiness", m.GetFloat("_Metallic", 0) > 0.5f ? 0.85f : 0.5f);
         glUniform1f(m_mesh.U("uGloss"), gloss);

@@ -64,6 +64,9 @@ uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform int uHasShadow;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+uniform int uAdditive;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
@@ -91,10 +94,17 @@ vec3 Environment(vec3 dir) {
     return y >= 0.0 ? up : down;
 }
 
+vec4 Fogged(vec3 color, float alpha) {
+    if (uFog.z == 0.0) return vec4(color, alpha);
+    float f = clamp((length(uCamPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    // Added light fades away; everything else fades into the sky.
+    return uAdditive != 0 ? vec4(color * (1.0 - f), alpha) : vec4(mix(color, uFogColor, f), alpha);
+}
+
 void main() {
     vec4 albedo = texture(uMainTex, vUV) * vec4(uColor.rgb, clamp(uColor.a, 0.0, 1.0));
     if (uUnlit != 0) {
-        fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+        fragColor = Fogged(albedo.rgb + uEmission, albedo.a);
         return;
     }
     vec3 n = normalize(vNormal);
@@ -134,7 +144,7 @@ void main() {
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     vec3 env = Environment(r);
     color += env * (metal * (albedo.rgb * 0.55 + 0.12) + fresnel * mix(0.12, 0.4, metal) * gloss);
-    fragColor = vec4(color + uEmission, albedo.a);
+    fragColor = Fogged(color + uEmission, albedo.a);
 }
 )";
 

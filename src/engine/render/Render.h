@@ -115,6 +115,9 @@ public:
     float farClip = 2000.0f;
     Color backgroundColor{0.45f, 0.62f, 0.85f, 1.0f};
     int depth = 0;
+    // Distance fog into the background colour, from fogStart to fogEnd
+    // metres (the open map's horizon); off while fogEnd <= fogStart.
+    float fogStart = 0.0f, fogEnd = 0.0f;
     static Camera* main();
 
     // World to camera space (the camera looks along its +Z) and the
