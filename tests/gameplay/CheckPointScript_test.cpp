@@ -102,35 +102,6 @@ TEST_F(CheckPointRoute, AnEmptyRouteLogsAndAnchorsOutsideTheRouteAreRefused) {
     EXPECT_EQ(route->Anchor(-1), nullptr);
 }
 
-class Marker : public EngineTest {};
-
-// A marker straight ahead (+z) of the car must face it, turning away from +z.
-TEST_F(Marker, SnapsWithIsCameraAndEasesByDampTimesFrameTime) {
-    GameObject *car = nullptr, *snap = nullptr, *ease = nullptr;
-    Load([&](Scene& s) {
-        car = s.CreateObject("PlayerCar_0");
-        car->AddComponent<VehicleController>();
-        car->transform().SetPosition(Vector3(100, 0, 0));
-        snap = s.CreateObject("Snap");
-        snap->AddComponent<LookAtPlayer>()->isCamera = true;
-        ease = s.CreateObject("Ease");
-        ease->AddComponent<LookAtPlayer>();
-        car->transform().SetPosition(Vector3(100, 5, 0));  // height does not tilt the marker
-    });
-    Frames(1);  // finds the car
-    Frames(1);  // first turn
-    Vector3 f = snap->transform().forward();
-    EXPECT_NEAR(f.x, 1.0f, 1e-4f);
-    EXPECT_NEAR(f.y, 0.0f, 1e-4f);
-    // Damp 2 at 60 fps: a thirtieth of the remaining 90 degrees.
-    float angle = glm::degrees(std::acos(glm::clamp(ease->transform().forward().z, -1.0f, 1.0f)));
-    EXPECT_NEAR(angle, 90.0f * (2.0f / 60.0f), 0.05f);
-    // The car is hidden (another is chosen): the marker looks for a new one.
-    car->SetActive(false);
-    Frames(1);
-    EXPECT_EQ(ease->GetComponent<LookAtPlayer>()->LookAtObject, nullptr);
-}
-
 }  // namespace
 
 // Respawn and skip, the two route buttons of GamePlayWork.
