@@ -272,3 +272,21 @@ TEST_F(UITest, ANestedCanvasWithItsOwnOrderDrawsOnTop) {
     EXPECT_EQ(CanvasesInDrawOrder(scene()).size(), 1u);
     EXPECT_EQ(UIRaycast(scene(), {100, 620}, 1280, 720), button);
 }
+
+TEST_F(UITest, TiledImagesRepeatTheirPicture) {
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 32;
+    tex->pixels.assign(32 * 32 * 4, 255);
+    Image* img = nullptr;
+    build = [&](Scene&) {
+        img = Rect("Tiles", nullptr, {0, 0}, {128, 64})->AddComponent<Image>();
+        img->type = Image::Type::Tiled;
+        img->texture = tex.get();
+    };
+    Load();
+    UIDrawList list;
+    BuildUIDrawList(scene(), 1280, 720, list);
+    ASSERT_EQ(list.vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(list.vertices[2].uv.x, 4.0f);
+    EXPECT_FLOAT_EQ(std::max(list.vertices[0].uv.y, list.vertices[2].uv.y), 2.0f);
+}

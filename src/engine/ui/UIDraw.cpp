@@ -170,6 +170,12 @@ void DrawImage(Painter& p, const Image& img, const RectTransform::Rect& r, Color
         p.Sliced(r, *sprite, c);
         return;
     }
+    if (img.type == Image::Type::Tiled && tex && tex->width > 0 && tex->height > 0 &&
+        tex->wrap == Texture::Wrap::Repeat) {
+        // One texture pixel per canvas unit, repeated over the rect.
+        p.Rect(r.x, r.y, r.w, r.h, {0, 0}, {r.w / tex->width, r.h / tex->height}, c, tex);
+        return;
+    }
     p.Rect(r.x, r.y, r.w, r.h, {0, 0}, {1, 1}, c, tex);
 }
 
