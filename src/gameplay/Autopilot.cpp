@@ -95,7 +95,7 @@ bool Autopilot::DriftWanted() const {
     const GameManager& gm = GameManager::Instance();
     auto* route = CheckPointScript::Instance;
     if (!gm.DriftLevel || gm.LevelDrift <= 0 || !route) return false;
-    // Drift on the way, but leave the last gate until the meter is full.
+    // Gates first; with only the last one ahead, slide until the meter is full.
     if (route->current + 1 < route->CheckpointCount()) return false;
     auto* score = GetComponent<CarScript>();
     return score && score->TotalDrift < gm.LevelDrift;
