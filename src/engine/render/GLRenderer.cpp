@@ -462,7 +462,6 @@ void GLRenderer::DrawScene(Scene& scene) {
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) {
         glClearColor(0, 0, 0, 1);
-        glClearDepth(1.0);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
@@ -473,8 +472,7 @@ void GLRenderer::DrawScene(Scene& scene) {
 void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
+    glDepthMask(GL_TRUE);  // depth clears to its default 1.0 (glClearDepth is not in OpenGL ES)
     glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
 
     float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
@@ -560,7 +558,6 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 
         glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-        glClearDepth(1.0);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
