@@ -174,3 +174,30 @@ TEST_F(ActivationTest, DestroyingOneComponentLeavesTheObject) {
     ASSERT_EQ(o->GetComponents<Recorder>().size(), 1u);
     EXPECT_EQ(o->GetComponent<Recorder>()->id, "A2");
 }
+
+namespace {
+// Counts its active children when enabled, as a route counting its markers does.
+class ChildCounter : public Component {
+public:
+    int seen = -1;
+    void OnEnable() override {
+        seen = 0;
+        for (auto* c : gameObject()->children()) seen += c->activeInHierarchy() ? 1 : 0;
+    }
+};
+}  // namespace
+
+TEST_F(ActivationTest, AnOnEnableSeesItsChildrenAlreadyActive) {
+    GameObject* route = nullptr;
+    ChildCounter* counter = nullptr;
+    Load([&](Scene& s) {
+        route = s.CreateObject("Route");
+        counter = route->AddComponent<ChildCounter>();
+        s.CreateObject("M1", route);
+        s.CreateObject("M2", route)->SetActive(false);
+        s.CreateObject("M3", route);
+        route->SetActive(false);
+    });
+    route->SetActive(true);
+    EXPECT_EQ(counter->seen, 2);
+}

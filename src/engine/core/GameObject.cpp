@@ -28,31 +28,40 @@ void GameObject::SetActive(bool active) {
     if (now != m_activeInHierarchy) PropagateActivity(now);
 }
 
+// The whole subtree takes its new activity first, then the hooks run parents
+// before children, so an OnEnable already sees its children active.
 void GameObject::PropagateActivity(bool becameActive) {
-    m_activeInHierarchy = becameActive;
-    const bool live = m_scene->loaded();
-    // Index loop: a hook may add components to this object.
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component* c = m_components[i].get();
-        if (c->m_destroyed) continue;
-        if (becameActive) {
-            if (!live) continue;
-            if (!c->m_awoken) {
-                c->m_awoken = true;
-                c->Awake();
-                if (!m_activeInHierarchy) return;  // Awake hid us again
-            }
-            if (c->m_enabled && !c->m_live) m_scene->ComponentGoesLive(c);
-        } else {
-            if (c->m_live) m_scene->ComponentGoesDead(c);
-            m_scene->StopSequencesOf(c);
-        }
-        if (m_activeInHierarchy != becameActive) return;  // a hook flipped us back
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->m_activeInHierarchy == becameActive) continue;
+        o->m_activeInHierarchy = becameActive;
+        changed.push_back(o);
+        for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it)
+            if ((*it)->m_activeSelf) stack.push_back(*it);
     }
-    auto kids = m_children;  // a hook may reparent
-    for (GameObject* child : kids) {
-        if (child->m_parent != this || !child->m_activeSelf) continue;
-        if (child->m_activeInHierarchy != becameActive) child->PropagateActivity(becameActive);
+    const bool live = m_scene->loaded();
+    for (GameObject* o : changed) {
+        // Index loop: a hook may add components to this object.
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            if (o->m_activeInHierarchy != becameActive) break;  // a hook flipped it back
+            Component* c = o->m_components[i].get();
+            if (c->m_destroyed) continue;
+            if (becameActive) {
+                if (!live) continue;
+                if (!c->m_awoken) {
+                    c->m_awoken = true;
+                    c->Awake();
+                    if (!o->m_activeInHierarchy) break;  // Awake hid it again
+                }
+                if (c->m_enabled && !c->m_live) m_scene->ComponentGoesLive(c);
+            } else {
+                if (c->m_live) m_scene->ComponentGoesDead(c);
+                m_scene->StopSequencesOf(c);
+            }
+        }
     }
 }
 
