@@ -43,10 +43,41 @@ expect-log "Show Ad Called ----------> Sequence ID : 5 | Scene : Rewarded Video"
 expect active AdVideo
 ad watch
 expect inactive Canvas/OfferWall
-# Reset: the progress file before and after.
+# The progress file before a drive.
 print-progress
-set SaveData.Coins 2500
-set SaveData.Level 4
+# Onto the open map with car 0: drive into level 1's start zone, start it,
+# let the autopilot drive the checkpoint route, and win it.
+set GameManager.CurrentPlayer 0
+scene GamePlay
+expect active PlayerCar_0
+teleport **/LevelStart_1
+wait-until active **/LevelStartScreen within 2
+expect GameManager.CurrentLevel == 1
+press **/LevelStartScreen/StartBtn
+wait 5.8
+autopilot route
+wait-until active **/LevelComplete within 120
+autopilot off
+expect SaveData.Level == 2
+expect SaveData.Coins >= 500
+wait-until Time.timeScale == 0 within 4
+press **/LevelComplete/NextLevel
+expect active LevelStartPoints
+# Level 2 is a drift level: the zone says so before it starts.
+teleport **/LevelStart_2
+wait-until active **/LevelStartScreen within 2
+expect GameManager.DriftLevel == true
+press **/LevelStartScreen/StartBtn
+wait 5.8
+expect active **/driftMeter
+# Back to the menu from the pause menu: the reward is in the file.
+press **/HUD/PauseGame
+expect Time.timeScale == 0
+press **/PauseMenu/MainMenu
+wait-until scene == MainMenu within 5
+frames 1
+print-progress
+# Reset: a new game replaces the won level and its coins.
 press Canvas/MainPanel/ResetSaveData
 expect SaveData.Coins == 0
 expect SaveData.Level == 1
