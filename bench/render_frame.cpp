@@ -12,7 +12,7 @@
 #include "scenes/RenderTestScene.h"
 
 namespace {
-void RenderScene(benchmark::State& state, const char* scene, bool shadows) {
+void RenderScene(benchmark::State& state, const char* scene, bool shadows, int msaa) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine engine;
     GLRendererOptions o;
@@ -20,6 +20,7 @@ void RenderScene(benchmark::State& state, const char* scene, bool shadows) {
     o.height = 720;
     o.hidden = true;
     o.vsync = false;
+    o.msaaSamples = msaa;
     std::string error;
     auto r = GLRenderer::Create(o, &error);
     if (!r) {
@@ -46,7 +47,10 @@ void RenderScene(benchmark::State& state, const char* scene, bool shadows) {
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(RenderScene, RenderTest, "RenderTest", true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(RenderScene, RenderTestNoShadows, "RenderTest", false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(RenderScene, UITest, "UITest", true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The game's settings (shadows, 4x multisampling), then each switched off.
+BENCHMARK_CAPTURE(RenderScene, RenderTest, "RenderTest", true, 4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, RenderTestNoMsaa, "RenderTest", true, 1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, RenderTestNoShadows, "RenderTest", false, 4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, UITest, "UITest", true, 4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, UITestNoMsaa, "UITest", true, 1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_MAIN();

@@ -108,6 +108,9 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m_samples = std::clamp(o.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -186,6 +189,8 @@ GLRenderer::~GLRenderer() {
         glDeleteVertexArrays(1, &m_uiVao);
         glDeleteBuffers(1, &m_uiVbo);
         glDeleteBuffers(1, &m_uiIbo);
+        if (m_resolveFbo && m_resolveFbo != m_fbo) glDeleteFramebuffers(1, &m_resolveFbo);
+        if (m_resolveRb) glDeleteRenderbuffers(1, &m_resolveRb);
         if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
         if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
         if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
@@ -281,17 +286,31 @@ bool GLRenderer::EnsureTarget() {
     Application::screenWidth = w;
     Application::screenHeight = h;
     if (m_fbo && w == m_targetW && h == m_targetH) return true;
+    if (m_resolveFbo && m_resolveFbo != m_fbo) glDeleteFramebuffers(1, &m_resolveFbo);
+    m_resolveFbo = 0;
     if (!m_fbo) glGenFramebuffers(1, &m_fbo);
     if (!m_colorRb) glGenRenderbuffers(1, &m_colorRb);
     if (!m_depthRb) glGenRenderbuffers(1, &m_depthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples > 1 ? m_samples : 0, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples > 1 ? m_samples : 0, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    m_resolveFbo = m_fbo;
+    if (m_samples > 1 && status == GL_FRAMEBUFFER_COMPLETE) {
+        if (!m_resolveRb) glGenRenderbuffers(1, &m_resolveRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_resolveRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveRb);
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        m_resolveFbo = fbo;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_targetW = w;
     m_targetH = h;
@@ -413,8 +432,13 @@ void GLRenderer::Render(Scene& scene) {
     DrawScene(scene);
     DrawUI(scene);
     m_drawn = true;
-    if (present) {
+    if (m_resolveFbo != m_fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (present) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -706,7 +730,7 @@ bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
     w = m_targetW;
     h = m_targetH;
     std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

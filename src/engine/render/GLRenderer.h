@@ -26,6 +26,7 @@ struct GLRendererOptions {
     std::string title = "Tarmac";
     bool hidden = false;  // no visible window (tests, benchmarks)
     bool vsync = true;
+    int msaaSamples = 4;  // smooth edges; 1 turns it off
 };
 
 class GLRenderer : public Renderer {
@@ -109,6 +110,10 @@ private:
     int m_width = 0, m_height = 0;
     int m_targetW = 0, m_targetH = 0;
     unsigned m_fbo = 0, m_colorRb = 0, m_depthRb = 0;
+    // With multisampling the frame is drawn into m_fbo and resolved here;
+    // without, m_resolveFbo is m_fbo. Screenshots read the resolved frame.
+    unsigned m_resolveFbo = 0, m_resolveRb = 0;
+    int m_samples = 1;
     Program m_mesh, m_ui, m_shadow;
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;
