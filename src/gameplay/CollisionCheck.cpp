@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/ui/UI.h"
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
@@ -14,16 +13,6 @@
 #include "progress/Varn_SaveLoad.h"
 
 namespace {
-// The collider's own object, or its car body when the collider sits on an
-// untagged part of the car.
-GameObject* TaggedObject(Collider& c) {
-    GameObject* o = c.gameObject();
-    if (o->CompareTag("Untagged") && c.attachedRigidbody()) return c.attachedRigidbody()->gameObject();
-    return o;
-}
-}  // namespace
-
-namespace {
 GameObject* ObjectOf(GameObject* o) { return o; }
 GameObject* ObjectOf(Component* c) { return c ? c->gameObject() : nullptr; }
 void Show(LookAtPlayer* marker, bool on) {
@@ -31,7 +20,7 @@ void Show(LookAtPlayer* marker, bool on) {
 }
 }  // namespace
 
-void CollisionCheck::OnTriggerEnter(Collider& other) { Entered(TaggedObject(other)); }
+void CollisionCheck::OnTriggerEnter(Collider& other) { Entered(other.taggedObject()); }
 
 void CollisionCheck::Entered(GameObject* other) {
     if (!other || !other->CompareTag("Player")) return;

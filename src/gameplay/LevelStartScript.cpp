@@ -1,19 +1,8 @@
 #include "gameplay/LevelStartScript.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/ui/UI.h"
 #include "progress/GameManager.h"
-
-namespace {
-// The collider's own object, or its car body when the collider sits on an
-// untagged part of the car.
-GameObject* TaggedObject(Collider& c) {
-    GameObject* o = c.gameObject();
-    if (o->CompareTag("Untagged") && c.attachedRigidbody()) return c.attachedRigidbody()->gameObject();
-    return o;
-}
-}  // namespace
 
 LevelStartScript* LevelStartScript::Instance = nullptr;
 
@@ -31,8 +20,8 @@ void LevelStartScript::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void LevelStartScript::OnTriggerEnter(Collider& other) { Entered(TaggedObject(other)); }
-void LevelStartScript::OnTriggerExit(Collider& other) { Left(TaggedObject(other)); }
+void LevelStartScript::OnTriggerEnter(Collider& other) { Entered(other.taggedObject()); }
+void LevelStartScript::OnTriggerExit(Collider& other) { Left(other.taggedObject()); }
 
 void LevelStartScript::Entered(GameObject* other) {
     if (!other || !other->CompareTag("Player")) return;

@@ -6,17 +6,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
 
-namespace {
-// The collider's own object, or its car body when the collider sits on an
-// untagged part of the car.
-GameObject* TaggedObject(Collider& c) {
-    GameObject* o = c.gameObject();
-    if (o->CompareTag("Untagged") && c.attachedRigidbody()) return c.attachedRigidbody()->gameObject();
-    return o;
-}
-}  // namespace
-
-void RaceFinish::OnTriggerEnter(Collider& other) { Entered(TaggedObject(other)); }
+void RaceFinish::OnTriggerEnter(Collider& other) { Entered(other.taggedObject()); }
 
 void RaceFinish::Entered(GameObject* other) {
     if (!other || m_decided) return;

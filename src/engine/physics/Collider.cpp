@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 Collider::Collider() = default;
 
@@ -26,4 +27,10 @@ void Collider::OnEnable() { PhysicsWorld::Of(scene())->Enlist(this); }
 
 void Collider::OnDisable() {
     if (m_world) m_world->Withdraw(this);
+}
+
+GameObject* Collider::taggedObject() const {
+    GameObject* o = gameObject();
+    if (o->CompareTag("Untagged") && attachedRigidbody()) return attachedRigidbody()->gameObject();
+    return o;
 }

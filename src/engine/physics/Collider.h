@@ -27,6 +27,9 @@ public:
 
     // The body this collider belongs to, null for static geometry.
     Rigidbody* attachedRigidbody() const;
+    // The object whose tag names what was hit: the collider's own, or its
+    // body's when the collider sits on an untagged part (a car's wheel arch).
+    GameObject* taggedObject() const;
     // Changes of the shape's fields, center or isTrigger are picked up
     // before the next step (the collider rejoins with a fresh id, so a
     // trigger reports its overlaps anew); Refresh does it at once.
