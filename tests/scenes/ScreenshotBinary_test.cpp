@@ -1,0 +1,56 @@
+// End to end: the built `tarmac` opens its window on SDL's offscreen driver
+// (EGL on Mesa, no X server), renders frames and writes the PNG.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+std::string Out(const std::string& name) {
+    std::string dir = std::filesystem::current_path().string() + "/render-output";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
+int RunTarmac(const std::string& args, const std::string& log) {
+    // Leaks are checked by the in-process tests; Mesa's own at exit are not ours.
+    std::string cmd = "env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 TARMAC_DATA_DIR=" +
+                      Out("data") + " " + std::string(TARMAC_BINARY) + " " + args + " > " + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+}  // namespace
+
+TEST(ScreenshotBinary, FirstSceneRendersToAPng) {
+    std::string png = Out("first-scene-binary.png"), log = Out("first-scene-binary.log");
+    std::filesystem::remove(png);
+    ASSERT_EQ(RunTarmac("--frames 3 --width 640 --height 360 --screenshot " + png, log), 0) << "see " << log;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << png;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+    // A drawn screen, not an empty buffer: many distinct colours.
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 7) colours.insert(px[i * 3] << 16 | px[i * 3 + 1] << 8 | px[i * 3 + 2]);
+    EXPECT_GT(colours.size(), 20u);
+    stbi_image_free(px);
+}
+
+TEST(ScreenshotBinary, UnwritablePathFailsWithAMessage) {
+    std::string log = Out("bad-path-binary.log");
+    EXPECT_EQ(RunTarmac("--frames 1 --screenshot /nonexistent-dir/x.png", log), 1);
+    std::string text;
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+        char buf[4096];
+        size_t got = std::fread(buf, 1, sizeof buf, f);
+        text.assign(buf, got);
+        std::fclose(f);
+    }
+    EXPECT_NE(text.find("could not write the screenshot /nonexistent-dir/x.png"), std::string::npos) << text;
+}
