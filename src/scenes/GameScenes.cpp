@@ -45,10 +45,12 @@ ad watch
 expect inactive Canvas/OfferWall
 # The progress file before a drive.
 print-progress
-# Onto the open map with car 0: drive into level 1's start zone, start it,
-# let the autopilot drive the checkpoint route, and win it.
+# Play leads onto the open map (with car 0): drive into level 1's start
+# zone, start it, let the autopilot drive the checkpoint route, and win it.
 set GameManager.CurrentPlayer 0
-scene GamePlay
+press Canvas/MainPanel/PlayBtn
+wait-until scene == GamePlay within 1
+frames 1
 expect active PlayerCar_0
 teleport **/LevelStart_1
 wait-until active **/LevelStartScreen within 2

@@ -19,7 +19,8 @@ TEST(ShellConfigTest, ShippedSettingsLoadCleanly) {
     EXPECT_EQ(c.consent.PrivacyPolicyLink.rfind("https://", 0), 0u);
     EXPECT_EQ(c.splash.NextScene, Scenes::MainMenu);
     EXPECT_GT(c.splash.WaitTime, 0.0f);
-    EXPECT_EQ(c.mainMenu.NextScene, Scenes::PlayerSelection);
+    // Until the garage exists, Play leads straight onto the map.
+    EXPECT_EQ(c.mainMenu.NextScene, Scenes::GamePlay);
 }
 
 TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {
