@@ -113,7 +113,8 @@ inline std::string VideoDriver() {
 }
 
 inline std::string OutputDir() {
-    std::string dir = std::filesystem::current_path().string() + "/render-output";
+    // Beside the built binary, so pictures land in the build tree wherever the tests run from.
+    std::string dir = std::filesystem::path(TARMAC_BINARY).parent_path().string() + "/render-output";
     std::filesystem::create_directories(dir);
     return dir;
 }

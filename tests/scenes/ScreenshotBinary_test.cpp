@@ -12,7 +12,7 @@
 
 namespace {
 std::string Out(const std::string& name) {
-    std::string dir = std::filesystem::current_path().string() + "/render-output";
+    std::string dir = std::filesystem::path(TARMAC_BINARY).parent_path().string() + "/render-output";
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
 }
