@@ -2,11 +2,13 @@
 
 #include "scenes/EngineDemoScene.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/RenderTestScene.h"
 #include "scenes/ScriptBindings.h"
 #include "scenes/ShellScenes.h"
 
 void RegisterGameScenes() {
     RegisterEngineDemoScene();
+    RegisterTestScenes();  // "RenderTest", "UITest": look checks for screenshots
     RegisterShellScenes();
     RegisterGamePlayScene();
     RegisterProgressScriptValues();
