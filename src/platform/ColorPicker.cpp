@@ -52,39 +52,6 @@ RectTransform* Rect(GameObject* o, Vector2 aMin, Vector2 aMax, Vector2 pivot, Ve
 }
 }  // namespace
 
-Color HsvToRgb(float h, float s, float v, float alpha) {
-    h = h - std::floor(h);
-    s = Mathf::Clamp01(s);
-    v = Mathf::Clamp01(v);
-    float c = v * s, x = c * (1 - std::abs(std::fmod(h * 6, 2.0f) - 1)), m = v - c;
-    float r = 0, g = 0, b = 0;
-    switch (static_cast<int>(h * 6) % 6) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
-    }
-    return {r + m, g + m, b + m, alpha};
-}
-
-void RgbToHsv(const Color& c, float& h, float& s, float& v) {
-    float r = Mathf::Clamp01(c.r), g = Mathf::Clamp01(c.g), b = Mathf::Clamp01(c.b);
-    float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-    v = mx;
-    s = mx > 0 ? d / mx : 0;
-    if (d <= 0) {
-        h = 0;
-        return;
-    }
-    if (mx == r) h = std::fmod((g - b) / d, 6.0f);
-    else if (mx == g) h = (b - r) / d + 2;
-    else h = (r - g) / d + 4;
-    h /= 6;
-    if (h < 0) h += 1;
-}
-
 void ColorPicker::Awake() { Build(); }
 
 void ColorPicker::Build() {

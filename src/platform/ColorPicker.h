@@ -46,5 +46,3 @@ private:
 };
 
 // HSV (all 0..1) and RGB conversions of the picker.
-Color HsvToRgb(float h, float s, float v, float alpha = 1);
-void RgbToHsv(const Color& c, float& h, float& s, float& v);

@@ -81,20 +81,7 @@ Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 Color Grey(float g, float a = 1) { return {g, g, g, a}; }
-Color Hsv(float h, float s, float v, float a = 1) {
-    h = h - std::floor(h);
-    float c = v * s, x = c * (1 - std::abs(std::fmod(h * 6, 2.0f) - 1)), m = v - c;
-    float r = 0, g = 0, b = 0;
-    switch (static_cast<int>(h * 6) % 6) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
-    }
-    return {r + m, g + m, b + m, a};
-}
+Color Hsv(float h, float s, float v, float a = 1) { return HsvToRgb(h, s, v, a); }
 float Cover(float d, float soft = 0.004f) { return std::clamp(0.5f - d / soft, 0.0f, 1.0f); }
 float Fract(float x) { return x - std::floor(x); }
 

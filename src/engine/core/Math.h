@@ -21,6 +21,10 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
+// Hue, saturation and value in 0..1 (hue wraps).
+Color HsvToRgb(float h, float s, float v, float alpha = 1);
+void RgbToHsv(const Color& c, float& h, float& s, float& v);
+
 namespace Mathf {
 constexpr float Deg2Rad = 0.017453292519943295f;
 constexpr float Rad2Deg = 57.29577951308232f;
