@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputDevices.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/UIInput.h"
 #include "scenes/GameScenes.h"
 
@@ -93,8 +94,23 @@ int RunWindowed(const AppOptions& options) {
         return code;
     };
 
+    const std::string first = options.scene.empty() ? FirstSceneName() : options.scene;
+    // A script plays in the window too (its screenshot command then works);
+    // it chooses the first scene itself, so none is loaded here.
+    if (!options.script.empty()) {
+        engine->beginFrame = [gl] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) HandleAppEvent(e);
+        };
+        Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
+        ScriptRunner runner(*engine, options.fps, std::cout);
+        runner.startGame = [&] { SceneManager::LoadSceneNow(first); };
+        int code = runner.RunFile(options.script);
+        Log::SetConsoleEnabled(true);
+        return finish(code);
+    }
+
     if (!SceneManager::GetActiveScene()) {
-        std::string first = options.scene.empty() ? FirstSceneName() : options.scene;
         if (!SceneManager::LoadSceneNow(first)) {
             std::cerr << "tarmac: cannot load the scene \"" << first << "\"\n";
             return finish(2);

@@ -186,7 +186,8 @@ void RegisterTextSprite(const std::string& name, const std::string& text, Color 
                 const float u = g.u0 + (xx + 0.5f) / static_cast<float>(gw) * (g.u1 - g.u0);
                 const float v = g.v0 + (yy + 0.5f) / static_cast<float>(gh) * (g.v1 - g.v0);
                 const int ax = std::clamp(static_cast<int>(u * glyphs->width), 0, glyphs->width - 1);
-                const int ay = std::clamp(static_cast<int>(v * glyphs->height), 0, glyphs->height - 1);
+                // Atlas UVs count v upwards from the last pixel row.
+                const int ay = std::clamp(static_cast<int>((1.0f - v) * glyphs->height), 0, glyphs->height - 1);
                 const unsigned char cover = glyphs->pixels[(static_cast<size_t>(ay) * glyphs->width + ax) * 4 + 3];
                 unsigned char* px = &tex->pixels[(static_cast<size_t>(ty) * w + tx) * 4];
                 if (cover <= px[3]) continue;

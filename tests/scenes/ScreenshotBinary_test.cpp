@@ -54,3 +54,29 @@ TEST(ScreenshotBinary, UnwritablePathFailsWithAMessage) {
     }
     EXPECT_NE(text.find("could not write the screenshot /nonexistent-dir/x.png"), std::string::npos) << text;
 }
+
+TEST(ScreenshotBinary, AScriptPlaysInTheWindowAndItsScreenshotCommandWrites) {
+    std::string png = Out("script-level-start.png"), log = Out("script-window.log");
+    std::string script = Out("window-script.tarmac");
+    std::filesystem::remove(png);
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+        std::fprintf(f,
+                     "set GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/LevelStart_3\n"
+                     "wait-until active **/LevelStartScreen within 2\nscreenshot %s\n",
+                     png.c_str());
+        std::fclose(f);
+    }
+    ASSERT_EQ(RunTarmac("--width 640 --height 360 --script " + script, log), 0) << "see " << log;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << png;
+    // The start screen's green Start button sits below the middle.
+    bool green = false;
+    for (int y = h / 2; y < h && !green; ++y)
+        for (int x = w / 3; x < 2 * w / 3 && !green; ++x) {
+            const unsigned char* p = px + (y * w + x) * 3;
+            green = p[1] > 150 && p[0] < 100 && p[2] < 120;
+        }
+    EXPECT_TRUE(green) << png;
+    stbi_image_free(px);
+}
