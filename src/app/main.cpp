@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     AppOptions opt;
     CLI::App app{"Tarmac: an open-map driving game"};
     app.add_flag("--headless", opt.headless, "Run without a window (null renderer, silent audio)");
-    app.add_option("--script", opt.script, "Play a scenario script and exit with its result")->check(CLI::ExistingFile);
+    // No existence check here: an unreadable script is the runner's exit code 2.
+    app.add_option("--script", opt.script, "Play a scenario script and exit with its result");
     app.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--fps", opt.fps, "Frame rate of headless runs (fixed frame time)")->check(CLI::Range(1.0f, 10000.0f));
     app.add_option("--data-dir", opt.dataDir, "Folder for progress and preferences");
@@ -43,7 +44,12 @@ int main(int argc, char** argv) {
     app.add_option("--scene", opt.scene, "Start in this scene");
     app.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
     app.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 8192));
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);  // prints help, or the error and a hint
+        return code == 0 ? 0 : 2;
+    }
 
     if (!opt.dataDir.empty()) Paths::SetDataDir(opt.dataDir);
     if (!opt.screenshot.empty()) {

@@ -1,0 +1,75 @@
+// The tarmac command line, end to end: exit codes and transcripts of
+// headless script runs.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tarmac-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(const std::string& args, std::string& out) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(TARMAC_BINARY) +
+                          "' --data-dir '" + dir + "' " + args + " 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return -1;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Script(const std::string& text) {
+        std::string path = dir + "/s.tarmac";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string dir;
+};
+}  // namespace
+
+TEST_F(CommandLine, ExitCodesFollowTheScriptOutcome) {
+    std::string out;
+    EXPECT_EQ(Run("--script " + Script("expect scene == Consent\nframes 2\n"), out), 0) << out;
+    EXPECT_NE(out.find("script passed: 2 commands"), std::string::npos) << out;
+
+    out.clear();
+    std::string failing = Script("frames 1\nexpect scene == MainMenu\n");
+    EXPECT_EQ(Run("--script " + failing, out), 1) << out;
+    EXPECT_NE(out.find(failing + ":2: expected scene == MainMenu, found Consent"), std::string::npos) << out;
+    EXPECT_NE(out.find("script failed at " + failing + ":2"), std::string::npos) << out;
+
+    out.clear();
+    EXPECT_EQ(Run("--script " + dir + "/missing.tarmac", out), 2) << out;
+    EXPECT_NE(out.find("cannot read the script file"), std::string::npos) << out;
+}
+
+TEST_F(CommandLine, BadFlagsAreNamedAndRefused) {
+    std::string out;
+    EXPECT_EQ(Run("--fps 0", out), 2);
+    EXPECT_NE(out.find("--fps"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(Run("--headless --scene Nowhere --frames 1", out), 2);
+    EXPECT_NE(out.find("no scene named \"Nowhere\""), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(Run("--no-such-flag", out), 2);
+}
+
+TEST_F(CommandLine, FramesRunFromTheFirstSceneWithoutAScript) {
+    std::string out;
+    EXPECT_EQ(Run("--headless --frames 5", out), 0) << out;
+    EXPECT_NE(out.find("ran 5 frames"), std::string::npos) << out;
+}
