@@ -212,6 +212,28 @@ VehicleSpec CarConfig::Spec() const {
     return s;
 }
 
+CarModelParams CarConfig::ModelParams() const {
+    const VehicleSpec s = Spec();
+    CarModelParams p;
+    p.prefix = CarModelPrefix(type);
+    p.bodySize = s.bodySize;
+    p.groundClearance = s.groundClearance;
+    p.wheelRadius = s.wheelRadius;
+    p.wheelWidth = s.wheelWidth;
+    p.wheelBase = s.wheelBase;
+    p.track = s.track;
+    p.cabinLength = cabinLength;
+    p.cabinOffset = cabinOffset;
+    p.cabinHeight = cabinHeight;
+    p.spoiler = spoiler;
+    p.bed = bed;
+    p.rim = rim;
+    p.body = p.hood = p.roof = color;
+    p.rimColor = rimColor;
+    p.caliper = caliperColor;
+    return p;
+}
+
 bool ParseLevelsConfig(const std::string& text, const std::string& fileName, LevelsConfig& out,
                        std::vector<std::string>& errors) {
     out = LevelsConfig{};
@@ -330,6 +352,19 @@ bool ParseCarsConfig(const std::string& text, const std::string& fileName, CarsC
                 car.drive = DriveType::All;
             else if (m->contains("drive") && (*m)["drive"].is_string())
                 r.Fail(mp + ".drive", "must be \"Front\", \"Rear\" or \"All\", found \"" + drive + "\"");
+            // The look: optional, the defaults make a plain coupe.
+            r.Float(*m, "cabinLength", mp + ".cabinLength", car.cabinLength, 0.2, 0.8, false);
+            r.Float(*m, "cabinOffset", mp + ".cabinOffset", car.cabinOffset, -0.3, 0.3, false);
+            r.Float(*m, "cabinHeight", mp + ".cabinHeight", car.cabinHeight, 0.1, 1.5, false);
+            if (car.cabinLength * 0.5f + std::fabs(car.cabinOffset) > 0.5f)
+                r.Fail(mp + ".cabinOffset", "the cabin runs past the end of the body (cabinLength / 2 + |cabinOffset| must not be above 0.5)");
+            r.Bool(*m, "spoiler", mp + ".spoiler", car.spoiler, false);
+            r.Bool(*m, "bed", mp + ".bed", car.bed, false);
+            r.Int(*m, "rim", mp + ".rim", car.rim, 0, 3, false);
+            if (r.Floats(*m, "rimColor", mp + ".rimColor", col, 4, 0, 1, false))
+                car.rimColor = {col[0], col[1], col[2], col[3]};
+            if (r.Floats(*m, "caliperColor", mp + ".caliperColor", col, 4, 0, 1, false))
+                car.caliperColor = {col[0], col[1], col[2], col[3]};
         }
         c.cars.push_back(std::move(car));
     }

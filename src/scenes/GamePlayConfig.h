@@ -12,6 +12,7 @@
 #include "level/Reward_Data.h"
 #include "platform/vehicle/VehicleSpec.h"
 #include "progress/Scenes.h"
+#include "scenes/CarModel.h"
 
 struct PoseConfig {
     Vector3 position{0, 0, 0};
@@ -68,9 +69,18 @@ struct CarConfig {
     float wheelBase = 2.6f;
     float track = 1.56f;
     DriveType drive = DriveType::Rear;
+    // The model's shape and trim ("model" in cars.json; all optional).
+    float cabinLength = 0.45f, cabinOffset = -0.08f, cabinHeight = 0.45f;
+    bool spoiler = false, bed = false;
+    int rim = 0;
+    Color rimColor{0.82f, 0.83f, 0.86f, 1};
+    Color caliperColor{0.85f, 0.12f, 0.1f, 1};
 
     // The vehicle package's build parameters for this car.
     VehicleSpec Spec() const;
+    // The model builder's: prefix from the type ("rally car" -> "RallyCar"),
+    // the factory colour on body, hood and roof.
+    CarModelParams ModelParams() const;
 };
 
 struct CarsConfig {

@@ -31,6 +31,7 @@
 #include "gameplay/LevelStartScript.h"
 #include "gameplay/LookAtPlayer.h"
 #include "gameplay/PlayerTrigger.h"
+#include "scenes/CarModel.h"
 #include "gameplay/RaceFinish.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
@@ -145,10 +146,6 @@ struct Looks {
     std::shared_ptr<Material> lamp = Paint("StreetLight_Lamp", Color(1.0f, 0.95f, 0.7f, 1.0f), "Unlit");
     std::shared_ptr<Material> finish = Paint("FinishLine_Band", Color(1, 1, 1, 1), "Unlit");
     std::shared_ptr<Material> tutorial = Paint("Tutorial_Marker", Color(0.2f, 1.0f, 0.4f, 0.5f), "Additive");
-    std::shared_ptr<Material> runaway = Paint("Runaway_Body", Color(0.85f, 0.1f, 0.1f, 1.0f));
-    std::shared_ptr<Material> rival = Paint("Rival_Body", Color(0.1f, 0.35f, 0.9f, 1.0f));
-    std::shared_ptr<Material> glass = Paint("Rival_Glass", Color(0.1f, 0.12f, 0.16f, 1.0f));
-    std::shared_ptr<Material> tyre = Paint("Rival_Wheels", Color(0.08f, 0.08f, 0.08f, 1.0f));
 };
 
 
@@ -277,23 +274,6 @@ void BuildStreetLight(Scene& scene, GameObject* parent, int index, const Vector3
     AddLook(pole, ProceduralMesh::Box(Vector3(0.25f, 6.0f, 0.25f), Vector3(0, 3.0f, 0)), looks.pole);
     GameObject* lamp = scene.CreateObject("Lamp", light);
     AddLook(lamp, ProceduralMesh::Box(Vector3(0.6f, 0.25f, 1.2f), Vector3(0, 6.0f, 0.4f)), looks.lamp);
-}
-
-// A plain body for a computer car: chassis, cabin and wheels, in its colour.
-void DressAiCar(Scene& scene, GameObject* car, const VehicleSpec& spec, std::shared_ptr<Material> paint,
-                const Looks& looks) {
-    GameObject* model = scene.CreateObject("Model", car);
-    GameObject* body = scene.CreateObject("Body", model);
-    body->transform().SetLocalPosition(Vector3(0, spec.groundClearance + spec.bodySize.y * 0.5f, 0));
-    AddLook(body, ProceduralMesh::Box(spec.bodySize), std::move(paint));
-    const Vector3 cabin{spec.bodySize.x * 0.82f, spec.bodySize.y * 0.6f, spec.bodySize.z * 0.45f};
-    GameObject* roof = scene.CreateObject("Roof", model);
-    roof->transform().SetLocalPosition(
-        Vector3(0, spec.groundClearance + spec.bodySize.y + cabin.y * 0.5f, -spec.bodySize.z * 0.08f));
-    AddLook(roof, ProceduralMesh::Box(cabin), looks.glass);
-    if (GameObject* wheels = car->Find("Wheels"))
-        for (GameObject* pivot : wheels->children())
-            AddLook(scene.CreateObject("Wheel", pivot), ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth), looks.tyre);
 }
 
 struct Context {
@@ -511,7 +491,11 @@ void BuildAiCar(Context& c, int level, const Json& j, const std::string& field, 
     float heading = Mathf::ToEuler(frame.Turn(NumberOr(j, field, "yaw", 0))).y;
     GameObject* car = BuildVehicle(c.scene, spec, "EnemyCar_" + std::to_string(level), holder);
     car->tag = "EnemyCar";
-    DressAiCar(c.scene, car, spec, level <= 15 ? c.looks.runaway : c.looks.rival, c.looks);
+    // The cop levels' runaway in red, the race opponents in blue.
+    const bool runaway = level <= 15;
+    BuildCarModel(c.scene, car,
+                  SimpleCarModelParams(spec, runaway ? "Runaway" : "Rival",
+                                       runaway ? Color(0.85f, 0.1f, 0.1f, 1.0f) : Color(0.1f, 0.35f, 0.9f, 1.0f)));
     car->transform().SetPosition(start);
     car->transform().SetEulerAngles(Vector3(0, heading, 0));
     auto* ai = car->AddComponent<AiVehicleController>();

@@ -22,6 +22,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
 #include "progress/GameManager.h"
+#include "scenes/CarModel.h"
 #include "scenes/GamePlayConfig.h"
 #include "scenes/GamePlayContent.h"
 #include "scenes/ScreenFaderLink.h"
@@ -86,32 +87,12 @@ void ConfigureTraffic(TrafficSystem& t) {
     street.speedLimit = 45;
     t.lanes = {cw, ccw, street};
     t.carCount = 30;
-}
-
-// A first body for a car until the garage's model builder dresses it: the
-// chassis box in the factory colour, a cabin, and a wheel on each pivot.
-void DressCar(Scene& s, GameObject* car, const CarConfig& c) {
-    const VehicleSpec spec = c.Spec();
-    GameObject* model = s.CreateObject("Model", car);
-    auto body = MakeMaterial(c.name + "_Body", c.color);
-    auto glass = MakeMaterial(c.name + "_Glass", Color(0.1f, 0.12f, 0.16f, 1));
-    auto tyre = MakeMaterial(c.name + "_Wheels", Color(0.08f, 0.08f, 0.08f, 1));
-    const float bottom = spec.groundClearance;
-    GameObject* b = s.CreateObject("Body", model);
-    b->transform().SetLocalPosition({0, bottom + spec.bodySize.y * 0.5f, 0});
-    b->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Box(spec.bodySize);
-    b->AddComponent<MeshRenderer>()->SetSharedMaterial(body);
-    GameObject* cabin = s.CreateObject("Roof", model);
-    const Vector3 cabinSize{spec.bodySize.x * 0.82f, spec.bodySize.y * 0.6f, spec.bodySize.z * 0.45f};
-    cabin->transform().SetLocalPosition({0, bottom + spec.bodySize.y + cabinSize.y * 0.5f, -spec.bodySize.z * 0.08f});
-    cabin->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Box(cabinSize);
-    cabin->AddComponent<MeshRenderer>()->SetSharedMaterial(glass);
-    if (GameObject* wheels = car->Find("Wheels"))
-        for (GameObject* pivot : wheels->children()) {
-            GameObject* w = s.CreateObject("Wheel", pivot);
-            w->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth);
-            w->AddComponent<MeshRenderer>()->SetSharedMaterial(tyre);
-        }
+    t.onCarSpawned = [&t](GameObject* car, int index) {
+        if (t.carSpecs.empty() || !car->scene()) return;
+        const VehicleSpec& spec = t.carSpecs[static_cast<size_t>(index) % t.carSpecs.size()];
+        Color paint = t.paints.empty() ? Color(0.6f, 0.6f, 0.6f, 1) : t.paints[static_cast<size_t>(index) % t.paints.size()];
+        BuildCarModel(*car->scene(), car, SimpleCarModelParams(spec, "Traffic", paint));
+    };
 }
 
 // ------------------------------------------------------------ the interface
@@ -218,7 +199,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     for (const CarConfig& c : cars.cars) {
         GameObject* car = BuildVehicle(s, c.Spec(), "PlayerCar_" + std::to_string(c.index));
         car->tag = "Player";
-        DressCar(s, car, c);
+        BuildCarModel(s, car, c.ModelParams());
         car->transform().SetPosition({0, 0.05f, -80});
         car->AddComponent<CarScript>();
         car->SetActive(false);

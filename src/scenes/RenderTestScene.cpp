@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ProceduralMesh.h"
@@ -11,6 +13,8 @@
 #include "platform/ColorPicker.h"
 #include "platform/FreeOrbitCamera.h"
 #include "platform/ProceduralTextures.h"
+#include "scenes/CarModel.h"
+#include "scenes/GamePlayConfig.h"
 
 namespace {
 namespace PT = ProceduralTextures;
@@ -239,7 +243,49 @@ void BuildUITest(Scene& s) {
 }
 }  // namespace
 
+// The ten catalogue models side by side, as the model builder makes them,
+// on pivots placed where the vehicle puts its wheels at rest.
+void BuildCarTest(Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 55;
+    camera->fogStart = 60;
+    camera->fogEnd = 160;
+    cam->transform().SetPosition({0.0f, 7.5f, 17.0f});
+    cam->transform().LookAt({0.0f, 0.3f, 0});
+    GameObject* sun = s.CreateObject("Sun");
+    sun->AddComponent<Light>()->color = Color(1.0f, 0.96f, 0.88f, 1);
+    sun->transform().SetEulerAngles({50, -35, 0});
+    Part(s, "Ground", nullptr, PM::Plane({200, 200}, {40, 40}), {0, -0.01f, 0},
+         {Mat("Ground_Grass", Color::White(), PT::Grass())});
+    Part(s, "Road", nullptr, PM::RoadStrip({{-100, 0, 0}, {100, 0, 0}}, 14, 8), {0, 0, 0},
+         {Mat("Road_Asphalt", Color::White(), PT::Asphalt())});
+
+    CarsConfig cars;
+    std::vector<std::string> errors;
+    LoadCarsConfig(Paths::AssetPath("cars.json"), cars, errors);
+    for (const std::string& e : errors) Log::Error(e);
+    for (const CarConfig& c : cars.cars) {
+        GameObject* car = s.CreateObject("Car_" + std::to_string(c.index));
+        const VehicleSpec spec = c.Spec();
+        GameObject* wheels = s.CreateObject("Wheels", car);
+        static const char* names[4] = {"FL", "FR", "RL", "RR"};
+        for (int i = 0; i < 4; ++i)
+            s.CreateObject(names[i], wheels)
+                ->transform()
+                .SetLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * spec.track, spec.wheelRadius,
+                                   (i < 2 ? 0.5f : -0.5f) * spec.wheelBase});
+        BuildCarModel(s, car, c.ModelParams());
+        // Two rows of five: fronts in the near row, tails in the far one.
+        const bool near = c.index < 5;
+        car->transform().SetPosition({-11.0f + 5.5f * static_cast<float>(c.index % 5), 0, near ? 3.0f : -4.0f});
+        car->transform().SetEulerAngles({0, near ? 120.0f : -60.0f, 0});
+    }
+}
+
 void RegisterTestScenes() {
     SceneManager::Register("RenderTest", BuildRenderTest);
+    SceneManager::Register("CarTest", BuildCarTest);
     SceneManager::Register("UITest", BuildUITest);
 }

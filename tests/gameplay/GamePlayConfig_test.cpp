@@ -150,6 +150,18 @@ TEST(GamePlayConfig, DamagedCarsNameTheFieldAndYieldNothing) {
         {[](Json& d) { d["cars"][2]["model"]["drive"] = "Sideways"; },
          "cars.json: cars[2].model.drive: must be \"Front\", \"Rear\" or \"All\", found \"Sideways\""},
         {[](Json& d) { d["cars"][2]["name"] = ""; }, "cars.json: cars[2].name: must not be empty"},
+        // The model's look.
+        {[](Json& d) { d["cars"][2]["model"]["cabinLength"] = 2; }, "cars.json: cars[2].model.cabinLength: must be between"},
+        {[](Json& d) { d["cars"][2]["model"]["cabinHeight"] = "tall"; }, "cars.json: cars[2].model.cabinHeight: must be a number"},
+        {[](Json& d) { d["cars"][2]["model"]["rim"] = 7; }, "cars.json: cars[2].model.rim: must be between 0 and 3, found 7"},
+        {[](Json& d) { d["cars"][2]["model"]["spoiler"] = "yes"; }, "cars.json: cars[2].model.spoiler: must be true or false"},
+        {[](Json& d) { d["cars"][2]["model"]["caliperColor"] = Json::array({1, 0, 0}); },
+         "cars.json: cars[2].model.caliperColor: must be a list of 4 numbers"},
+        {[](Json& d) {
+             d["cars"][2]["model"]["cabinLength"] = 0.7;
+             d["cars"][2]["model"]["cabinOffset"] = 0.2;
+         },
+         "cars.json: cars[2].model.cabinOffset: the cabin runs past the end of the body"},
     };
     for (const Case& c : cases) {
         Json doc = Shipped("cars.json");
