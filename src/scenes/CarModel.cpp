@@ -139,7 +139,8 @@ Meshes MakeMeshes(const CarModelParams& p) {
     const float rakeF = std::min(cl * 0.4f, ch * 1.4f), rakeR = std::min(cl * 0.3f, ch * (p.bed ? 0.2f : 0.8f));
     const float gx = hx - 0.08f, tx = hx - 0.2f, top = waist + ch;
     const Rect cabBottom{-gx, gx, back, front}, cabTop{-tx, tx, back + rakeR, front - rakeF};
-    glass.Slab(cabBottom, waist, cabTop, top);
+    // The simple variant's glass is dark and opaque: drawn with the trim.
+    (p.simple ? trim : glass).Slab(cabBottom, waist, cabTop, top);
     // Roof panel and the four pillars, just outside the glass.
     roof.Slab({cabTop.x0 - 0.02f, cabTop.x1 + 0.02f, cabTop.z0 - 0.02f, cabTop.z1 + 0.02f}, top,
               {cabTop.x0 + 0.02f, cabTop.x1 - 0.02f, cabTop.z0 + 0.01f, cabTop.z1 - 0.04f}, top + 0.05f);
@@ -228,9 +229,20 @@ Meshes MakeMeshes(const CarModelParams& p) {
         m.glow = PM::Plane({W + 1.4f, L + 1.4f});
     }
     m.body = body.Done("CarBody");
-    m.glass = glass.Done("CarGlass");
+    if (!p.simple) m.glass = glass.Done("CarGlass");
     m.trim = trim.Done("CarTrim");
     m.wheel = PM::Wheel(r, ww, 0.62f, p.simple ? 16 : 28);
+    if (p.simple && m.wheel->subMeshes.size() == 2) {
+        // One draw per wheel: the tyre samples the rim picture's dark outer
+        // ring, so one material shows both.
+        auto first = static_cast<unsigned>(m.wheel->vertices.size());
+        const auto& tyre = m.wheel->subMeshes[1];
+        for (unsigned i = tyre.firstIndex; i < tyre.firstIndex + tyre.indexCount; ++i)
+            first = std::min(first, m.wheel->indices[i]);
+        for (size_t v = first; v < m.wheel->uv.size(); ++v) m.wheel->uv[v] = Vector2(0.5f, 0.995f);
+        m.wheel->subMeshes.clear();
+        ++m.wheel->version;
+    }
     return m;
 }
 
@@ -286,12 +298,19 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
     body->SetFloat("_Metallic", 0);
     body->SetFloat("_Glossiness", 0.75f);
     Part(s, "Body", model, m.body, {body});
-    Color glassColor = p.glass;
-    if (p.simple) glassColor.a = 1;  // no interior to see
-    auto glass = Mat(n + "_Glass", glassColor);
-    glass->SetFloat("_Glossiness", 0.92f);
-    Part(s, "Glass", model, m.glass, {glass}, false);
-    Part(s, "Trim", model, m.trim, {Mat(n + "_Trim", Color(0.06f, 0.06f, 0.07f, 1))});
+    if (p.simple) {
+        // Glass and trim in one dark, opaque piece.
+        Color glassColor = p.glass;
+        glassColor.a = 1;
+        auto glass = Mat(n + "_Glass", glassColor);
+        glass->SetFloat("_Glossiness", 0.85f);
+        Part(s, "Glass", model, m.trim, {glass});
+    } else {
+        auto glass = Mat(n + "_Glass", p.glass);
+        glass->SetFloat("_Glossiness", 0.92f);
+        Part(s, "Glass", model, m.glass, {glass}, false);
+        Part(s, "Trim", model, m.trim, {Mat(n + "_Trim", Color(0.11f, 0.105f, 0.1f, 1))});
+    }
 
     if (!p.simple) {
         auto panel = [&](const char* slot, Color c) {
@@ -319,10 +338,11 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
     // Rims and tyres on the wheel pivots, which the vehicle poses every frame.
     auto rim = Mat(n + "_Wheels", p.rimColor);
     rim->SetTexture("_MainTex", PT::Rim(std::clamp(p.rim, 0, PT::kRimCount - 1)));
-    rim->SetTexture("_BumpMap", PT::RimNormalMap(std::clamp(p.rim, 0, PT::kRimCount - 1)));
+    if (!p.simple) rim->SetTexture("_BumpMap", PT::RimNormalMap(std::clamp(p.rim, 0, PT::kRimCount - 1)));
     rim->SetFloat("_Metallic", 1.0f);
-    auto tyre = Mat(n + "_Tyre", Color(0.07f, 0.07f, 0.08f, 1));
+    std::vector<std::shared_ptr<Material>> wheelMats{rim};
+    if (!p.simple) wheelMats.push_back(Mat(n + "_Tyre", Color(0.07f, 0.07f, 0.08f, 1)));
     if (GameObject* wheels = car->Find("Wheels"))
-        for (GameObject* pivot : wheels->children()) Part(s, "Wheel", pivot, m.wheel, {rim, tyre});
+        for (GameObject* pivot : wheels->children()) Part(s, "Wheel", pivot, m.wheel, wheelMats);
     return model;
 }
