@@ -133,8 +133,8 @@ void BM_GameStep(benchmark::State& state) {
     size_t before = HeapInUse();
     std::vector<VehicleController*> list;
     for (int i = 0; i < n; ++i) {
-        VehicleSpec spec;
-        GameObject* car = BuildVehicle(scene, spec, "Car", i < 2 ? nullptr : traffic);
+        VehicleDesign design;
+        GameObject* car = BuildVehicle(scene, design, "Car", i < 2 ? nullptr : traffic);
         car->tag = i == 0 ? "Player" : (i == 1 ? "EnemyCar" : "Traffic");
         car->transform().SetPosition(StartPos(i));
         auto* vc = car->GetComponent<VehicleController>();
@@ -202,11 +202,11 @@ void BM_BulletStep(benchmark::State& state) {
         zones.push_back(std::move(o));
     }
 
-    VehicleSpec spec;
-    VehicleHandling h = VehicleHandling::From(spec, Handling::Custom);
-    btBoxShape box(btVector3(spec.bodySize.x * 0.5f, spec.bodySize.y * 0.5f, spec.bodySize.z * 0.5f));
-    const float comY = spec.centerOfMassHeight;
-    const float boxY = spec.groundClearance + spec.bodySize.y * 0.5f;
+    VehicleDesign design;
+    VehicleHandling h = VehicleHandling::From(design, Handling::Custom);
+    btBoxShape box(btVector3(design.bodySize.x * 0.5f, design.bodySize.y * 0.5f, design.bodySize.z * 0.5f));
+    const float comY = design.centerOfMassHeight;
+    const float boxY = design.groundClearance + design.bodySize.y * 0.5f;
     size_t before = HeapInUse();
     std::vector<PlainCar> cars(static_cast<size_t>(n));
     btRaycastVehicle::btVehicleTuning tuning;
@@ -215,8 +215,8 @@ void BM_BulletStep(benchmark::State& state) {
         c.shape = std::make_unique<btCompoundShape>(false, 0);
         c.shape->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, boxY - comY, 0)), &box);
         btVector3 inertia;
-        c.shape->calculateLocalInertia(spec.mass, inertia);
-        c.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(spec.mass, nullptr, c.shape.get(), inertia));
+        c.shape->calculateLocalInertia(design.mass, inertia);
+        c.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(design.mass, nullptr, c.shape.get(), inertia));
         Vector3 p = StartPos(i);
         c.body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + comY, p.z)));
         c.body->setActivationState(DISABLE_DEACTIVATION);
@@ -224,19 +224,19 @@ void BM_BulletStep(benchmark::State& state) {
         c.rays = std::make_unique<btDefaultVehicleRaycaster>(&world);
         c.vehicle = std::make_unique<btRaycastVehicle>(tuning, c.body.get(), c.rays.get());
         c.vehicle->setCoordinateSystem(0, 1, 2);
-        float rest = 0.15f + spec.suspensionDistance;
+        float rest = 0.15f + design.suspensionDistance;
         float sag = 9.81f / (4.0f * h.suspensionStiffness);
         for (int w = 0; w < 4; ++w) {
-            btVector3 at((w % 2 == 0 ? -0.5f : 0.5f) * spec.track, spec.wheelRadius + rest - sag - comY,
-                         (w < 2 ? 0.5f : -0.5f) * spec.wheelBase);
-            btWheelInfo& wi = c.vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), rest, spec.wheelRadius,
+            btVector3 at((w % 2 == 0 ? -0.5f : 0.5f) * design.track, design.wheelRadius + rest - sag - comY,
+                         (w < 2 ? 0.5f : -0.5f) * design.wheelBase);
+            btWheelInfo& wi = c.vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), rest, design.wheelRadius,
                                                   tuning, w < 2);
             wi.m_suspensionStiffness = h.suspensionStiffness;
             wi.m_wheelsDampingCompression = h.dampingCompression;
             wi.m_wheelsDampingRelaxation = h.dampingRelaxation;
             wi.m_frictionSlip = w < 2 ? h.frontGrip : h.rearGrip;
             wi.m_rollInfluence = h.rollInfluence;
-            wi.m_maxSuspensionForce = spec.mass * 9.81f * 6.0f;
+            wi.m_maxSuspensionForce = design.mass * 9.81f * 6.0f;
             wi.m_maxSuspensionTravelCm = rest * 100.0f;
         }
         world.addAction(c.vehicle.get());

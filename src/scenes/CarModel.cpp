@@ -258,15 +258,15 @@ const Meshes& MeshesFor(const CarModelParams& p) {
 
 }  // namespace
 
-CarModelParams SimpleCarModelParams(const VehicleSpec& spec, const std::string& prefix, Color paint) {
+CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::string& prefix, Color paint) {
     CarModelParams p;
     p.prefix = prefix;
-    p.bodySize = spec.bodySize;
-    p.groundClearance = spec.groundClearance;
-    p.wheelRadius = spec.wheelRadius;
-    p.wheelWidth = spec.wheelWidth;
-    p.wheelBase = spec.wheelBase;
-    p.track = spec.track;
+    p.bodySize = design.bodySize;
+    p.groundClearance = design.groundClearance;
+    p.wheelRadius = design.wheelRadius;
+    p.wheelWidth = design.wheelWidth;
+    p.wheelBase = design.wheelBase;
+    p.track = design.track;
     p.body = p.hood = p.roof = paint;
     p.glass = Color(0.06f, 0.08f, 0.11f, 1);
     p.rimColor = Color(0.6f, 0.62f, 0.65f, 1);

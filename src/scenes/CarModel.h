@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 class GameObject;
 class Scene;
@@ -43,9 +43,9 @@ struct CarModelParams {
     bool simple = false;
 };
 
-// The simple variant for a vehicle spec, painted `paint`, materials
+// The simple variant for a vehicle design, painted `paint`, materials
 // "<prefix>_Body" and so on.
-CarModelParams SimpleCarModelParams(const VehicleSpec& spec, const std::string& prefix, Color paint);
+CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::string& prefix, Color paint);
 
 // "rally car" -> "RallyCar": the type as one capitalised word.
 std::string CarModelPrefix(const std::string& type);

@@ -197,8 +197,8 @@ std::string LevelsConfig::Text(const std::string& key) const {
     return it == Texts.end() ? std::string() : it->second;
 }
 
-VehicleSpec CarConfig::Spec() const {
-    VehicleSpec s;
+VehicleDesign CarConfig::Design() const {
+    VehicleDesign s;
     s.name = name;
     s.speed = static_cast<float>(speed);
     s.handling = static_cast<float>(handling);
@@ -213,7 +213,7 @@ VehicleSpec CarConfig::Spec() const {
 }
 
 CarModelParams CarConfig::ModelParams() const {
-    const VehicleSpec s = Spec();
+    const VehicleDesign s = Design();
     CarModelParams p;
     p.prefix = CarModelPrefix(type);
     p.bodySize = s.bodySize;

@@ -10,7 +10,7 @@
 #include "engine/core/Math.h"
 #include "level/GameOver.h"
 #include "level/Reward_Data.h"
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 #include "progress/Scenes.h"
 #include "scenes/CarModel.h"
 
@@ -77,7 +77,7 @@ struct CarConfig {
     Color caliperColor{0.85f, 0.12f, 0.1f, 1};
 
     // The vehicle package's build parameters for this car.
-    VehicleSpec Spec() const;
+    VehicleDesign Design() const;
     // The model builder's: prefix from the type ("rally car" -> "RallyCar"),
     // the factory colour on body, hood and roof.
     CarModelParams ModelParams() const;

@@ -481,20 +481,20 @@ std::vector<Transform*> Waypoints(Context& c, const Json& list, const std::strin
 }
 
 void BuildAiCar(Context& c, int level, const Json& j, const std::string& field, const Frame& frame, GameObject* holder) {
-    VehicleSpec spec;
-    spec.name = TextOr(j, field, "name", "Rival");
-    spec.speed = NumberOr(j, field, "speedRating", 30);
-    spec.handling = NumberOr(j, field, "handlingRating", 50);
-    spec.acceleration = NumberOr(j, field, "accelerationRating", 40);
-    if (std::string bad = spec.Validate(); !bad.empty()) Fail(field, bad);
+    VehicleDesign design;
+    design.name = TextOr(j, field, "name", "Rival");
+    design.speed = NumberOr(j, field, "speedRating", 30);
+    design.handling = NumberOr(j, field, "handlingRating", 50);
+    design.acceleration = NumberOr(j, field, "accelerationRating", 40);
+    if (std::string bad = design.Validate(); !bad.empty()) Fail(field, bad);
     Vector3 start = frame.At(Vec3(Member(j, field, "start"), field + ".start"));
     float heading = Mathf::ToEuler(frame.Turn(NumberOr(j, field, "yaw", 0))).y;
-    GameObject* car = BuildVehicle(c.scene, spec, "EnemyCar_" + std::to_string(level), holder);
+    GameObject* car = BuildVehicle(c.scene, design, "EnemyCar_" + std::to_string(level), holder);
     car->tag = "EnemyCar";
     // The cop levels' runaway in red, the race opponents in blue.
     const bool runaway = level <= 15;
     BuildCarModel(c.scene, car,
-                  SimpleCarModelParams(spec, runaway ? "Runaway" : "Rival",
+                  SimpleCarModelParams(design, runaway ? "Runaway" : "Rival",
                                        runaway ? Color(0.85f, 0.1f, 0.1f, 1.0f) : Color(0.1f, 0.35f, 0.9f, 1.0f)));
     car->transform().SetPosition(start);
     car->transform().SetEulerAngles(Vector3(0, heading, 0));

@@ -88,10 +88,10 @@ void ConfigureTraffic(TrafficSystem& t) {
     t.lanes = {cw, ccw, street};
     t.carCount = 30;
     t.onCarSpawned = [&t](GameObject* car, int index) {
-        if (t.carSpecs.empty() || !car->scene()) return;
-        const VehicleSpec& spec = t.carSpecs[static_cast<size_t>(index) % t.carSpecs.size()];
+        if (t.carDesigns.empty() || !car->scene()) return;
+        const VehicleDesign& design = t.carDesigns[static_cast<size_t>(index) % t.carDesigns.size()];
         Color paint = t.paints.empty() ? Color(0.6f, 0.6f, 0.6f, 1) : t.paints[static_cast<size_t>(index) % t.paints.size()];
-        BuildCarModel(*car->scene(), car, SimpleCarModelParams(spec, "Traffic", paint));
+        BuildCarModel(*car->scene(), car, SimpleCarModelParams(design, "Traffic", paint));
     };
 }
 
@@ -197,7 +197,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     // The player's cars, all inactive until one is spawned; they stand on
     // the main street south of the town centre.
     for (const CarConfig& c : cars.cars) {
-        GameObject* car = BuildVehicle(s, c.Spec(), "PlayerCar_" + std::to_string(c.index));
+        GameObject* car = BuildVehicle(s, c.Design(), "PlayerCar_" + std::to_string(c.index));
         car->tag = "Player";
         BuildCarModel(s, car, c.ModelParams());
         car->transform().SetPosition({0, 0.05f, -80});

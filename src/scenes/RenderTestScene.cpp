@@ -268,14 +268,14 @@ void BuildCarTest(Scene& s) {
     for (const std::string& e : errors) Log::Error(e);
     for (const CarConfig& c : cars.cars) {
         GameObject* car = s.CreateObject("Car_" + std::to_string(c.index));
-        const VehicleSpec spec = c.Spec();
+        const VehicleDesign design = c.Design();
         GameObject* wheels = s.CreateObject("Wheels", car);
         static const char* names[4] = {"FL", "FR", "RL", "RR"};
         for (int i = 0; i < 4; ++i)
             s.CreateObject(names[i], wheels)
                 ->transform()
-                .SetLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * spec.track, spec.wheelRadius,
-                                   (i < 2 ? 0.5f : -0.5f) * spec.wheelBase});
+                .SetLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * design.track, design.wheelRadius,
+                                   (i < 2 ? 0.5f : -0.5f) * design.wheelBase});
         BuildCarModel(s, car, c.ModelParams());
         // Two rows of five: fronts in the near row, tails in the far one.
         const bool near = c.index < 5;

@@ -78,8 +78,8 @@ TEST(GamePlayConfig, ShippedCarsAreTheTenPlannedOnes) {
         EXPECT_EQ(car.unlock.gems, p.gems) << p.name;
         EXPECT_EQ(car.unlock.videos, p.videos) << p.name;
         EXPECT_EQ(car.upgradeBasePrice, p.upgrade) << p.name;
-        EXPECT_EQ(car.Spec().name, p.name);
-        EXPECT_TRUE(car.Spec().Validate().empty()) << p.name << ": " << car.Spec().Validate();
+        EXPECT_EQ(car.Design().name, p.name);
+        EXPECT_TRUE(car.Design().Validate().empty()) << p.name << ": " << car.Design().Validate();
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(CarModels, EveryPlayerCarHasEveryNamedSlotAndOnlyVisualParts) {
         // The model adds no physics: one collider, the chassis box, on the car itself.
         EXPECT_EQ(car->GetComponentsInChildren<BoxCollider>(true).size(), 1u) << c.name;
         EXPECT_EQ(car->GetComponentsInChildren<Rigidbody>(true).size(), 1u) << c.name;
-        EXPECT_EQ(car->GetComponent<BoxCollider>()->size, c.Spec().bodySize) << c.name;
+        EXPECT_EQ(car->GetComponent<BoxCollider>()->size, c.Design().bodySize) << c.name;
         // Four wheels, each a rim and a tyre.
         int wheels = 0;
         for (GameObject* pivot : car->Find("Wheels")->children()) {

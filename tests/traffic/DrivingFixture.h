@@ -42,7 +42,7 @@ protected:
         return *scene;
     }
     static GameObject* Car(Scene& s, const char* name, Vector3 pos, float headingDeg, GameObject* parent = nullptr) {
-        GameObject* car = BuildVehicle(s, VehicleSpec{}, name, parent);
+        GameObject* car = BuildVehicle(s, VehicleDesign{}, name, parent);
         car->transform().SetPositionAndRotation(pos, Mathf::Euler(Vector3(0, headingDeg, 0)));
         return car;
     }

@@ -16,8 +16,8 @@ protected:
         VehicleSettings::Instance().Reset();
         Input::Reset();
     }
-    VehicleController* Car(const Vector3& at = Vector3(0, 0.3f, 0), VehicleSpec spec = VehicleSpec()) {
-        GameObject* car = BuildVehicle(*scene, spec, "Car" + std::to_string(++cars));
+    VehicleController* Car(const Vector3& at = Vector3(0, 0.3f, 0), VehicleDesign design = VehicleDesign()) {
+        GameObject* car = BuildVehicle(*scene, design, "Car" + std::to_string(++cars));
         car->tag = "Player";
         car->transform().SetPosition(at);
         auto* vc = car->GetComponent<VehicleController>();

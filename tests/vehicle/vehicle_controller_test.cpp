@@ -36,12 +36,12 @@ TEST_F(VehicleTest, EveryCarReaches100OnFlatGroundQuickerWithMoreAcceleration) {
     Ground();
     std::vector<std::pair<float, float>> times;  // acceleration rating, seconds
     for (const Rated& r : kCars) {
-        VehicleSpec spec;
-        spec.name = r.name;
-        spec.speed = r.speed;
-        spec.handling = r.handling;
-        spec.acceleration = r.accel;
-        auto* car = Car(Vector3(static_cast<float>(cars) * 8.0f, 0.3f, 0), spec);
+        VehicleDesign design;
+        design.name = r.name;
+        design.speed = r.speed;
+        design.handling = r.handling;
+        design.acceleration = r.accel;
+        auto* car = Car(Vector3(static_cast<float>(cars) * 8.0f, 0.3f, 0), design);
         Frames(60);  // settle on the springs
         ASSERT_LT(car->Speed, 1.0f) << r.name;
         int f = FramesTo(car, 100.0f);
@@ -67,10 +67,10 @@ TEST_F(VehicleTest, TopSpeedFollowsTheSpeedRating) {
     Ground(4000.0f);
     float previous = 0;
     for (float rating : {40.0f, 70.0f, 98.0f}) {
-        VehicleSpec spec;
-        spec.speed = rating;
-        spec.acceleration = 80;
-        auto* car = Car(Vector3(static_cast<float>(cars) * 10.0f, 0.3f, -3800.0f), spec);
+        VehicleDesign design;
+        design.speed = rating;
+        design.acceleration = 80;
+        auto* car = Car(Vector3(static_cast<float>(cars) * 10.0f, 0.3f, -3800.0f), design);
         car->SetAiInput(1, 0, 0, 0);
         Frames(60 * 45);
         float rated = car->handling().topSpeedKmh;
@@ -349,30 +349,30 @@ TEST_F(VehicleCameraTest, FollowsItsCarInEachViewAndCyclesWithTheButton) {
 
 namespace {
 
-class VehicleSpecTest : public VehicleFixture {};
+class VehicleDesignTest : public VehicleFixture {};
 
-TEST_F(VehicleSpecTest, BadSpecsAreNamedAndTheCarStillBuilds) {
+TEST_F(VehicleDesignTest, BadDesignsAreNamedAndTheCarStillBuilds) {
     struct Case {
-        void (*spoil)(VehicleSpec&);
+        void (*spoil)(VehicleDesign&);
         const char* message;
     } cases[] = {
-        {[](VehicleSpec& s) { s.speed = 120; }, "speed: must be a rating 0..100"},
-        {[](VehicleSpec& s) { s.handling = -1; }, "handling: must be a rating 0..100"},
-        {[](VehicleSpec& s) { s.acceleration = NAN; }, "acceleration: must be a rating 0..100"},
-        {[](VehicleSpec& s) { s.mass = 0; }, "mass: must be above 0"},
-        {[](VehicleSpec& s) { s.wheelRadius = -0.3f; }, "wheelRadius: must be above 0"},
-        {[](VehicleSpec& s) { s.suspensionDistance = 3; }, "suspensionDistance: must be 0..1"},
+        {[](VehicleDesign& s) { s.speed = 120; }, "speed: must be a rating 0..100"},
+        {[](VehicleDesign& s) { s.handling = -1; }, "handling: must be a rating 0..100"},
+        {[](VehicleDesign& s) { s.acceleration = NAN; }, "acceleration: must be a rating 0..100"},
+        {[](VehicleDesign& s) { s.mass = 0; }, "mass: must be above 0"},
+        {[](VehicleDesign& s) { s.wheelRadius = -0.3f; }, "wheelRadius: must be above 0"},
+        {[](VehicleDesign& s) { s.suspensionDistance = 3; }, "suspensionDistance: must be 0..1"},
     };
-    EXPECT_EQ(VehicleSpec().Validate(), "");
+    EXPECT_EQ(VehicleDesign().Validate(), "");
     for (const Case& c : cases) {
-        VehicleSpec spec;
-        c.spoil(spec);
-        EXPECT_EQ(spec.Validate(), c.message);
+        VehicleDesign design;
+        c.spoil(design);
+        EXPECT_EQ(design.Validate(), c.message);
         LogCapture log;
-        GameObject* car = BuildVehicle(*scene, spec, "Broken");
+        GameObject* car = BuildVehicle(*scene, design, "Broken");
         EXPECT_TRUE(log.Contains(std::string("BuildVehicle Broken: ") + c.message, LogLevel::Error)) << c.message;
         ASSERT_NE(car->GetComponent<VehicleController>(), nullptr);
-        EXPECT_EQ(car->GetComponent<VehicleController>()->spec.mass, VehicleSpec().mass);
+        EXPECT_EQ(car->GetComponent<VehicleController>()->design.mass, VehicleDesign().mass);
     }
 }
 

@@ -125,9 +125,9 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     float sun = SunVisibility(max(dot(normalize(vNormal), l), 0.0));
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
+    float specular = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
     vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * diffuseScale * sun);
-    color += specTint * uLightColor * spec * step(0.0, ndl) * (0.25 + 0.75 * gloss) * sun;
+    color += specTint * uLightColor * specular * step(0.0, ndl) * (0.25 + 0.75 * gloss) * sun;
 
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;

@@ -64,7 +64,7 @@ void TrafficSystem::SpawnAll() {
         if (carCount > 0) Log::Warning("TrafficSystem: no usable lanes, no traffic spawned");
         return;
     }
-    if (carSpecs.empty()) carSpecs.push_back(VehicleSpec{});
+    if (carDesigns.empty()) carDesigns.push_back(VehicleDesign{});
 
     // Cars per lane in proportion to its length (largest remainder), each lane
     // holding at most one car per spawnSpacing metres.
@@ -111,13 +111,13 @@ bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
     const TrafficLane& lane = m_lanes[laneIndex];
     Vector3 pos = lane.PointAt(along) + Vector3(0, spawnHeight, 0);
     Vector3 dir = lane.DirectionAt(along);
-    const VehicleSpec& spec = carSpecs[static_cast<size_t>(index) % carSpecs.size()];
-    std::string bad = spec.Validate();
+    const VehicleDesign& design = carDesigns[static_cast<size_t>(index) % carDesigns.size()];
+    std::string bad = design.Validate();
     if (!bad.empty()) {
         Log::Error("TrafficSystem: car " + std::to_string(index) + ": " + bad);
         return false;
     }
-    GameObject* car = BuildVehicle(*scene(), spec, "TrafficCar_" + std::to_string(index), m_container);
+    GameObject* car = BuildVehicle(*scene(), design, "TrafficCar_" + std::to_string(index), m_container);
     if (!car) return false;
     car->tag = kTrafficTag;
     car->transform().SetPositionAndRotation(pos, Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
@@ -139,11 +139,11 @@ bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
     c.along = lane.Project(pos, &c.segment);
     m_cars.push_back(c);
     if (onCarSpawned) onCarSpawned(car, index);
-    else Dress(car, spec, index);
+    else Dress(car, design, index);
     return true;
 }
 
-void TrafficSystem::Dress(GameObject* car, const VehicleSpec& spec, int index) {
+void TrafficSystem::Dress(GameObject* car, const VehicleDesign& design, int index) {
     // Meshes and materials are shared by every car that looks the same.
     auto material = [](const std::string& name, Color c) {
         auto m = std::make_shared<Material>(name);
@@ -161,19 +161,19 @@ void TrafficSystem::Dress(GameObject* car, const VehicleSpec& spec, int index) {
         m_glass = material("Traffic_Glass", Color(0.12f, 0.16f, 0.2f, 1));
         m_tyres = material("Traffic_Wheels", Color(0.08f, 0.08f, 0.09f, 1));
     }
-    const size_t kind = static_cast<size_t>(index) % carSpecs.size();
-    if (m_looks.size() < carSpecs.size()) m_looks.resize(carSpecs.size());
+    const size_t kind = static_cast<size_t>(index) % carDesigns.size();
+    if (m_looks.size() < carDesigns.size()) m_looks.resize(carDesigns.size());
     Look& look = m_looks[kind];
     if (!look.body) {
-        const Vector3 b = spec.bodySize;
-        const float floor = spec.groundClearance;
+        const Vector3 b = design.bodySize;
+        const float floor = design.groundClearance;
         const Vector3 cabinSize(b.x * 0.86f, b.y * 0.62f, b.z * 0.5f);
         const Vector3 cabinAt(0, floor + b.y + cabinSize.y * 0.5f, -b.z * 0.06f);
         // A little narrower than the wheels, so the tyres show.
         look.body = ProceduralMesh::Box(b * Vector3(0.9f, 1, 1), Vector3(0, floor + b.y * 0.5f, 0));
         look.cabin = ProceduralMesh::Box(cabinSize, cabinAt);
         look.glass = ProceduralMesh::Box(cabinSize * Vector3(1.01f, 0.7f, 1.01f), cabinAt + Vector3(0, cabinSize.y * 0.05f, 0));
-        look.wheel = ProceduralMesh::Wheel(spec.wheelRadius, spec.wheelWidth);
+        look.wheel = ProceduralMesh::Wheel(design.wheelRadius, design.wheelWidth);
     }
     auto& paint = m_paints[static_cast<size_t>(index) % m_paints.size()];
     part("Body", car, look.body, paint);

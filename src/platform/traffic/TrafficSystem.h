@@ -20,7 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "platform/traffic/TrafficLane.h"
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 class AiVehicleController;
 class Material;
@@ -38,7 +38,7 @@ public:
     std::vector<TrafficLane> lanes;
     int carCount = 20;
     // The cars the traffic is made of, used in turn.
-    std::vector<VehicleSpec> carSpecs{VehicleSpec{}};
+    std::vector<VehicleDesign> carDesigns{VehicleDesign{}};
     // Called for every car made, to dress it (body model, colours). Without
     // it the cars get a plain look of their own: a painted body and cabin,
     // tinted glass and wheels, colours taken in turn from `paints`.
@@ -91,7 +91,7 @@ private:
     void PutBack(Car& car, float along, int nextPoint);
     bool PlaceClear(const Car& car, const Vector3& at) const;
     void Rescue(Car& car);
-    void Dress(GameObject* car, const VehicleSpec& spec, int index);
+    void Dress(GameObject* car, const VehicleDesign& design, int index);
     void RefreshOthers();
     float GapLimit(float gap, float aheadKmh) const;
 
@@ -111,7 +111,7 @@ private:
     struct Look {
         std::shared_ptr<Mesh> body, cabin, glass, wheel;
     };
-    std::vector<Look> m_looks;  // per car spec
+    std::vector<Look> m_looks;  // per car design
     std::vector<std::shared_ptr<Material>> m_paints;
     std::shared_ptr<Material> m_glass, m_tyres;
 };

@@ -33,7 +33,7 @@ Vector3 AiVehicleController::WaypointPosition(int i) const {
 
 void AiVehicleController::Awake() {
     m_car = GetComponent<VehicleController>();
-    if (m_car) wheelBase = m_car->spec.wheelBase;
+    if (m_car) wheelBase = m_car->design.wheelBase;
 }
 
 void AiVehicleController::OnEnable() { Restart(); }
@@ -315,7 +315,7 @@ void AiVehicleController::ShiftGears() {
         }
         return;
     }
-    float wheelRpm = std::fabs(m_car->forwardSpeed()) / m_car->spec.wheelRadius * 60.0f / 6.2831853f;
+    float wheelRpm = std::fabs(m_car->forwardSpeed()) / m_car->design.wheelRadius * 60.0f / 6.2831853f;
     if (gear < h.gearCount && m_throttle > 0 && m_car->rpm() > 0.9f * h.redlineRpm) {
         m_car->ShiftUp();
         m_shiftCooldown = 0.4f;

@@ -39,7 +39,7 @@ struct VehicleController::Impl {
     std::unique_ptr<btRaycastVehicle> vehicle;
     btRigidBody* chassis = nullptr;
     bool inAction = false;
-    bool specApplied = false;
+    bool designApplied = false;
     bool warnedNoBody = false;
 };
 
@@ -60,26 +60,26 @@ VehicleWheel& VehicleController::wheel(int i) {
 
 const VehicleWheel& VehicleController::wheel(int i) const { return const_cast<VehicleController*>(this)->wheel(i); }
 
-void VehicleController::ApplySpec(const VehicleSpec& s) {
+void VehicleController::ApplyDesign(const VehicleDesign& s) {
     std::string problem = s.Validate();
     if (!problem.empty()) {
-        Log::Error("VehicleController on " + (gameObject() ? gameObject()->name : std::string("?")) + ": spec " +
+        Log::Error("VehicleController on " + (gameObject() ? gameObject()->name : std::string("?")) + ": design " +
                    problem + "; keeping the previous car");
-        if (m->specApplied) return;
-        spec = VehicleSpec();
+        if (m->designApplied) return;
+        design = VehicleDesign();
     } else {
-        spec = s;
+        design = s;
     }
-    m->specApplied = true;
+    m->designApplied = true;
     m_profile = VehicleSettings::Instance().HandlingProfile;
-    m_handling = VehicleHandling::From(spec, m_profile);
+    m_handling = VehicleHandling::From(design, m_profile);
     for (int i = 0; i < 4; ++i) {
-        wheel(i).camber = spec.camber;
-        wheel(i).suspensionDistance = spec.suspensionDistance;
+        wheel(i).camber = design.camber;
+        wheel(i).suspensionDistance = design.suspensionDistance;
     }
     if (m_body) {
-        m_body->mass = spec.mass;
-        m_body->centerOfMass = Vector3(0, spec.centerOfMassHeight, 0);
+        m_body->mass = design.mass;
+        m_body->centerOfMass = Vector3(0, design.centerOfMassHeight, 0);
     }
     // New geometry: the wheels are rebuilt on the next step.
     if (m->vehicle) {
@@ -96,9 +96,9 @@ void VehicleController::Awake() {
         m_body = gameObject()->AddComponent<Rigidbody>();
         m_body->neverSleep = true;
     }
-    if (!m->specApplied) ApplySpec(spec);
-    m_body->mass = spec.mass;
-    m_body->centerOfMass = Vector3(0, spec.centerOfMassHeight, 0);
+    if (!m->designApplied) ApplyDesign(design);
+    m_body->mass = design.mass;
+    m_body->centerOfMass = Vector3(0, design.centerOfMassHeight, 0);
 }
 
 void VehicleController::OnEnable() {
@@ -146,11 +146,11 @@ void VehicleController::ShiftDown() {
 Vector3 VehicleController::WheelLocalPoint(int i) const {
     // Connection point on the car object: wheel centre at road level at rest,
     // less the static sag, so the car's origin settles near the road.
-    float restDefault = kBaseRestLength + spec.suspensionDistance;
+    float restDefault = kBaseRestLength + design.suspensionDistance;
     float sag = 9.81f / (4.0f * m_handling.suspensionStiffness);
-    float y = spec.wheelRadius + std::max(0.02f, restDefault - sag);
-    float x = (IsLeft(i) ? -0.5f : 0.5f) * spec.track;
-    float z = (IsFront(i) ? 0.5f : -0.5f) * spec.wheelBase;
+    float y = design.wheelRadius + std::max(0.02f, restDefault - sag);
+    float x = (IsLeft(i) ? -0.5f : 0.5f) * design.track;
+    float z = (IsFront(i) ? 0.5f : -0.5f) * design.wheelBase;
     return Vector3(x, y, z);
 }
 
@@ -206,7 +206,7 @@ bool VehicleController::EnsureVehicle() {
     for (int i = 0; i < 4; ++i) {
         Vector3 p = WheelLocalPoint(i) - m_body->centerOfMass;
         btWheelInfo& w = m->vehicle->addWheel(ToBt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0), RestLength(i),
-                                              spec.wheelRadius, m->tuning, IsFront(i));
+                                              design.wheelRadius, m->tuning, IsFront(i));
         // Hanging free until the first ray says otherwise (Bullet leaves it unset).
         w.m_raycastInfo.m_suspensionLength = RestLength(i);
         w.m_raycastInfo.m_isInContact = false;
@@ -229,8 +229,8 @@ void VehicleController::ConfigureWheels() {
         w.m_wheelsDampingCompression = h.dampingCompression;
         w.m_wheelsDampingRelaxation = h.dampingRelaxation;
         w.m_rollInfluence = h.rollInfluence;
-        w.m_maxSuspensionForce = spec.mass * 9.81f * 6.0f;
-        w.m_wheelsRadius = spec.wheelRadius;
+        w.m_maxSuspensionForce = design.mass * 9.81f * 6.0f;
+        w.m_wheelsRadius = design.wheelRadius;
     }
     m_wheelsDirty = false;
 }
@@ -262,7 +262,7 @@ void VehicleController::UpdateGear(float dt, float throttle, float brake) {
         return;
     }
     if (m_shiftTimer > 0) return;
-    float wheelRpm = std::abs(m_forwardSpeed) / spec.wheelRadius * 60.0f / (2.0f * kPi);
+    float wheelRpm = std::abs(m_forwardSpeed) / design.wheelRadius * 60.0f / (2.0f * kPi);
     if (m_gear < h.gearCount && m_rpm > 0.92f * h.redlineRpm) {
         ++m_gear;
         m_shiftTimer = kShiftTime;
@@ -288,7 +288,7 @@ void VehicleController::PrePhysicsStep(float dt) {
     }
     if (VehicleSettings::Instance().HandlingProfile != m_profile) {
         m_profile = VehicleSettings::Instance().HandlingProfile;
-        m_handling = VehicleHandling::From(spec, m_profile);
+        m_handling = VehicleHandling::From(design, m_profile);
         m_wheelsDirty = true;
     }
     if (!EnsureVehicle()) {
@@ -329,12 +329,12 @@ void VehicleController::PrePhysicsStep(float dt) {
     if (m_shiftTimer > 0) drive = 0;
     float ratio = m_gear == -1 ? h.reverseRatio : h.gearRatios[std::clamp(m_gear, 1, h.gearCount) - 1];
 
-    float wheelOmega = std::abs(m_forwardSpeed) / spec.wheelRadius;
+    float wheelOmega = std::abs(m_forwardSpeed) / design.wheelRadius;
     float rpm = wheelOmega * ratio * h.finalDrive * 60.0f / (2.0f * kPi);
     m_rpm = std::clamp(rpm, h.idleRpm, h.redlineRpm);
     float health = 1.0f - 0.35f * (m_damage / 100.0f);
     float torque = h.peakTorqueNm * TorqueCurve(m_rpm / h.redlineRpm) * powerScale * health;
-    float force = torque * ratio * h.finalDrive * kDriveEfficiency / spec.wheelRadius * drive;
+    float force = torque * ratio * h.finalDrive * kDriveEfficiency / design.wheelRadius * drive;
     float kmh = std::abs(m_forwardSpeed) * 3.6f;
     if (rpm >= h.redlineRpm || (m_gear > 0 && kmh >= h.topSpeedKmh * topSpeedScale) ||
         (m_gear == -1 && kmh >= 40.0f))
@@ -342,11 +342,11 @@ void VehicleController::PrePhysicsStep(float dt) {
     if (m_gear == -1) force = -force;
 
     int driven = 0;
-    for (int i = 0; i < 4; ++i) driven += Driven(spec.drive, i) ? 1 : 0;
-    const float weightPerWheel = spec.mass * 9.81f * 0.25f;
+    for (int i = 0; i < 4; ++i) driven += Driven(design.drive, i) ? 1 : 0;
+    const float weightPerWheel = design.mass * 9.81f * 0.25f;
     for (int i = 0; i < 4; ++i) {
         btWheelInfo& w = v.getWheelInfo(i);
-        float engine = Driven(spec.drive, i) ? force / static_cast<float>(driven) : 0.0f;
+        float engine = Driven(design.drive, i) ? force / static_cast<float>(driven) : 0.0f;
         float brakeImpulse = 0;
         if (hold) {
             brakeImpulse = h.brakeForce * brakeScale * 0.5f * dt;  // firm, holds on a slope too
@@ -425,7 +425,7 @@ void VehicleController::PostPhysicsStep(float dt) {
     Speed = (vel - up * vel.dot(up)).length() * 3.6f;
 
     // Slip of the rear axle: the angle between where it points and where it goes.
-    btVector3 rearLocal(0, 0, -0.5f * spec.wheelBase - m_body->centerOfMass.z);
+    btVector3 rearLocal(0, 0, -0.5f * design.wheelBase - m_body->centerOfMass.z);
     btVector3 rel = t.getBasis() * rearLocal;
     btVector3 pv = b->getVelocityInLocalPoint(rel);
     float vx = pv.dot(right), vz = pv.dot(fwd);

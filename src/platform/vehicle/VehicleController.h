@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 class btRaycastVehicle;
 class Rigidbody;
@@ -60,9 +60,9 @@ public:
     }
 
     // --- the package's own ----------------------------------------------------
-    // The car; set before it joins the scene, or call ApplySpec later.
-    VehicleSpec spec;
-    void ApplySpec(const VehicleSpec& s);
+    // The car; set before it joins the scene, or call ApplyDesign later.
+    VehicleDesign design;
+    void ApplyDesign(const VehicleDesign& s);
     // Upgrade factors on top of the ratings (1 = stock).
     float powerScale = 1, topSpeedScale = 1, gripScale = 1, brakeScale = 1;
 

@@ -6,32 +6,32 @@
 #include "engine/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 
-GameObject* BuildVehicle(Scene& scene, const VehicleSpec& given, const std::string& name, GameObject* parent) {
-    VehicleSpec spec = given;
-    std::string problem = spec.Validate();
+GameObject* BuildVehicle(Scene& scene, const VehicleDesign& given, const std::string& name, GameObject* parent) {
+    VehicleDesign design = given;
+    std::string problem = design.Validate();
     if (!problem.empty()) {
         Log::Error("BuildVehicle " + name + ": " + problem + "; using a default car");
-        spec = VehicleSpec();
-        spec.name = given.name;
+        design = VehicleDesign();
+        design.name = given.name;
     }
     GameObject* car = scene.CreateObject(name, parent);
     auto* rb = car->AddComponent<Rigidbody>();
-    rb->mass = spec.mass;
-    rb->centerOfMass = Vector3(0, spec.centerOfMassHeight, 0);
+    rb->mass = design.mass;
+    rb->centerOfMass = Vector3(0, design.centerOfMassHeight, 0);
     rb->neverSleep = true;
     rb->angularDrag = 0.1f;
     auto* box = car->AddComponent<BoxCollider>();
-    box->size = spec.bodySize;
-    box->center = Vector3(0, spec.groundClearance + spec.bodySize.y * 0.5f, 0);
+    box->size = design.bodySize;
+    box->center = Vector3(0, design.groundClearance + design.bodySize.y * 0.5f, 0);
     box->friction = 0.4f;
     auto* vc = car->AddComponent<VehicleController>();
-    vc->ApplySpec(spec);
+    vc->ApplyDesign(design);
     GameObject* wheels = scene.CreateObject("Wheels", car);
     static const char* names[4] = {"FL", "FR", "RL", "RR"};
     for (int i = 0; i < 4; ++i) {
         GameObject* w = scene.CreateObject(names[i], wheels);
-        w->transform().SetLocalPosition(Vector3((i % 2 == 0 ? -0.5f : 0.5f) * spec.track, spec.wheelRadius,
-                                                (i < 2 ? 0.5f : -0.5f) * spec.wheelBase));
+        w->transform().SetLocalPosition(Vector3((i % 2 == 0 ? -0.5f : 0.5f) * design.track, design.wheelRadius,
+                                                (i < 2 ? 0.5f : -0.5f) * design.wheelBase));
         vc->wheel(i).visual = &w->transform();
     }
     return car;

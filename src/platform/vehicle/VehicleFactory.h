@@ -1,14 +1,14 @@
 #pragma once
 // Builds a drivable car object: chassis Rigidbody and BoxCollider, the
-// VehicleController with the spec, and four empty wheel pivots
+// VehicleController with the design, and four empty wheel pivots
 // ("Wheels/FL", "FR", "RL", "RR") that the model builder may fill with
 // meshes. The car's origin sits at road level; place it with its Transform.
 #include <string>
 
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 class GameObject;
 class Scene;
 
-GameObject* BuildVehicle(Scene& scene, const VehicleSpec& spec, const std::string& name,
+GameObject* BuildVehicle(Scene& scene, const VehicleDesign& design, const std::string& name,
                          GameObject* parent = nullptr);

@@ -8,7 +8,7 @@
 
 enum class DriveType { Front, Rear, All };
 
-struct VehicleSpec {
+struct VehicleDesign {
     std::string name = "Car";
     // Catalogue ratings, 0..100.
     float speed = 50, handling = 50, acceleration = 50;
@@ -29,7 +29,7 @@ struct VehicleSpec {
     std::string Validate() const;
 };
 
-// Numbers the simulation runs on, derived from a spec and the handling profile.
+// Numbers the simulation runs on, derived from a design and the handling profile.
 struct VehicleHandling {
     float topSpeedKmh = 200;
     float peakPowerW = 150000;
@@ -55,5 +55,5 @@ struct VehicleHandling {
     // 0: off. The drift profile's loose rear needs it, the own handling not.
     float maxSlipDeg = 0.0f;
 
-    static VehicleHandling From(const VehicleSpec& spec, Handling profile);
+    static VehicleHandling From(const VehicleDesign& design, Handling profile);
 };

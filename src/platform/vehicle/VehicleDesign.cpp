@@ -1,4 +1,4 @@
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@ bool Rating(float v) { return std::isfinite(v) && v >= 0 && v <= 100; }
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
 }  // namespace
 
-std::string VehicleSpec::Validate() const {
+std::string VehicleDesign::Validate() const {
     if (!Rating(speed)) return "speed: must be a rating 0..100";
     if (!Rating(handling)) return "handling: must be a rating 0..100";
     if (!Rating(acceleration)) return "acceleration: must be a rating 0..100";
@@ -25,7 +25,7 @@ std::string VehicleSpec::Validate() const {
     return {};
 }
 
-VehicleHandling VehicleHandling::From(const VehicleSpec& s, Handling profile) {
+VehicleHandling VehicleHandling::From(const VehicleDesign& s, Handling profile) {
     VehicleHandling h;
     const float g = 9.81f;
     const float spd = s.speed, hnd = s.handling, acc = s.acceleration;
