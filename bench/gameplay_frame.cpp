@@ -5,22 +5,11 @@
 // 1 ms. Frames at 1/60 s carry one physics step each (the worst frames);
 // frames at 1/300 s are what the scene runs at, one step every fifth frame.
 // Also reported: the process's peak resident memory (goal under 150 MB).
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
-#include <filesystem>
-#include <string>
-
+#include "BenchSupport.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
-#include "progress/GameManager.h"
-#include "progress/SaveData.h"
-#include "scenes/GamePlayScene.h"
 
 namespace {
 
@@ -36,40 +25,22 @@ int TrafficCars(Scene& s) {
 }
 
 void BM_GamePlayFrame(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
     const float dt = 1.0f / static_cast<float>(state.range(0));
-    std::string dir = (std::filesystem::temp_directory_path() / "tarmac-bench-gameplay-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
+    bench::TempDataDir data("gameplay");
+    if (!data.ok()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    Paths::SetDataDir(dir);
-    {
-        Engine engine;
-        SaveData::Instance = std::make_unique<SaveData>();
-        GameManager::ResetForTesting();
-        GameManager& gm = GameManager::Instance();
-        gm.Initialized = true;
-        gm.CurrentPlayer = 0;
-        gm.TrafficMode = true;
-        SceneManager::Register("GamePlay", [](Scene& s) { BuildGamePlayScene(s); });
-        SceneManager::LoadSceneNow("GamePlay");
-        Scene& scene = *SceneManager::GetActiveScene();
-        // The player drives a wide circle while the traffic fills the map.
-        Input::SetAxis(DriveAxis::Throttle, 0.6f);
-        Input::SetAxis(DriveAxis::Steer, 0.15f);
-        engine.StepFrames(static_cast<int>(5.0f / dt), dt);
-        for (auto _ : state) engine.Step(dt);
-        state.counters["traffic_cars"] = TrafficCars(scene);
-        state.counters["objects"] = scene.objectCount();
-        state.counters["peak_rss_MB"] = PeakRssMb();
-        Input::Reset();
-        SceneManager::UnloadAll();
-        SceneManager::ClearRegistry();
-    }
-    Paths::SetDataDir("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    Engine engine;
+    bench::LoadTrafficGamePlay(0);
+    Scene& scene = *SceneManager::GetActiveScene();
+    // The player drives a wide circle while the traffic fills the map.
+    engine.StepFrames(static_cast<int>(5.0f / dt), dt);
+    for (auto _ : state) engine.Step(dt);
+    state.counters["traffic_cars"] = TrafficCars(scene);
+    state.counters["objects"] = scene.objectCount();
+    state.counters["peak_rss_MB"] = PeakRssMb();
+    bench::UnloadGamePlay();
 }
 
 }  // namespace

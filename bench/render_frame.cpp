@@ -9,24 +9,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/GLRenderer.h"
+#include "BenchSupport.h"
 #include "scenes/RenderTestScene.h"
 
 namespace {
 void RenderScene(benchmark::State& state, const char* scene, bool shadows, int msaa) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine engine;
-    GLRendererOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    o.msaaSamples = msaa;
-    std::string error;
-    auto r = GLRenderer::Create(o, &error);
-    if (!r) {
-        state.SkipWithError(("no OpenGL context: " + error).c_str());
-        return;
-    }
+    auto r = bench::OffscreenRenderer(state, msaa);
+    if (!r) return;
     GLRenderer* gl = r.get();
     gl->shadows = shadows;
     engine.SetRenderer(std::move(r));

@@ -277,29 +277,22 @@ void GamePlayWork::SwitchBehaviour() {
     if (label) label->color = tempClr;
 }
 
-void GamePlayWork::OnClickAbs() {
+// The ABS and ECS buttons: flip the flag, the label shows the new state.
+void GamePlayWork::ToggleAssist(bool& flag) {
     GameObject* button = EventSystem::currentSelectedGameObject();
     Text* label = TextOn(button ? button->GetChild(0) : nullptr);
-    ABS = !ABS;
-    tempClr = ABS ? kRed : kGreen;
+    flag = !flag;
+    tempClr = flag ? kRed : kGreen;
     tempClr.a = 1;
     if (label) {
-        label->text = ABS ? "OFF" : "ON";
+        label->text = flag ? "OFF" : "ON";
         label->color = tempClr;
     }
 }
 
-void GamePlayWork::OnClickECS() {
-    GameObject* button = EventSystem::currentSelectedGameObject();
-    Text* label = TextOn(button ? button->GetChild(0) : nullptr);
-    ECS = !ECS;
-    tempClr = ECS ? kRed : kGreen;
-    tempClr.a = 1;
-    if (label) {
-        label->text = ECS ? "OFF" : "ON";
-        label->color = tempClr;
-    }
-}
+void GamePlayWork::OnClickAbs() { ToggleAssist(ABS); }
+
+void GamePlayWork::OnClickECS() { ToggleAssist(ECS); }
 
 void GamePlayWork::Repair() {
     if (VehicleController* car = PlayerVehicle()) car->RepairRequested = true;

@@ -109,6 +109,7 @@ private:
     Sequence EndGem();
     Sequence Active(GameObject* trap);
     void StartLevelCommon(const char* operation);
+    void ToggleAssist(bool& flag);
     bool m_starting = false;  // a career start is fading in
     void ShowNotEnough();
 };

@@ -258,7 +258,7 @@ const Meshes& MeshesFor(const CarModelParams& p) {
 
 }  // namespace
 
-CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::string& prefix, Color paint) {
+CarModelParams CarModelParamsFor(const VehicleDesign& design, const std::string& prefix) {
     CarModelParams p;
     p.prefix = prefix;
     p.bodySize = design.bodySize;
@@ -267,6 +267,11 @@ CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::stri
     p.wheelWidth = design.wheelWidth;
     p.wheelBase = design.wheelBase;
     p.track = design.track;
+    return p;
+}
+
+CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::string& prefix, Color paint) {
+    CarModelParams p = CarModelParamsFor(design, prefix);
     p.body = p.hood = p.roof = paint;
     p.glass = Color(0.06f, 0.08f, 0.11f, 1);
     p.rimColor = Color(0.6f, 0.62f, 0.65f, 1);

@@ -43,6 +43,9 @@ struct CarModelParams {
     bool simple = false;
 };
 
+// The body and wheel measures of a vehicle design, materials "<prefix>_...".
+CarModelParams CarModelParamsFor(const VehicleDesign& design, const std::string& prefix);
+
 // The simple variant for a vehicle design, painted `paint`, materials
 // "<prefix>_Body" and so on.
 CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::string& prefix, Color paint);

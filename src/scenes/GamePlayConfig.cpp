@@ -213,15 +213,7 @@ VehicleDesign CarConfig::Design() const {
 }
 
 CarModelParams CarConfig::ModelParams() const {
-    const VehicleDesign s = Design();
-    CarModelParams p;
-    p.prefix = CarModelPrefix(type);
-    p.bodySize = s.bodySize;
-    p.groundClearance = s.groundClearance;
-    p.wheelRadius = s.wheelRadius;
-    p.wheelWidth = s.wheelWidth;
-    p.wheelBase = s.wheelBase;
-    p.track = s.track;
+    CarModelParams p = CarModelParamsFor(Design(), CarModelPrefix(type));
     p.cabinLength = cabinLength;
     p.cabinOffset = cabinOffset;
     p.cabinHeight = cabinHeight;

@@ -9,28 +9,23 @@
 #include <fstream>
 #include <string>
 
+#include "support/Helpers.h"
+
 namespace {
 namespace fs = std::filesystem;
 
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tarmac-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = testsupport::MakeTempDir("cli");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 
     int Run(const std::string& args, std::string& out) {
         std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(TARMAC_BINARY) +
-                          "' --data-dir '" + dir + "' " + args + " 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                          "' --data-dir '" + dir + "' " + args;
+        return testsupport::RunCommand(cmd, out);
     }
     std::string Script(const std::string& text) {
         std::string path = dir + "/s.tarmac";

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/Helpers.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,22 +21,15 @@ namespace fs = std::filesystem;
 class AutopilotScripts : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tarmac-autopilot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        data = tmpl;
+        data = testsupport::MakeTempDir("autopilot");
+        ASSERT_FALSE(data.empty());
     }
     void TearDown() override { fs::remove_all(data); }
 
     int Run(const std::string& script, std::string& transcript) {
         const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" +
-                                TARMAC_TEST_DATA_DIR + "/autopilot/" + script + "' 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) transcript.append(buf, n);
-        int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                                TARMAC_TEST_DATA_DIR + "/autopilot/" + script + "'";
+        return testsupport::RunCommand(cmd, transcript);
     }
     nlohmann::json Saved() const {
         std::ifstream in(data + "/SavedGame.json");
@@ -74,15 +69,9 @@ TEST_F(AutopilotScripts, RaceModePlaysSixteenThenSeventeenThenTheMenu) {
 TEST_F(AutopilotScripts, TheCommandNeedsARunningLevel) {
     const std::string script = data + "/no_level.tarmac";
     std::ofstream(script) << "set GameManager.CurrentPlayer 0\nscene GamePlay\nautopilot route\n";
-    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" + script + "' 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(pipe);
+    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" + script + "'";
     std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(testsupport::RunCommand(cmd, out), 1) << out;
     EXPECT_NE(out.find("autopilot route: no level with a route is running"), std::string::npos) << out;
 }
 

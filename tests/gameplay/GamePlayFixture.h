@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "support/Helpers.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -35,9 +36,8 @@ protected:
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tarmac-gameplay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = testsupport::MakeTempDir("gameplay");
+        ASSERT_FALSE(dir.empty());
         Paths::SetDataDir(dir);
         Varn_SaveLoad::ResetForTesting();
         GameManager::ResetForTesting();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "progress/SaveData.h"
+#include "support/Helpers.h"
 #include "progress/SaveDataJson.h"
 
 namespace {
@@ -24,9 +25,8 @@ namespace fs = std::filesystem;
 class GamePlayScripts : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tarmac-gpscript-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = testsupport::MakeTempDir("gpscript");
+        ASSERT_FALSE(dir.empty());
         assets = dir + "/assets";
         data = dir + "/data";
         fs::create_directories(data);
@@ -47,14 +47,8 @@ protected:
     // Runs a script; returns the exit status, fills the transcript.
     int Run(const std::string& script, std::string& transcript) {
         const std::string cmd = "TARMAC_ASSET_DIR='" + assets + "' '" + TARMAC_BINARY + "' --headless --data-dir '" +
-                                data + "' --script '" + TARMAC_TEST_DATA_DIR + "/gameplay/" + script + "' 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) transcript.append(buf, n);
-        int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                                data + "' --script '" + TARMAC_TEST_DATA_DIR + "/gameplay/" + script + "'";
+        return testsupport::RunCommand(cmd, transcript);
     }
 
     std::string dir, assets, data;

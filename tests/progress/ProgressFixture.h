@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/Helpers.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -19,9 +20,8 @@ class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tarmac-progress-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = testsupport::MakeTempDir("progress");
+        ASSERT_FALSE(dir.empty());
         Paths::SetDataDir(dir);
         Varn_SaveLoad::ResetForTesting();
         SaveData::Instance = std::make_unique<SaveData>();

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/Helpers.h"
 #include "engine/EngineFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -32,9 +33,8 @@ protected:
 
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tarmac-shell-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = testsupport::MakeTempDir("shell");
+        ASSERT_FALSE(dir.empty());
         Paths::SetDataDir(dir);
         Prefs::Reload();
         Varn_SaveLoad::ResetForTesting();

@@ -13,25 +13,18 @@
 
 #include "progress/SaveData.h"
 #include "progress/SaveDataJson.h"
+#include "support/Helpers.h"
 #include "progress/Varn_SaveLoad.h"
 
 namespace {
 
 TEST(TourTest, HeadlessTourPassesAndLeavesAValidProgressFile) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarmac-tour-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const std::string dir = tmpl;
-    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + dir + "' 2>&1";
+    const std::string dir = testsupport::MakeTempDir("tour");
+    ASSERT_FALSE(dir.empty());
+    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + dir + "'";
 
     std::string transcript;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) transcript.append(buf, n);
-    int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << transcript;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << transcript;
+    EXPECT_EQ(testsupport::RunCommand(cmd, transcript), 0) << transcript;
     EXPECT_NE(transcript.find("script passed: "), std::string::npos) << transcript;
     // The walk it promises: consent, splash, main menu, reset, the file shown.
     for (const char* step : {"press Canvas/Consent/dialog/Yes", "New Game Creation Successful --> ",

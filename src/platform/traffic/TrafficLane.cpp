@@ -62,32 +62,14 @@ float OnSegment(const Vector3& a, const Vector3& b, const Vector3& p, float& dis
 }
 }  // namespace
 
-float TrafficLane::Project(const Vector3& p, int* segment) const {
+// Distance along the lane of the point nearest p, over segments first..last.
+float TrafficLane::ProjectOver(const Vector3& p, int first, int last, int fallback, int* segment) const {
     const auto& table = Table();
-    int segs = SegmentCount();
+    const int segs = SegmentCount();
     float best = std::numeric_limits<float>::max(), at = 0;
-    int bestSeg = 0;
-    for (int s = 0; s < segs; ++s) {
-        float d2;
-        float along = OnSegment(points[s], points[(s + 1) % points.size()], p, d2);
-        if (d2 < best) {
-            best = d2;
-            at = table[s] + along;
-            bestSeg = s;
-        }
-    }
-    if (segment) *segment = bestSeg;
-    return at;
-}
-
-float TrafficLane::ProjectNear(const Vector3& p, int hint, int* segment) const {
-    const auto& table = Table();
-    int segs = SegmentCount();
-    if (segs == 0) return 0;
-    float best = std::numeric_limits<float>::max(), at = 0;
-    int bestSeg = hint;
-    for (int k = -1; k <= 2; ++k) {
-        int s = hint + k;
+    int bestSeg = fallback;
+    for (int k = first; k <= last; ++k) {
+        int s = k;
         if (loop) s = ((s % segs) + segs) % segs;
         else if (s < 0 || s >= segs) continue;
         float d2;
@@ -100,6 +82,15 @@ float TrafficLane::ProjectNear(const Vector3& p, int hint, int* segment) const {
     }
     if (segment) *segment = bestSeg;
     return at;
+}
+
+float TrafficLane::Project(const Vector3& p, int* segment) const {
+    return ProjectOver(p, 0, SegmentCount() - 1, 0, segment);
+}
+
+float TrafficLane::ProjectNear(const Vector3& p, int hint, int* segment) const {
+    if (SegmentCount() == 0) return 0;
+    return ProjectOver(p, hint - 1, hint + 2, hint, segment);
 }
 
 Vector3 TrafficLane::PointAt(float distance) const {

@@ -39,5 +39,6 @@ public:
 
 private:
     const std::vector<float>& Table() const;
+    float ProjectOver(const Vector3& p, int first, int last, int fallback, int* segment) const;
     mutable std::vector<float> m_cumulative;  // distance at the start of each segment, then the length
 };

@@ -1,0 +1,32 @@
+// What the tests share: a throw-away folder, and running the tarmac binary
+// with its exit status and everything it printed.
+#pragma once
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// The command's exit status (-1 when it did not exit normally); its output
+// and error stream are appended to `out`.
+inline int RunCommand(const std::string& command, std::string& out) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A new empty folder under the system's temporary folder; empty string when
+// it could not be made.
+inline std::string MakeTempDir(const std::string& tag) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / ("tarmac-" + tag + "-XXXXXX")).string();
+    return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+}  // namespace testsupport
