@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
@@ -81,6 +82,19 @@ inline std::unique_ptr<GLRenderer> OffscreenRenderer(benchmark::State& state, in
     auto r = GLRenderer::Create(o, &error);
     if (!r) state.SkipWithError(("no OpenGL context: " + error).c_str());
     return r;
+}
+
+// Times whole frames, each waited for on the GPU, and reports the last
+// frame's draw calls and triangles.
+inline void TimeDrawnFrames(benchmark::State& state, Engine& engine, GLRenderer& gl) {
+    gl.Finish();
+    for (auto _ : state) {
+        engine.Step(1.0f / 60);
+        gl.Finish();
+    }
+    state.counters["draw_calls"] = gl.lastStats().drawCalls;
+    state.counters["triangles"] = gl.lastStats().triangles;
+    state.SetLabel(gl.description());
 }
 
 }  // namespace bench

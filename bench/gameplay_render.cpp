@@ -21,14 +21,7 @@ void BM_GamePlayDrawn(benchmark::State& state) {
     engine.SetRenderer(std::move(r));
     bench::LoadTrafficGamePlay(static_cast<int>(state.range(0)));
     engine.StepFrames(120, 1.0f / 60);  // traffic out, uploads done
-    gl->Finish();
-    for (auto _ : state) {
-        engine.Step(1.0f / 60);
-        gl->Finish();
-    }
-    state.counters["draw_calls"] = gl->lastStats().drawCalls;
-    state.counters["triangles"] = gl->lastStats().triangles;
-    state.SetLabel(gl->description());
+    bench::TimeDrawnFrames(state, engine, *gl);
     bench::UnloadGamePlay();
 }
 

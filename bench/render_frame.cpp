@@ -26,14 +26,7 @@ void RenderScene(benchmark::State& state, const char* scene, bool shadows, int m
         return;
     }
     engine.StepFrames(3, 1.0f / 60);  // uploads and shader warm-up
-    gl->Finish();
-    for (auto _ : state) {
-        engine.Step(1.0f / 60);
-        gl->Finish();
-    }
-    state.counters["draw_calls"] = gl->lastStats().drawCalls;
-    state.counters["triangles"] = gl->lastStats().triangles;
-    state.SetLabel(gl->description());
+    bench::TimeDrawnFrames(state, engine, *gl);
 }
 }  // namespace
 
