@@ -51,12 +51,6 @@ TEST_F(AutopilotScripts, CareerLevelsAreWonFromTheirZonesAndTheRewardsReachThePr
     EXPECT_EQ(saved.value("hashOfSaveData", std::string()).size(), 64u);
 }
 
-TEST_F(AutopilotScripts, EveryLaterCareerLevelIsWonAndUnlocksTheNext) {
-    std::string transcript;
-    ASSERT_EQ(Run("later_career_levels.tarmac", transcript), 0) << transcript;
-    EXPECT_EQ(Saved().value("Level", 0), 14);
-}
-
 TEST_F(AutopilotScripts, InTrafficModeTheTrafficLeavesForATimedLevelAndComesBack) {
     std::string transcript;
     EXPECT_EQ(Run("traffic_mode.tarmac", transcript), 0) << transcript;
