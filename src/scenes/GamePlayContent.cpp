@@ -400,8 +400,8 @@ void BuildTutorial(Context& c, int level, const Json& j, const std::string& fiel
 
     GameObject* panel = c.scene.CreateObject("TutorialPanel", canvas);
     auto* rect = panel->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.78f);
-    rect->sizeDelta = Vector2(760, 120);
+    rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.7f);
+    rect->sizeDelta = Vector2(760, 100);
     panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
     panel->SetActive(false);
     GameObject* tutorialObject = c.scene.CreateObject("Tutorial", holder);
@@ -412,8 +412,8 @@ void BuildTutorial(Context& c, int level, const Json& j, const std::string& fiel
         if (!messages[i].is_string()) Fail(mf, "expected a text");
         GameObject* msg = c.scene.CreateObject("Instruction_" + std::to_string(i + 1), canvas);
         auto* r = msg->AddComponent<RectTransform>();
-        r->anchorMin = r->anchorMax = Vector2(0.5f, 0.78f);
-        r->sizeDelta = Vector2(740, 110);
+        r->anchorMin = r->anchorMax = Vector2(0.5f, 0.7f);
+        r->sizeDelta = Vector2(740, 90);
         auto* text = msg->AddComponent<Text>();
         text->text = messages[i].get<std::string>();
         text->fontSize = 30;

@@ -44,6 +44,7 @@ void VehicleCamera::Place(bool snap) {
     float k = snap ? 1.0f : 1.0f - std::exp(-smoothing * Time::unscaledDeltaTime);
     m_offset += (want - m_offset) * k;
     transform().SetPosition(carPos + m_offset);
-    Vector3 look = carPos + Vector3(0, 0.8f, 0) + fwd * 2.0f;
+    // Aim past the car, so the road ahead fills the upper half of the picture.
+    Vector3 look = carPos + Vector3(0, 1.0f, 0) + fwd * 6.0f;
     transform().LookAt(look);
 }

@@ -17,9 +17,9 @@ public:
     // adds tailOffset, the distance from the car's centre to its tail plus a
     // little air, so even a short follow distance keeps the car in view.
     float FollowDistance = 6.0f;
-    float tailOffset = 3.2f;
+    float tailOffset = 4.5f;
 
-    float chaseHeight = 2.2f;
+    float chaseHeight = 2.5f;
     float nearDistance = 3.2f, nearHeight = 1.5f;
     float farDistance = 14.0f, farHeight = 6.5f;
     float smoothing = 8.0f;  // 1/s; how quickly the rig catches up
