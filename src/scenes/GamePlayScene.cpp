@@ -307,11 +307,15 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     // picture on child 1, the Start button, the task picture on child 3.
     GameObject* startScreen = Panel(s, "LevelStartScreen", canvas, {0, 0}, {640, 420});
     GameObject* header = Rect(s, "Header", startScreen, {0, 160}, {560, 70});
-    Rect(s, "HeaderImage", header, {0, 0}, {560, 70})->AddComponent<Image>();
-    Rect(s, "RewardImage", startScreen, {0, 70}, {300, 70})->AddComponent<Image>();
+    // The level's pictures are lines of text: drawn in their own proportions.
+    auto picture = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+        Rect(s, name, parent, pos, size)->AddComponent<Image>()->preserveAspect = true;
+    };
+    picture("HeaderImage", header, {0, 0}, {560, 70});
+    picture("RewardImage", startScreen, {0, 70}, {560, 56});
     Btn(s, "StartBtn", startScreen, {0, -160}, {220, 70}, levels.Text("Start").empty() ? "Start" : levels.Text("Start"),
         kGo, [gp] { gp->StartBtn(); });
-    Rect(s, "Description", startScreen, {0, -40}, {560, 140})->AddComponent<Image>();
+    picture("Description", startScreen, {0, -40}, {560, 60});
     startScreen->SetActive(false);
 
     // Outcome dialogs.

@@ -290,3 +290,33 @@ TEST_F(UITest, TiledImagesRepeatTheirPicture) {
     EXPECT_FLOAT_EQ(list.vertices[2].uv.x, 4.0f);
     EXPECT_FLOAT_EQ(std::max(list.vertices[0].uv.y, list.vertices[2].uv.y), 2.0f);
 }
+
+TEST_F(UITest, APictureKeepingItsProportionsIsFittedAndCentred) {
+    auto tex = std::make_shared<Texture>();
+    tex->width = 200;
+    tex->height = 20;
+    tex->pixels.assign(200 * 20 * 4, 255);
+    Image* img = nullptr;
+    build = [&](Scene&) {
+        img = Rect("Line", nullptr, {0, 0}, {100, 100})->AddComponent<Image>();
+        img->texture = tex.get();
+        img->preserveAspect = true;
+    };
+    Load();
+    UIDrawList list;
+    BuildUIDrawList(scene(), 1280, 720, list);
+    ASSERT_EQ(list.vertices.size(), 4u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const auto& v : list.vertices) {
+        x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+        y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+    }
+    // 100 x 10 in the middle of the square at the bottom left (screen y 620..720).
+    EXPECT_FLOAT_EQ(x0, 0);
+    EXPECT_FLOAT_EQ(x1, 100);
+    EXPECT_FLOAT_EQ(y0, 665);
+    EXPECT_FLOAT_EQ(y1, 675);
+    img->preserveAspect = false;
+    BuildUIDrawList(scene(), 1280, 720, list);
+    EXPECT_TRUE(list.vertices[0].pos.y == 620 || list.vertices[0].pos.y == 720) << "stretched otherwise";
+}

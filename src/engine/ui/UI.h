@@ -76,6 +76,8 @@ public:
     Texture* texture = nullptr;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
+    // A simple image keeps its picture's proportions, centred in its rect.
+    bool preserveAspect = false;
 
     float fillAmount() const { return m_fill; }
     void SetFillAmount(float v) { m_fill = Mathf::Clamp01(v); }

@@ -176,6 +176,12 @@ void DrawImage(Painter& p, const Image& img, const RectTransform::Rect& r, Color
         p.Rect(r.x, r.y, r.w, r.h, {0, 0}, {r.w / tex->width, r.h / tex->height}, c, tex);
         return;
     }
+    if (img.preserveAspect && tex && tex->width > 0 && tex->height > 0 && r.w > 0 && r.h > 0) {
+        const float scale = std::min(r.w / tex->width, r.h / tex->height);
+        const float w = tex->width * scale, h = tex->height * scale;
+        p.Rect(r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h, {0, 0}, {1, 1}, c, tex);
+        return;
+    }
     p.Rect(r.x, r.y, r.w, r.h, {0, 0}, {1, 1}, c, tex);
 }
 
