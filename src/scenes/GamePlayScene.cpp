@@ -75,17 +75,18 @@ GameObject* BuildMap(Scene& s) {
     return map;
 }
 
-// Traffic on the ring road (both ways) and the main street.
+// Traffic on the ring road and the main street, both ways.
 void ConfigureTraffic(TrafficSystem& t) {
-    TrafficLane cw, ccw, street;
+    TrafficLane cw, ccw, north, south;
     const float a = 596, b = 604;
     cw.points = {{-a, 0, a}, {a, 0, a}, {a, 0, -a}, {-a, 0, -a}};
     ccw.points = {{-b, 0, -b}, {b, 0, -b}, {b, 0, b}, {-b, 0, b}};
     cw.speedLimit = ccw.speedLimit = 60;
-    street.points = {{3.5f, 0, -580}, {3.5f, 0, 580}};
-    street.loop = false;
-    street.speedLimit = 45;
-    t.lanes = {cw, ccw, street};
+    north.points = {{3.5f, 0, -580}, {3.5f, 0, 580}};
+    south.points = {{-3.5f, 0, 580}, {-3.5f, 0, -580}};
+    north.loop = south.loop = false;
+    north.speedLimit = south.speedLimit = 45;
+    t.lanes = {cw, ccw, north, south};
     t.carCount = 30;
     t.onCarSpawned = [&t](GameObject* car, int index) {
         if (t.carDesigns.empty() || !car->scene()) return;

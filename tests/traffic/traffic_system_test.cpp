@@ -153,11 +153,11 @@ TEST_F(TrafficTest, HidingTheContainerTakesTheCarsOutOfTheWorldAndShowingBringsT
 TEST_F(TrafficTest, CarsKeepTheirDistanceAndStopBehindAStandingCar) {
     TrafficSystem* traffic = Spawn({StraightLane(600)}, 2);
     ASSERT_EQ(traffic->cars().size(), 2u);
-    // Car 1 starts ahead of car 0 on the open lane; it dawdles.
+    // Car 1 starts half the lane ahead of car 0; it dawdles, car 0 catches up.
     ASSERT_GT(traffic->cars()[1].along, traffic->cars()[0].along);
     traffic->cars()[1].ai->cruiseSpeed = 20;
     float closest = 1e9f;
-    for (int i = 0; i < 60 * 25; ++i) {
+    for (int i = 0; i < 60 * 40; ++i) {
         engine.Step(kDt);
         closest = std::min(closest, Gap(*traffic, 0, 1));
     }

@@ -100,8 +100,9 @@ void TrafficSystem::SpawnAll() {
         const TrafficLane& lane = m_lanes[good[k]];
         float step = lane.Length() / std::max(1, count[k]);
         for (int j = 0; j < count[k]; ++j) {
-            // Open lanes fill from their start so the first car has the longest run.
-            float along = lane.loop ? (j + 0.5f) * step : std::min(lane.Length() - 1.0f, j * spacing + 1.0f);
+            // Evenly spread, so there is traffic wherever the player is; on an
+            // open lane the stretch before its end stays clear.
+            float along = (static_cast<float>(j) + (lane.loop ? 0.5f : 0.1f)) * step;
             if (SpawnCar(index, good[k], along)) ++index;
         }
     }
