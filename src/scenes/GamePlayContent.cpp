@@ -37,6 +37,7 @@
 #include "platform/vehicle/VehicleFactory.h"
 #include "scenes/GamePlayConfig.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/TextPicture.h"
 #include "shell/GameTutorial.h"
 
 using Json = nlohmann::ordered_json;
@@ -149,54 +150,6 @@ struct Looks {
 };
 
 
-// A picture of a line of text, for the level start screen's title, reward
-// and task pictures. Without the font the sprite stays unregistered and the
-// screen shows its plain panels.
-void RegisterTextSprite(const std::string& name, const std::string& text, Color ink) {
-    Font* font = Font::Get(true);
-    if (!font || text.empty()) return;
-    const FontAtlas& atlas = font->Atlas(48);
-    const Texture* glyphs = atlas.texture.get();
-    if (!glyphs || glyphs->pixels.empty()) return;
-    const int pad = 6;
-    const int w = static_cast<int>(std::ceil(atlas.Measure(text))) + 2 * pad;
-    const int h = static_cast<int>(std::ceil(atlas.lineHeight())) + 2 * pad;
-    auto tex = std::make_shared<Texture>();
-    tex->name = name;
-    tex->width = w;
-    tex->height = h;
-    tex->pixels.assign(static_cast<size_t>(w) * h * 4, 0);
-    float pen = pad;
-    const float baseline = pad + atlas.ascent;
-    unsigned prev = 0;
-    for (unsigned cp : DecodeUtf8(text)) {
-        if (prev) pen += atlas.Kerning(prev, cp);
-        prev = cp;
-        const GlyphQuad& g = atlas.Glyph(cp);
-        const int x0 = static_cast<int>(std::floor(pen + g.x0)), y0 = static_cast<int>(std::floor(baseline + g.y0));
-        const int gw = static_cast<int>(std::ceil(g.x1 - g.x0)), gh = static_cast<int>(std::ceil(g.y1 - g.y0));
-        for (int yy = 0; yy < gh; ++yy)
-            for (int xx = 0; xx < gw; ++xx) {
-                const int tx = x0 + xx, ty = y0 + yy;
-                if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
-                // Nearest texel of the glyph in the atlas (which may be oversampled).
-                const float u = g.u0 + (xx + 0.5f) / static_cast<float>(gw) * (g.u1 - g.u0);
-                const float v = g.v0 + (yy + 0.5f) / static_cast<float>(gh) * (g.v1 - g.v0);
-                const int ax = std::clamp(static_cast<int>(u * glyphs->width), 0, glyphs->width - 1);
-                // Atlas UVs count v upwards from the last pixel row.
-                const int ay = std::clamp(static_cast<int>((1.0f - v) * glyphs->height), 0, glyphs->height - 1);
-                const unsigned char cover = glyphs->pixels[(static_cast<size_t>(ay) * glyphs->width + ax) * 4 + 3];
-                unsigned char* px = &tex->pixels[(static_cast<size_t>(ty) * w + tx) * 4];
-                if (cover <= px[3]) continue;
-                px[0] = static_cast<unsigned char>(ink.r * 255);
-                px[1] = static_cast<unsigned char>(ink.g * 255);
-                px[2] = static_cast<unsigned char>(ink.b * 255);
-                px[3] = cover;
-            }
-        pen += g.advance;
-    }
-    Sprites::Register(name, std::move(tex));
-}
 
 // ---- placement -----------------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include "progress/GameManager.h"
 #include "scenes/CarModel.h"
 #include "scenes/GamePlayConfig.h"
+#include "scenes/TextPicture.h"
 #include "scenes/GamePlayContent.h"
 #include "scenes/ScreenFaderLink.h"
 #include "scenes/ShellUI.h"
@@ -300,8 +301,16 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     countDown->gameObject()->SetActive(false);
 
     GameObject* dialogStart = Dialog(s, "dialogStart", canvas, levels.Text("dialogStart"), {700, 160});
-    GameObject* dialogCop = Dialog(s, "dialogCop", canvas, levels.Text("dialogCop"), {700, 200});
-    dialogCop->AddComponent<Image>()->sprite = "dialog_cop_hunt";
+    // The cop dialog is one picture, which the second cop level swaps for
+    // its own (cop2).
+    const std::string copHunt = "dialog_cop_hunt";
+    TextPictureStyle dialogLook{36, 700, 200, kPanel};
+    RegisterTextSprite(copHunt, levels.Text("dialogCop"), Color(1, 1, 1, 1), dialogLook);
+    if (!levels.CopSecondDialogSprite.empty())
+        RegisterTextSprite(levels.CopSecondDialogSprite, levels.Text("dialogCopEscape"), Color(1, 1, 1, 1), dialogLook);
+    GameObject* dialogCop = Panel(s, "dialogCop", canvas, {0, 0}, {700, 200}, Color(1, 1, 1, 1));
+    dialogCop->GetComponent<Image>()->sprite = copHunt;
+    dialogCop->SetActive(false);
     GameObject* dialogRace = Dialog(s, "dialogRace", canvas, levels.Text("dialogRace"), {700, 200});
 
     // The level start screen: title picture on child 0 of child 0, reward

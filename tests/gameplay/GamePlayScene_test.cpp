@@ -4,6 +4,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/ui/Sprites.h"
+#include "gameplay/LevelStartScript.h"
 #include "gameplay/GamePlayFixture.h"
 
 #include <sstream>
@@ -73,6 +75,22 @@ TEST_F(GamePlaySceneBuild, TeleportPutsTheCarAtRestOnTheTargetAndCarSpeedReadsIt
         << out.str();
     EXPECT_NE(out.str().find("t:6: no object at Nowhere/AtAll"), std::string::npos) << out.str();
     EXPECT_LT(glm::distance(gp->player->transform().position(), Find("SpawnPoints/Spawn_12")->transform().position()), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture name that resolves to nothing draws as a blank white box.
+TEST_F(GamePlaySceneBuild, EveryPictureTheSceneNamesIsDrawn) {
+    Open();
+    std::vector<std::string> names{gp->cop2};
+    for (Image* img : scene->FindObjectsOfType<Image>(true))
+        if (!img->sprite.empty()) names.push_back(img->sprite);
+    for (LevelStartScript* zone : scene->FindObjectsOfType<LevelStartScript>(true))
+        for (const std::string* n : {&zone->header, &zone->reward, &zone->description}) names.push_back(*n);
+    ASSERT_GT(names.size(), 13u * 3);  // the career zones and more
+    for (const std::string& n : names) EXPECT_NE(Sprites::Find(n), nullptr) << n;
 }
 
 }  // namespace
