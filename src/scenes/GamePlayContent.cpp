@@ -294,6 +294,22 @@ void BuildZone(Context& c, int level, const Json& j, const std::string& field, c
     AddLook(glow, ProceduralMesh::Box(Vector3(size.x, 0.05f, size.z), Vector3(0, 0.03f, 0)), c.looks.zone);
 }
 
+// A glowing arrow over a gate, pointing down at the way through; the gate
+// turns it to the player. `tip` is the height of its point.
+std::shared_ptr<Mesh> GateArrow(float tip) {
+    const float t = 0.4f;  // thickness
+    auto at = [](Vector3 p, float rollDeg) {
+        return glm::translate(Matrix4(1), p) * glm::rotate(Matrix4(1), glm::radians(rollDeg), Vector3(0, 0, 1));
+    };
+    // A shaft and a V-shaped head whose two bars meet at the tip.
+    auto bar = ProceduralMesh::Box(Vector3(0.9f, 3.0f, t));
+    return ProceduralMesh::Merge({
+        {ProceduralMesh::Box(Vector3(1.0f, 3.6f, t)), at(Vector3(0, tip + 3.0f, 0), 0)},
+        {bar, at(Vector3(-0.85f, tip + 1.05f, 0), 45)},
+        {bar, at(Vector3(0.85f, tip + 1.05f, 0), -45)},
+    });
+}
+
 void BuildRoute(Context& c, int level, const Json& j, const std::string& field, const Frame& frame, GameObject* holder) {
     const Json& gates = Array(Member(j, field, "route"), field + ".route");
     if (gates.empty()) Fail(field + ".route", "a career level needs at least one gate");
@@ -331,7 +347,7 @@ void BuildRoute(Context& c, int level, const Json& j, const std::string& field, 
         gate->AddComponent<CollisionCheck>()->GP = c.gp;
         TriggerBox(gate, gateSize);
         GameObject* arrow = c.scene.CreateObject("Arrow", gate);
-        AddLook(arrow, ProceduralMesh::Box(Vector3(1.2f, 1.2f, 2.4f), Vector3(0, gateSize.y + 1.0f, 0)), c.looks.gate);
+        AddLook(arrow, GateArrow(gateSize.y + 0.8f), c.looks.gate);
         for (float side : {-1.0f, 1.0f}) {
             GameObject* post = c.scene.CreateObject(side < 0 ? "PostLeft" : "PostRight", gate);
             AddLook(post, ProceduralMesh::Box(Vector3(0.4f, gateSize.y, 0.4f), Vector3(side * gateSize.x * 0.5f, gateSize.y * 0.5f, 0)),

@@ -250,8 +250,9 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     GameObject* counterObj = Panel(s, "CheckPoints", hud, {-540, 320}, {180, 60});
     Text* counter = counterObj->AddComponent<Text>();
     counter->text = "";
-    Label(s, "Passed", counterObj, {-30, 0}, {60, 60}, "0", 32, true);
-    Label(s, "Total", counterObj, {30, 0}, {60, 60}, "/0", 32, true);
+    // "3/6": the two numbers meet in the middle.
+    Label(s, "Passed", counterObj, {-40, 0}, {80, 60}, "0", 32, true)->alignment = Text::Anchor::MiddleRight;
+    Label(s, "Total", counterObj, {40, 0}, {80, 60}, "/0", 32, true)->alignment = Text::Anchor::MiddleLeft;
     counterObj->SetActive(false);
 
     GameObject* driftMeter = Bar(s, "driftMeter", hud, {0, -320}, {500, 30}, kAccent);
@@ -276,7 +277,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     GameObject* copBar1 = Bar(s, "CopBar1", hud, {0, 160}, {400, 26}, Color(0.2f, 0.6f, 1.0f, 1));
     copBar1->SetActive(false);
 
-    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {110, 320}, {90, 56}, "+5s", kGo, [gp] { gp->AddTime(); })->gameObject();
+    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {145, 320}, {90, 56}, "+5s", kGo, [gp] { gp->AddTime(); })->gameObject();
     timeAdd->SetActive(false);
     GameObject* nextSpawn =
         Btn(s, "NextSpawn", hud, {560, -120}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
