@@ -316,7 +316,8 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
 
     // The level start screen: title picture on child 0 of child 0, reward
     // picture on child 1, the Start button, the task picture on child 3.
-    GameObject* startScreen = Panel(s, "LevelStartScreen", canvas, {0, 0}, {640, 420});
+    // Opaque: the free-play hint may still be up beneath it.
+    GameObject* startScreen = Panel(s, "LevelStartScreen", canvas, {0, 0}, {640, 420}, Color(kPanel.r, kPanel.g, kPanel.b, 1));
     GameObject* header = Rect(s, "Header", startScreen, {0, 160}, {560, 70});
     // The level's pictures are lines of text: drawn in their own proportions.
     auto picture = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
