@@ -24,6 +24,8 @@
 #include "progress/GameManager.h"
 #include "scenes/CarModel.h"
 #include "scenes/GamePlayConfig.h"
+#include "engine/ui/Sprites.h"
+#include "scenes/OutcomeIcons.h"
 #include "scenes/TextPicture.h"
 #include "scenes/GamePlayContent.h"
 #include "scenes/ScreenFaderLink.h"
@@ -159,6 +161,14 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     std::vector<std::string> errors;
     LoadLevelsConfig(options.levelsPath.empty() ? Paths::AssetPath("levels.json") : options.levelsPath, levels, errors);
     LoadCarsConfig(options.carsPath.empty() ? Paths::AssetPath("cars.json") : options.carsPath, cars, errors);
+    // The lost dialog shows each reason's icon: a name with no picture would
+    // be a blank box, so it is named here.
+    RegisterOutcomeIcons();
+    for (size_t i = 0; i < levels.States.size(); ++i) {
+        const std::string& icon = levels.States[i].Icon;
+        if (!icon.empty() && !Sprites::Find(icon))
+            errors.push_back("levels.json: States[" + std::to_string(i) + "].Icon: no picture named \"" + icon + "\"");
+    }
     for (const std::string& e : errors) Log::Error(e);
     refs.levels = &levels;
     refs.cars = &cars;

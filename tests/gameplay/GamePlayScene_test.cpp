@@ -85,6 +85,7 @@ namespace {
 TEST_F(GamePlaySceneBuild, EveryPictureTheSceneNamesIsDrawn) {
     Open();
     std::vector<std::string> names{gp->cop2};
+    for (const GameOver& reason : gc->States) names.push_back(reason.Icon);
     for (Image* img : scene->FindObjectsOfType<Image>(true))
         if (!img->sprite.empty()) names.push_back(img->sprite);
     for (LevelStartScript* zone : scene->FindObjectsOfType<LevelStartScript>(true))
