@@ -75,6 +75,14 @@ GameObject* BuildMap(Scene& s) {
     StaticBox(s, "MainStreet", roads, {0, y, 0}, {14, h, 1184}, asphalt);
     StaticBox(s, "CrossStreet", roads, {0, y, 0}, {1184, h, 14}, asphalt);
     StaticBox(s, "Airfield", roads, {420, y + 0.002f, -330}, {220, h, 360}, apron);
+    // A low wall round the edge of the ground, so no car drives off the world.
+    GameObject* edge = s.CreateObject("Edge", map);
+    auto concrete = MakeMaterial("Edge", Color(0.55f, 0.55f, 0.52f, 1));
+    const float half = 800, wallH = 1.5f, wallT = 2;
+    StaticBox(s, "EdgeNorth", edge, {0, wallH / 2, half - wallT / 2}, {2 * half, wallH, wallT}, concrete);
+    StaticBox(s, "EdgeSouth", edge, {0, wallH / 2, -half + wallT / 2}, {2 * half, wallH, wallT}, concrete);
+    StaticBox(s, "EdgeEast", edge, {half - wallT / 2, wallH / 2, 0}, {wallT, wallH, 2 * half - 2 * wallT}, concrete);
+    StaticBox(s, "EdgeWest", edge, {-half + wallT / 2, wallH / 2, 0}, {wallT, wallH, 2 * half - 2 * wallT}, concrete);
     return map;
 }
 

@@ -377,3 +377,33 @@ TEST_F(VehicleDesignTest, BadDesignsAreNamedAndTheCarStillBuilds) {
 }
 
 }  // namespace
+
+TEST_F(VehicleTest, ACarThatLeavesTheWorldIsPutBackWhereItLastStood) {
+    LogCapture log;
+    Ground(20.0f);  // a 40 m square: the car drives off its edge
+    auto* car = Car();
+    car->SetAiInput(1, 0, 0, 0);
+    float lastGroundedZ = 0;
+    bool back = false;
+    for (int i = 0; i < 60 * 12 && !back; ++i) {
+        Frames(1);
+        if (car->RearLeftWheel.HasGroundContact() && car->FrontLeftWheel.HasGroundContact())
+            lastGroundedZ = car->transform().position().z;
+        back = log.Count("left the world", LogLevel::Warning) > 0;
+    }
+    ASSERT_TRUE(back) << "the car never fell below the floor";
+    Vector3 p = car->transform().position();
+    EXPECT_NEAR(p.z, lastGroundedZ, 1.0f);
+    EXPECT_GT(p.y, 0.0f);
+    EXPECT_LT(p.z, 20.5f);
+    EXPECT_EQ(car->Speed, 0.0f);
+    EXPECT_GT(car->transform().up().y, 0.8f);
+
+    // A position that is no number (the solver blew up) is mended the same way.
+    car->SetAiInput(0, 1, 0, 0);
+    Frames(60);
+    car->transform().SetPosition(Vector3(std::nanf(""), 0, 0));
+    Frames(2);
+    EXPECT_TRUE(std::isfinite(car->transform().position().x));
+    EXPECT_EQ(log.Count("left the world", LogLevel::Warning), 2);
+}

@@ -276,9 +276,36 @@ void VehicleController::UpdateGear(float dt, float throttle, float brake) {
 }
 
 void VehicleController::Update() {
+    KeepOnTheMap();
     if (!ControlsEnabled || useExternalInput || VehicleSettings::Instance().AutomaticGear) return;
     if (Input::GetButtonDown(DriveButton::ShiftUp)) ShiftUp();
     if (Input::GetButtonDown(DriveButton::ShiftDown)) ShiftDown();
+}
+
+void VehicleController::KeepOnTheMap() {
+    Transform& t = transform();
+    const Vector3 p = t.position();
+    const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    if (finite && p.y >= fallFloor) {
+        // Standing on all four wheels, upright: a place to come back to.
+        if (t.up().y > 0.8f && FrontLeftWheel.HasGroundContact() &&
+            FrontRightWheel.HasGroundContact() && RearLeftWheel.HasGroundContact() && RearRightWheel.HasGroundContact()) {
+            m_safePosition = p;
+            m_safeRotation = t.rotation();
+            m_haveSafePose = true;
+        }
+        return;
+    }
+    // Off the edge of the world (or blown up by the solver): never lost for
+    // good, back where it last stood, at rest.
+    if (!m_haveSafePose) {
+        m_safePosition = Vector3(0, 1, 0);
+        m_safeRotation = Quaternion(1, 0, 0, 0);
+    }
+    Log::Warning("VehicleController: \"" + name() + "\" left the world; put back where it last stood");
+    t.SetPosition(m_safePosition + Vector3(0, 0.3f, 0));
+    t.SetRotation(m_safeRotation);
+    Stop();
 }
 
 void VehicleController::PrePhysicsStep(float dt) {

@@ -103,6 +103,10 @@ public:
     Rigidbody* body() const { return m_body; }
     // Zeroes Speed and the body's motion.
     void Stop();
+    // A car below this height, or with a position that is no number, has
+    // left the world: it is put back at rest where it last stood upright on
+    // its four wheels.
+    float fallFloor = -40.0f;
 
 protected:
     void Awake() override;
@@ -117,6 +121,7 @@ protected:
 private:
     struct Impl;
     bool EnsureVehicle();
+    void KeepOnTheMap();
     void ConfigureWheels();
     void ReadInput(float& throttle, float& brake, float& steer, float& handbrake);
     void UpdateGear(float dt, float throttle, float brake);
@@ -138,5 +143,8 @@ private:
     float m_rearSlipDeg = 0;
     float m_steerRad = 0;
     bool m_wheelsDirty = true;
+    bool m_haveSafePose = false;
+    Vector3 m_safePosition{0, 0, 0};
+    Quaternion m_safeRotation{1, 0, 0, 0};
     int m_pendingShift = 0;
 };
