@@ -471,6 +471,9 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
         cs->driftMeter = driftMeter;
     }
 
+    // Corner and edge controls follow the screen's edges on any phone shape.
+    ShellUI::PinToNearestEdges(hud, Vector2(1280, 720));
+
     if (options.withLevelContent) BuildLevelContent(s, refs);
     refs.levels = nullptr;
     refs.cars = nullptr;
