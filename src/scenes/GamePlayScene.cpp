@@ -25,6 +25,8 @@
 #include "scenes/CarModel.h"
 #include "scenes/GamePlayConfig.h"
 #include "engine/ui/Sprites.h"
+#include "engine/core/Application.h"
+#include "engine/input/TouchDrivePanel.h"
 #include "scenes/OutcomeIcons.h"
 #include "scenes/TextPicture.h"
 #include "scenes/GamePlayContent.h"
@@ -298,14 +300,14 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     GameObject* timeAdd = Btn(s, "TimeAdd", hud, {145, 320}, {90, 56}, "+5s", kGo, [gp] { gp->AddTime(); })->gameObject();
     timeAdd->SetActive(false);
     GameObject* nextSpawn =
-        Btn(s, "NextSpawn", hud, {560, -120}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
+        Btn(s, "NextSpawn", hud, {560, 220}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
     nextSpawn->SetActive(false);
-    Btn(s, "ReSpawn", hud, {560, -50}, {140, 56}, "Respawn", kQuiet, [gp] { gp->ReSpawn(); });
-    Btn(s, "Repair", hud, {560, 20}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
-    Btn(s, "cameraBtn", hud, {560, 90}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
-    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 90}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
-    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 20}, 0, "ON", [gp] { gp->OnClickAbs(); })->gameObject();
-    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, -50}, 0, "ON", [gp] { gp->OnClickECS(); })->gameObject();
+    Btn(s, "ReSpawn", hud, {560, 10}, {140, 56}, "Respawn", kQuiet, [gp] { gp->ReSpawn(); });
+    Btn(s, "Repair", hud, {560, 80}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
+    Btn(s, "cameraBtn", hud, {560, 150}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
+    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 150}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
+    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 80}, 0, "ON", [gp] { gp->OnClickAbs(); })->gameObject();
+    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, 10}, 0, "ON", [gp] { gp->OnClickECS(); })->gameObject();
     // The state label is child 0; the caption goes after it.
     for (auto [o, caption] : {std::pair{abs, "ABS"}, std::pair{esc, "ESC"}}) {
         o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
@@ -470,6 +472,11 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
         cs->JumpDist = refs.jumpPopup;
         cs->driftMeter = driftMeter;
     }
+
+    // The touch pedals and steering in the lower corners, below the side
+    // buttons; shown where the game is played on a touch screen.
+    TouchDrivePanel* touch = TouchDrivePanel::Build(s, hud);
+    touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android);
 
     // Corner and edge controls follow the screen's edges on any phone shape.
     ShellUI::PinToNearestEdges(hud, Vector2(1280, 720));

@@ -2,6 +2,7 @@
 // configuration, and the scenario words it adds.
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Sprites.h"
@@ -92,6 +93,22 @@ TEST_F(GamePlaySceneBuild, EveryPictureTheSceneNamesIsDrawn) {
         for (const std::string* n : {&zone->header, &zone->reward, &zone->description}) names.push_back(*n);
     ASSERT_GT(names.size(), 13u * 3);  // the career zones and more
     for (const std::string& n : names) EXPECT_NE(Sprites::Find(n), nullptr) << n;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePlaySceneBuild, TouchControlsShowOnlyOnATouchPlatform) {
+    Open();
+    ASSERT_NE(Find("Canvas/HUD/TouchControls"), nullptr);
+    EXPECT_FALSE(Active("Canvas/HUD/TouchControls"));
+    SceneManager::UnloadAll();
+    Application::SetPlatformForTesting(RuntimePlatform::Android);
+    Open();
+    Application::ClearPlatformOverride();
+    EXPECT_TRUE(Active("Canvas/HUD/TouchControls"));
+    EXPECT_TRUE(Active("Canvas/HUD/TouchControls/Gas"));
 }
 
 }  // namespace

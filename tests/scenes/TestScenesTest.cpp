@@ -39,7 +39,7 @@ protected:
 }  // namespace
 
 TEST_F(TestScenes, RenderTestShowsPaintMetalAndGlow) {
-    Load("RenderTest");
+    ASSERT_NO_FATAL_FAILURE(Load("RenderTest"));
     ASSERT_TRUE(gl->Screenshot(OutputDir() + "/RenderTest-" + VideoDriver() + ".png"));
     Color body = pic.Mean(Project(kBodySidePoint), 2);
     EXPECT_GT(body.r, 0.35f) << Describe(body);
@@ -57,7 +57,7 @@ TEST_F(TestScenes, RenderTestShowsPaintMetalAndGlow) {
 }
 
 TEST_F(TestScenes, UITestShowsHalfFilledBar) {
-    Load("UITest");
+    ASSERT_NO_FATAL_FAILURE(Load("UITest"));
     ASSERT_TRUE(gl->Screenshot(OutputDir() + "/UITest-" + VideoDriver() + ".png"));
     // Canvas units equal pixels at the reference resolution; y counts up.
     auto px = [&](float x, float y) { return Vector2(x, 720 - y); };
