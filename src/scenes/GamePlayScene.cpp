@@ -176,7 +176,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     RegisterOutcomeIcons();
     for (size_t i = 0; i < levels.States.size(); ++i) {
         const std::string& icon = levels.States[i].Icon;
-        if (!icon.empty() && !Sprites::Find(icon))
+        if (!icon.empty() && !Sprites::Has(icon))
             errors.push_back("levels.json: States[" + std::to_string(i) + "].Icon: no picture named \"" + icon + "\"");
     }
     for (const std::string& e : errors) Log::Error(e);

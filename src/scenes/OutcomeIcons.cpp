@@ -112,8 +112,9 @@ const std::vector<std::string>& OutcomeIconNames() {
     return names;
 }
 
+// Drawn once: every load of the gameplay scene asks for them.
 void RegisterOutcomeIcons() {
-    Sprites::Register("reason_timeout", Timeout());
-    Sprites::Register("reason_busted", Busted());
-    Sprites::Register("reason_wrecked", Wrecked());
+    if (!Sprites::Has("reason_timeout")) Sprites::Register("reason_timeout", Timeout());
+    if (!Sprites::Has("reason_busted")) Sprites::Register("reason_busted", Busted());
+    if (!Sprites::Has("reason_wrecked")) Sprites::Register("reason_wrecked", Wrecked());
 }

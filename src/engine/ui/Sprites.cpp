@@ -65,6 +65,12 @@ const Sprites::Entry* Sprites::Find(const std::string& name) {
     return nullptr;
 }
 
+bool Sprites::Has(const std::string& name) {
+    if (Table().empty()) AddBuiltIns();
+    auto it = Table().find(name);
+    return it != Table().end() && it->second.texture;
+}
+
 void Sprites::Clear() {
     Table().clear();
     AddBuiltIns();

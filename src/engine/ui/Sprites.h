@@ -16,5 +16,7 @@ public:
     static void Register(const std::string& name, std::shared_ptr<Texture> texture, float border = 0);
     // nullptr for an unknown name (logged once per name).
     static const Entry* Find(const std::string& name);
+    // Whether `name` is registered, without the warning of Find.
+    static bool Has(const std::string& name);
     static void Clear();  // back to the built-ins only
 };
