@@ -160,6 +160,18 @@ GameObject* Dialog(Scene& s, const std::string& name, GameObject* parent, const 
     return d;
 }
 
+// Intro messages sit high on the screen, clear of the pause button, so the
+// car below stays in sight.
+Vector2 BannerPosition(Vector2 size) { return {0, 360 - 120 - size.y / 2}; }
+
+// A message with nothing under it: the text fills the box.
+GameObject* Banner(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size) {
+    GameObject* d = Panel(s, name, parent, BannerPosition(size), size);
+    Label(s, "Title", d, {0, 0}, {size.x - 40, size.y - 20}, title, 38, true);
+    d->SetActive(false);
+    return d;
+}
+
 }  // namespace
 
 GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& options) {
@@ -321,18 +333,18 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     Text* countDown = Label(s, "CountDown", canvas, {0, 60}, {600, 120}, levels.Text("CountDown"), 72, true);
     countDown->gameObject()->SetActive(false);
 
-    GameObject* dialogStart = Dialog(s, "dialogStart", canvas, levels.Text("dialogStart"), {700, 160});
+    GameObject* dialogStart = Banner(s, "dialogStart", canvas, levels.Text("dialogStart"), {700, 130});
     // The cop dialog is one picture, which the second cop level swaps for
     // its own (cop2).
     const std::string copHunt = "dialog_cop_hunt";
-    TextPictureStyle dialogLook{36, 700, 200, kPanel};
+    TextPictureStyle dialogLook{36, 700, 130, kPanel};
     RegisterTextSprite(copHunt, levels.Text("dialogCop"), Color(1, 1, 1, 1), dialogLook);
     if (!levels.CopSecondDialogSprite.empty())
         RegisterTextSprite(levels.CopSecondDialogSprite, levels.Text("dialogCopEscape"), Color(1, 1, 1, 1), dialogLook);
-    GameObject* dialogCop = Panel(s, "dialogCop", canvas, {0, 0}, {700, 200}, Color(1, 1, 1, 1));
+    GameObject* dialogCop = Panel(s, "dialogCop", canvas, BannerPosition({700, 130}), {700, 130}, Color(1, 1, 1, 1));
     dialogCop->GetComponent<Image>()->sprite = copHunt;
     dialogCop->SetActive(false);
-    GameObject* dialogRace = Dialog(s, "dialogRace", canvas, levels.Text("dialogRace"), {700, 200});
+    GameObject* dialogRace = Banner(s, "dialogRace", canvas, levels.Text("dialogRace"), {700, 130});
 
     // The level start screen: title picture on child 0 of child 0, reward
     // picture on child 1, the Start button, the task picture on child 3.
