@@ -1,7 +1,12 @@
 #include "scenes/GamePlayScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -59,6 +64,64 @@ GameObject* StaticBox(Scene& s, const std::string& name, GameObject* parent, Vec
     return o;
 }
 
+struct RoadRect {
+    Vector3 centre, size;
+    bool alongZ() const { return size.z >= size.x; }
+};
+
+// Painted lines on the roads: a dashed centre line and solid edge lines,
+// broken where another road crosses. One mesh for the whole map, so the
+// paint costs one draw call and nothing in the physics.
+std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, float top) {
+    constexpr float kLineWidth = 0.25f, kEdgeInset = 0.6f, kDash = 3, kGap = 6, kClear = 1.5f;
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
+    auto paint = [&](const RoadRect& r, float across, float from, float to) {
+        float length = to - from, mid = (from + to) / 2;
+        if (length <= 0.1f) return;
+        Vector3 at = r.alongZ() ? Vector3(r.centre.x + across, top, mid) : Vector3(mid, top, r.centre.z + across);
+        Vector2 size = r.alongZ() ? Vector2(kLineWidth, length) : Vector2(length, kLineWidth);
+        parts.emplace_back(ProceduralMesh::Plane(size), glm::translate(Matrix4(1), at));
+    };
+    for (size_t i = 0; i < roads.size(); ++i) {
+        const RoadRect& r = roads[i];
+        const bool z = r.alongZ();
+        const float halfLong = (z ? r.size.z : r.size.x) / 2, halfWide = (z ? r.size.x : r.size.z) / 2;
+        const float start = (z ? r.centre.z : r.centre.x) - halfLong, end = start + 2 * halfLong;
+        for (float across : {0.0f, -(halfWide - kEdgeInset), halfWide - kEdgeInset}) {
+            // Stretches of this line that lie on another road.
+            std::vector<std::pair<float, float>> blocked;
+            const float line = (z ? r.centre.x : r.centre.z) + across;
+            for (size_t k = 0; k < roads.size(); ++k) {
+                if (k == i) continue;
+                const RoadRect& q = roads[k];
+                float qa = z ? q.centre.x : q.centre.z, qw = (z ? q.size.x : q.size.z) / 2;
+                float qb = z ? q.centre.z : q.centre.x, ql = (z ? q.size.z : q.size.x) / 2;
+                if (std::abs(line - qa) <= qw + kClear) blocked.emplace_back(qb - ql - kClear, qb + ql + kClear);
+            }
+            std::sort(blocked.begin(), blocked.end());
+            auto free = [&](float a, float b) {
+                for (auto [ba, bb] : blocked)
+                    if (a < bb && b > ba) return false;
+                return true;
+            };
+            if (across == 0.0f) {
+                for (float a = start + kGap / 2; a + kDash <= end; a += kDash + kGap)
+                    if (free(a, a + kDash)) paint(r, across, a, a + kDash);
+            } else {
+                float a = start;
+                for (auto [ba, bb] : blocked) {
+                    if (ba > a) paint(r, across, a, std::min(ba, end));
+                    a = std::max(a, bb);
+                }
+                if (a < end) paint(r, across, a, end);
+            }
+        }
+    }
+    auto mesh = ProceduralMesh::Merge(parts);
+    mesh->name = "RoadMarkings";
+    return mesh;
+}
+
 // Flat ground and a first set of roads: a ring road, the two main streets
 // crossing in town, and the airfield apron. The road tops sit 1 cm above
 // the ground so they draw over it without a bump.
@@ -70,12 +133,21 @@ GameObject* BuildMap(Scene& s) {
     StaticBox(s, "Ground", map, {0, -0.5f, 0}, {1600, 1, 1600}, grass);
     GameObject* roads = s.CreateObject("Roads", map);
     const float h = 0.2f, top = 0.01f, y = top - h / 2;
-    StaticBox(s, "RingNorth", roads, {0, y, 600}, {1216, h, 16}, asphalt);
-    StaticBox(s, "RingSouth", roads, {0, y, -600}, {1216, h, 16}, asphalt);
-    StaticBox(s, "RingEast", roads, {600, y, 0}, {16, h, 1184}, asphalt);
-    StaticBox(s, "RingWest", roads, {-600, y, 0}, {16, h, 1184}, asphalt);
-    StaticBox(s, "MainStreet", roads, {0, y, 0}, {14, h, 1184}, asphalt);
-    StaticBox(s, "CrossStreet", roads, {0, y, 0}, {1184, h, 14}, asphalt);
+    const std::vector<std::pair<std::string, RoadRect>> streets = {
+        {"RingNorth", {{0, y, 600}, {1216, h, 16}}}, {"RingSouth", {{0, y, -600}, {1216, h, 16}}},
+        {"RingEast", {{600, y, 0}, {16, h, 1184}}},  {"RingWest", {{-600, y, 0}, {16, h, 1184}}},
+        {"MainStreet", {{0, y, 0}, {14, h, 1184}}},  {"CrossStreet", {{0, y, 0}, {1184, h, 14}}},
+    };
+    std::vector<RoadRect> rects;
+    for (const auto& [name, r] : streets) {
+        StaticBox(s, name, roads, r.centre, r.size, asphalt);
+        rects.push_back(r);
+    }
+    GameObject* lines = s.CreateObject("RoadMarkings", roads);
+    lines->AddComponent<MeshFilter>()->mesh = RoadMarkingsMesh(rects, top + 0.004f);
+    auto* paint = lines->AddComponent<MeshRenderer>();
+    paint->SetSharedMaterial(MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1)));
+    paint->castShadows = false;
     StaticBox(s, "Airfield", roads, {420, y + 0.002f, -330}, {220, h, 360}, apron);
     // A low wall round the edge of the ground, so no car drives off the world.
     GameObject* edge = s.CreateObject("Edge", map);
