@@ -397,7 +397,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
         o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
         Label(s, "Caption", o, {-30, 0}, {60, 56}, caption, 18);
     }
-    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-560, 250}, {160, 56}, "Leave", Color(0.7f, 0.2f, 0.2f, 1),
+    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-550, 250}, {160, 56}, "Leave", Color(0.7f, 0.2f, 0.2f, 1),
                             [gc] { gc->LeaveChalleneg(); })
                             ->gameObject();
     leave->SetActive(false);
