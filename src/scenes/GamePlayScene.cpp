@@ -26,6 +26,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
+#include "platform/vehicle/Speedometer.h"
 #include "progress/GameManager.h"
 #include "scenes/CarModel.h"
 #include "scenes/GamePlayConfig.h"
@@ -364,6 +365,17 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     Text* doneDrift = Label(s, "DoneDrift", driftMeter, {-290, 0}, {80, 30}, "0", 22);
     driftMeter->SetActive(false);
     Text* driftText = Label(s, "DriftText", hud, {540, 250}, {200, 40}, "", 24);
+
+    // Speed and gear, bottom centre: clear of the drift meter below and of
+    // the touch steering and pedals at the sides.
+    GameObject* dash = Panel(s, "Speedometer", hud, {0, -262}, {200, 70}, Color(0, 0, 0, 0.45f));
+    auto* meter = dash->AddComponent<Speedometer>();
+    meter->speedText = Label(s, "Speed", dash, {-40, 0}, {110, 70}, "", 44, true);
+    meter->speedText->alignment = Text::Anchor::MiddleRight;
+    Label(s, "Unit", dash, {42, -16}, {60, 30}, "km/h", 18);
+    meter->gearText = Label(s, "Gear", dash, {72, 10}, {40, 44}, "", 32, true);
+    meter->gearText->color = kAccent;
+    meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
 
     auto popup = [&](const std::string& name, Vector2 pos) {
         Text* t = Label(s, name, hud, pos, {300, 60}, "0", 44, true);

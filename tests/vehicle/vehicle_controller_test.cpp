@@ -4,6 +4,8 @@
 
 #include "vehicle/VehicleFixture.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UI.h"
+#include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleTuning.h"
 
@@ -406,4 +408,42 @@ TEST_F(VehicleTest, ACarThatLeavesTheWorldIsPutBackWhereItLastStood) {
     Frames(2);
     EXPECT_TRUE(std::isfinite(car->transform().position().x));
     EXPECT_EQ(log.Count("left the world", LogLevel::Warning), 2);
+}
+
+TEST_F(VehicleTest, SpeedometerShowsTheCarsWholeSpeedAndGear) {
+    Ground();
+    VehicleSettings::Instance().AutomaticGear = false;
+    VehicleController* car = Car();
+    car->useExternalInput = false;
+    VehicleController* shown = car;
+    GameObject* dash = scene->CreateObject("Dash");
+    auto* meter = dash->AddComponent<Speedometer>();
+    meter->speedText = scene->CreateObject("Speed", dash)->AddComponent<Text>();
+    meter->gearText = scene->CreateObject("Gear", dash)->AddComponent<Text>();
+    meter->car = [&shown] { return shown; };
+
+    Input::SetAxis(DriveAxis::Throttle, 1);
+    Frames(120);
+    Input::SetAxis(DriveAxis::Throttle, 0);
+    Frames(1);
+    ASSERT_GT(car->Speed, 10.0f);
+    EXPECT_EQ(meter->speedText->text, std::to_string(std::lround(car->Speed)));
+    EXPECT_EQ(meter->gearText->text, "1");
+
+    // Stopped, then shifted down into reverse.
+    car->Stop();
+    Input::PressButton(DriveButton::ShiftDown);
+    Frames(2);
+    EXPECT_EQ(meter->speedText->text, "0");
+    EXPECT_EQ(meter->gearText->text, "R");
+
+    // No car (between spawns): blank, and back when there is one.
+    shown = nullptr;
+    Frames(1);
+    EXPECT_EQ(meter->speedText->text, "");
+    EXPECT_EQ(meter->gearText->text, "");
+    shown = car;
+    Frames(1);
+    EXPECT_EQ(meter->speedText->text, "0");
+    EXPECT_EQ(meter->gearText->text, "R");
 }

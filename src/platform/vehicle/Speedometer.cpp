@@ -1,0 +1,31 @@
+#include "platform/vehicle/Speedometer.h"
+
+#include <cmath>
+
+#include "engine/ui/UI.h"
+#include "platform/vehicle/VehicleController.h"
+
+void Speedometer::LateUpdate() {
+    VehicleController* vc = car ? car() : nullptr;
+    if (!vc) {
+        if (!m_blank) {
+            if (speedText) speedText->text.clear();
+            if (gearText) gearText->text.clear();
+            m_blank = true;
+            m_shownSpeed = -1;
+        }
+        return;
+    }
+    // Texts change only when the shown figure does: a new string every
+    // frame would re-lay the label out for nothing.
+    int speed = static_cast<int>(std::lround(vc->Speed));
+    if (m_blank || speed != m_shownSpeed) {
+        if (speedText) speedText->text = std::to_string(speed);
+        m_shownSpeed = speed;
+    }
+    if (m_blank || vc->gear() != m_shownGear) {
+        if (gearText) gearText->text = GearLabel(vc->gear());
+        m_shownGear = vc->gear();
+    }
+    m_blank = false;
+}
