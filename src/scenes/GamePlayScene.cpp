@@ -21,6 +21,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/PauseControl.h"
 #include "level/Varn_GameController.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -461,7 +462,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, "All done!", {640, 360});
 
     GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, "Paused", {520, 420});
-    Btn(s, "Resume", pauseMenu, {0, 60}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
+    Button* resume = Btn(s, "Resume", pauseMenu, {0, 60}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
         gc->Resume();
         pauseMenu->SetActive(false);
     });
@@ -469,10 +470,14 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
         [gc] { gc->LeaveChalleneg(); });
     Btn(s, "MainMenu", pauseMenu, {0, -100}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
     Btn(s, "RateUs", pauseMenu, {0, -170}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
-    Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, "II", kQuiet, [gc, pauseMenu] {
+    Button* pause = Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, "II", kQuiet, [gc, pauseMenu] {
+        if (!PauseControl::CanPause()) return;
         gc->PauseGame();
         pauseMenu->SetActive(true);
     });
+    auto* pauseControl = canvas->AddComponent<PauseControl>();
+    pauseControl->pauseButton = pause;
+    pauseControl->resumeButton = resume;
 
     GameObject* gameExit = Dialog(s, "GameExit", canvas, "Leave the game?", {520, 260});
     Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, "Yes", Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });

@@ -96,6 +96,11 @@ protected:
         Button* b = o ? o->GetComponent<Button>() : nullptr;
         return b && b->Press();
     }
+    bool Interactable(const std::string& path) const {
+        GameObject* o = Find(path);
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        return b && b->IsInteractable();
+    }
     VehicleController* car() const { return gp->PlayerVehicle(); }
 
     Engine engine;

@@ -152,6 +152,36 @@ TEST_F(Navigation, LeavingFromThePauseMenuRestoresTheMapTimeAndAudio) {
     EXPECT_EQ(gm().CurrentLevel, 8);
 }
 
+TEST_F(Navigation, TheBackKeyPausesAndResumesButNotUnderADialogThatStoppedTime) {
+    auto back = [&] {
+        Input::SetKey(KeyCode::Escape, true);
+        Frames(1);
+        Input::SetKey(KeyCode::Escape, false);
+        Frames(1);
+    };
+    Open();
+    StartCareer(4, true);
+    back();
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(gc->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_FALSE(Interactable("Canvas/HUD/PauseGame")) << "no second pause under the menu";
+    back();
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_FALSE(gc->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_FALSE(AudioListener::pause);
+
+    // The won dialog has stopped time: neither the button nor the key may
+    // open a pause whose Resume would run the game under the dialog.
+    Win();
+    EXPECT_FALSE(Press("Canvas/HUD/PauseGame"));
+    back();
+    EXPECT_FALSE(gc->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    ASSERT_TRUE(Press("Canvas/LevelComplete/NextLevel"));
+    Frames(1);
+    EXPECT_TRUE(Interactable("Canvas/HUD/PauseGame")) << "free driving can pause again";
+}
+
 TEST_F(Navigation, PauseAndResumeSwitchGameTimeAndAudio) {
     Open();
     gc->PauseGame();
