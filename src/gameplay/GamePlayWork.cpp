@@ -50,6 +50,12 @@ Varn_GameController* GamePlayWork::Controller() const {
     return c;
 }
 
+// Help bought for a level already won or lost would be a gem for nothing.
+bool GamePlayWork::LevelDecided() const {
+    auto* gc = GetComponent<Varn_GameController>();
+    return gc && gc->levelDecided();
+}
+
 VehicleController* GamePlayWork::PlayerVehicle() const {
     return player ? player->GetComponent<VehicleController>() : nullptr;
 }
@@ -313,6 +319,7 @@ Sequence GamePlayWork::EndGem() {
 }
 
 void GamePlayWork::AddTime() {
+    if (LevelDecided()) return;
     if (!SaveData::Instance || SaveData::Instance->Gems < 1) {
         ShowNotEnough();
         return;
@@ -325,6 +332,7 @@ void GamePlayWork::AddTime() {
 }
 
 void GamePlayWork::NextPoint() {
+    if (LevelDecided()) return;
     if (!SaveData::Instance || SaveData::Instance->Gems < 1) {
         ShowNotEnough();
         return;

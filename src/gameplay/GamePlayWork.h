@@ -84,6 +84,7 @@ public:
 
     // The running parts other components use.
     Varn_GameController* Controller() const;
+    bool LevelDecided() const;
     VehicleController* PlayerVehicle() const;
     VehicleCamera* Camera() const;
     CarScript* PlayerScript() const;

@@ -252,6 +252,12 @@ void Varn_GameController::OnLevelCheck(int reasonIndex) {
     m_outcome = StartSequence(OnLevelStatus());
 }
 
+bool Varn_GameController::levelDecided() const {
+    auto up = [](GameObject* o) { return o && o->activeSelf(); };
+    return outcomePending() || GameManager::Instance().GameStatus == GameManager::kLoose ||
+           up(Game_Elements.LevelComplete) || up(Game_Elements.LevelFailed);
+}
+
 void Varn_GameController::SetGameOverReason(int reasonIndex) {
     if (!States.empty() && reasonIndex >= 0 && reasonIndex < static_cast<int>(States.size())) {
         const GameOver& s = States[static_cast<size_t>(reasonIndex)];

@@ -87,6 +87,9 @@ public:
     // "mm:ss" for a number of whole seconds (negative shows as 00:00).
     static std::string FormatTime(int totalSeconds);
     bool outcomePending() const { return static_cast<bool>(m_outcome); }
+    // The running level is won or lost: its outcome is playing or its
+    // dialog is up. Buttons that pay for help in a level do nothing then.
+    bool levelDecided() const;
 
 protected:
     void Start() override;

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "gameplay/CarScript.h"
+#include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayFixture.h"
 #include "platform/IScreenFader.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -337,6 +338,31 @@ TEST_F(DrivingButtons, ExtraTimeCostsOneGemAndWithNoneShowsTheNoticeForASecond) 
     EXPECT_TRUE(gp->NotEnough->activeSelf());
     Seconds(0.2);
     EXPECT_FALSE(gp->NotEnough->activeSelf());
+}
+
+TEST_F(DrivingButtons, ExtraTimeAndSkipTakeNoGemOnceTheLevelIsLost) {
+    Open();
+    gm().CurrentLevel = 4;
+    gc->ActivateLevel();
+    ASSERT_NE(CheckPointScript::Instance, nullptr);
+    save().Gems = 3;
+    gm().GameLoose(0);
+    for (double wait : {0.1, gc->GameLooseDelay + gc->GameWinDelay + 0.2}) {  // outcome playing, then its dialog up
+        Seconds(wait);
+        const float time = gc->LevelTime;
+        const Vector3 at = gp->player->transform().position();
+        gp->AddTime();
+        gp->NextPoint();
+        EXPECT_EQ(save().Gems, 3);
+        EXPECT_EQ(gc->LevelTime, time);
+        EXPECT_EQ(gp->player->transform().position(), at);
+        EXPECT_FALSE(gp->NotEnough->activeSelf());
+    }
+    EXPECT_TRUE(gc->Game_Elements.LevelFailed->activeSelf());
+    ASSERT_TRUE(Press("Canvas/LevelFailed/RetryLevel"));
+    Frames(1);
+    gp->AddTime();
+    EXPECT_EQ(save().Gems, 2) << "the retried level can buy time again";
 }
 
 TEST_F(DrivingButtons, RepairAndCameraReachTheVehiclePackage) {
