@@ -3,7 +3,9 @@
 // when none is given.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <iostream>
 
 #include "app/AppOptions.h"
@@ -25,6 +27,22 @@ bool HasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// A whole number in [lo, hi], named as such when it is not one (the stock
+// range check would read "abc" as a number out of range).
+CLI::Validator WholeNumber(long lo, long hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& v) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno == ERANGE) return "\"" + v + "\" is not a whole number";
+            if (n < lo || n > hi)
+                return "\"" + v + "\" is outside " + std::to_string(lo) + " to " + std::to_string(hi);
+            return {};
+        },
+        "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
+}
+
 bool StartScene(const AppOptions& opt) {
     std::string first = opt.scene.empty() ? FirstSceneName() : opt.scene;
     return SceneManager::LoadSceneNow(first);
@@ -37,13 +55,13 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", opt.headless, "Run without a window (null renderer, silent audio)");
     // No existence check here: an unreadable script is the runner's exit code 2.
     app.add_option("--script", opt.script, "Play a scenario script and exit with its result");
-    app.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", opt.frames, "Stop after this many frames")->check(WholeNumber(0, 100000000));
     app.add_option("--fps", opt.fps, "Frame rate of headless runs (fixed frame time)")->check(CLI::Range(1.0f, 10000.0f));
     app.add_option("--data-dir", opt.dataDir, "Folder for progress and preferences");
     app.add_option("--screenshot", opt.screenshot, "Render --frames frames, write this PNG and exit");
     app.add_option("--scene", opt.scene, "Start in this scene");
-    app.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 8192));
-    app.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 8192));
+    app.add_option("--width", opt.width, "Window width")->check(WholeNumber(64, 8192));
+    app.add_option("--height", opt.height, "Window height")->check(WholeNumber(64, 8192));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

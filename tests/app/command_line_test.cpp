@@ -61,6 +61,13 @@ TEST_F(CommandLine, BadFlagsAreNamedAndRefused) {
     EXPECT_NE(out.find("no scene named \"Nowhere\""), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(Run("--no-such-flag", out), 2);
+    for (auto [flags, message] : {std::pair{"--frames abc", "--frames: \"abc\" is not a whole number"},
+                                  std::pair{"--frames 2.5", "--frames: \"2.5\" is not a whole number"},
+                                  std::pair{"--width 10", "--width: \"10\" is outside 64 to 8192"}}) {
+        out.clear();
+        EXPECT_EQ(Run(std::string("--headless ") + flags, out), 2) << flags;
+        EXPECT_NE(out.find(message), std::string::npos) << out;
+    }
 }
 
 TEST_F(CommandLine, FramesRunFromTheFirstSceneWithoutAScript) {
