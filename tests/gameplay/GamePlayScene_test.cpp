@@ -85,6 +85,26 @@ TEST_F(GamePlaySceneBuild, TeleportPutsTheCarAtRestOnTheTargetAndCarSpeedReadsIt
 
 namespace {
 
+// The wheels read the map's surfaces exactly: with the wheel straight a car
+// keeps its line and does not rock (wheel rays against box shapes jittered
+// by centimetres and pulled a car 7 m aside in 25 s).
+TEST_F(GamePlaySceneBuild, ACarWithTheWheelStraightKeepsItsLineOnTheMap) {
+    Open();
+    const Vector3 start = gp->player->transform().position();
+    Input::SetAxis(DriveAxis::Throttle, 0.6f);
+    float maxRoll = 0;
+    for (int i = 0; i < 20 * 60; ++i) {
+        Frames(1);
+        float roll = gp->player->transform().eulerAngles().z;
+        maxRoll = std::max(maxRoll, std::fabs(roll > 180 ? roll - 360 : roll));
+    }
+    Input::SetAxis(DriveAxis::Throttle, 0);
+    const Vector3 end = gp->player->transform().position();
+    ASSERT_GT(end.z - start.z, 250.0f) << "it drove";
+    EXPECT_LT(std::fabs(end.x - start.x), 0.05f);
+    EXPECT_LT(maxRoll, 0.05f);
+}
+
 // A picture name that resolves to nothing draws as a blank white box.
 TEST_F(GamePlaySceneBuild, EveryPictureTheSceneNamesIsDrawn) {
     Open();
