@@ -14,7 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
@@ -56,24 +55,14 @@ std::shared_ptr<Material> MakeMaterial(const std::string& name, Color c) {
     return m;
 }
 
-enum class Collide { Surface, Solid };
-
-// A static box, drawn. A surface the cars drive on collides as its own
-// triangles: Bullet's ray test against a box shape is a convex cast with a
-// tolerance, and on a box hundreds of metres wide its wheel contacts jitter
-// enough to rock a car and pull it off a straight line. Walls stay solid
-// boxes, which a fast car cannot pass through.
+// A static box: drawn, and solid for the wheels.
 GameObject* StaticBox(Scene& s, const std::string& name, GameObject* parent, Vector3 centre, Vector3 size,
-                      const std::shared_ptr<Material>& mat, Collide collide = Collide::Surface) {
+                      const std::shared_ptr<Material>& mat) {
     GameObject* o = s.CreateObject(name, parent);
     o->transform().SetLocalPosition(centre);
-    auto mesh = ProceduralMesh::Box(size);
-    o->AddComponent<MeshFilter>()->mesh = mesh;
+    o->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Box(size);
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
-    if (collide == Collide::Surface)
-        o->AddComponent<MeshCollider>()->sharedMesh = mesh;
-    else
-        o->AddComponent<BoxCollider>()->size = size;
+    o->AddComponent<BoxCollider>()->size = size;
     return o;
 }
 
@@ -166,10 +155,10 @@ GameObject* BuildMap(Scene& s) {
     GameObject* edge = s.CreateObject("Edge", map);
     auto concrete = MakeMaterial("Edge", Color(0.55f, 0.55f, 0.52f, 1));
     const float half = 800, wallH = 1.5f, wallT = 2;
-    StaticBox(s, "EdgeNorth", edge, {0, wallH / 2, half - wallT / 2}, {2 * half, wallH, wallT}, concrete, Collide::Solid);
-    StaticBox(s, "EdgeSouth", edge, {0, wallH / 2, -half + wallT / 2}, {2 * half, wallH, wallT}, concrete, Collide::Solid);
-    StaticBox(s, "EdgeEast", edge, {half - wallT / 2, wallH / 2, 0}, {wallT, wallH, 2 * half - 2 * wallT}, concrete, Collide::Solid);
-    StaticBox(s, "EdgeWest", edge, {-half + wallT / 2, wallH / 2, 0}, {wallT, wallH, 2 * half - 2 * wallT}, concrete, Collide::Solid);
+    StaticBox(s, "EdgeNorth", edge, {0, wallH / 2, half - wallT / 2}, {2 * half, wallH, wallT}, concrete);
+    StaticBox(s, "EdgeSouth", edge, {0, wallH / 2, -half + wallT / 2}, {2 * half, wallH, wallT}, concrete);
+    StaticBox(s, "EdgeEast", edge, {half - wallT / 2, wallH / 2, 0}, {wallT, wallH, 2 * half - 2 * wallT}, concrete);
+    StaticBox(s, "EdgeWest", edge, {-half + wallT / 2, wallH / 2, 0}, {wallT, wallH, 2 * half - 2 * wallT}, concrete);
     return map;
 }
 

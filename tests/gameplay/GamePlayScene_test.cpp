@@ -75,10 +75,7 @@ TEST_F(GamePlaySceneBuild, TeleportPutsTheCarAtRestOnTheTargetAndCarSpeedReadsIt
               1)
         << out.str();
     EXPECT_NE(out.str().find("t:6: no object at Nowhere/AtAll"), std::string::npos) << out.str();
-    // Where the target stands; a little lower, as the car settles on its wheels.
-    Vector3 at = gp->player->transform().position(), target = Find("SpawnPoints/Spawn_12")->transform().position();
-    EXPECT_LT(glm::distance(Vector2(at.x, at.z), Vector2(target.x, target.z)), 0.5f);
-    EXPECT_NEAR(at.y, target.y, 0.8f);
+    EXPECT_LT(glm::distance(gp->player->transform().position(), Find("SpawnPoints/Spawn_12")->transform().position()), 0.5f);
 }
 
 }  // namespace
