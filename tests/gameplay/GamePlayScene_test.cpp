@@ -75,7 +75,10 @@ TEST_F(GamePlaySceneBuild, TeleportPutsTheCarAtRestOnTheTargetAndCarSpeedReadsIt
               1)
         << out.str();
     EXPECT_NE(out.str().find("t:6: no object at Nowhere/AtAll"), std::string::npos) << out.str();
-    EXPECT_LT(glm::distance(gp->player->transform().position(), Find("SpawnPoints/Spawn_12")->transform().position()), 0.5f);
+    // Where the target stands; a little lower, as the car settles on its wheels.
+    Vector3 at = gp->player->transform().position(), target = Find("SpawnPoints/Spawn_12")->transform().position();
+    EXPECT_LT(glm::distance(Vector2(at.x, at.z), Vector2(target.x, target.z)), 0.5f);
+    EXPECT_NEAR(at.y, target.y, 0.8f);
 }
 
 }  // namespace
@@ -83,8 +86,8 @@ TEST_F(GamePlaySceneBuild, TeleportPutsTheCarAtRestOnTheTargetAndCarSpeedReadsIt
 namespace {
 
 // The wheels read the map's surfaces exactly: with the wheel straight a car
-// keeps its line and does not rock (wheel rays against box shapes jittered
-// by centimetres and pulled a car 7 m aside in 25 s).
+// keeps its line and does not rock (Bullet's ray test against the ground and
+// road boxes jittered by centimetres and pulled a car 7 m aside in 25 s).
 TEST_F(GamePlaySceneBuild, ACarWithTheWheelStraightKeepsItsLineOnTheMap) {
     Open();
     const Vector3 start = gp->player->transform().position();

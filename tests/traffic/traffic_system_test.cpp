@@ -223,9 +223,15 @@ TEST_F(TrafficTest, ACarLeftOnItsRoofIsPutBackOnItsLane) {
     t.SetPositionAndRotation(where + Vector3(0, 1.5f, 0), Mathf::Euler(Vector3(0, 90, 180)));
     Seconds(1);
     EXPECT_LT(t.up().y, 0.0f);  // it lies on its roof for a while
-    ASSERT_TRUE(Until([&] { return t.up().y > 0.9f; }, traffic->resetAfter + 1));
-    EXPECT_LT(std::fabs(t.position().z), 1.0f);          // on the lane
-    EXPECT_LT(FlatDistance(t.position(), where), 30.0f);  // about where it slid to
+    Vector3 lay = t.position();
+    ASSERT_TRUE(Until([&] {
+        if (t.up().y > 0.9f) return true;
+        lay = t.position();
+        return false;
+    }, traffic->resetAfter + 1));
+    EXPECT_LT(std::fabs(t.position().z), 1.0f);        // on the lane
+    EXPECT_GT(t.position().x, where.x);                // not sent back along it
+    EXPECT_LT(FlatDistance(t.position(), lay), 5.0f);  // where it had slid to
     Seconds(4);
     EXPECT_GT(car.vehicle->Speed, 10.0f);  // and on its way again
 }

@@ -447,3 +447,36 @@ TEST_F(VehicleTest, SpeedometerShowsTheCarsWholeSpeedAndGear) {
     EXPECT_EQ(meter->speedText->text, "0");
     EXPECT_EQ(meter->gearText->text, "R");
 }
+
+// The wheels read a box as exactly as a triangle mesh: same ride height, and
+// a straight line with the wheel straight. (Bullet's general ray test stops
+// within a tolerance of a box, and on a wide one the contacts jittered.)
+TEST_F(VehicleTest, OnAWideBoxTheCarRidesAndRunsAsOnAMesh) {
+    float height[2] = {0, 0};
+    for (int box = 0; box < 2; ++box) {
+        SCOPED_TRACE(box ? "box" : "mesh");
+        SetUp();
+        if (box) {
+            GameObject* g = scene->CreateObject("Ground");
+            g->transform().SetLocalPosition({0, -0.5f, 0});
+            g->AddComponent<BoxCollider>()->size = {1600, 1, 1600};
+        } else {
+            Ground();
+        }
+        VehicleController* car = Car(Vector3(0, 0.5f, -300));
+        Frames(120);
+        height[box] = car->transform().position().y;
+        float maxRoll = 0;
+        for (int i = 0; i < 20 * 60; ++i) {
+            car->SetAiInput(0.6f, 0, 0, 0);
+            Frames(1);
+            float roll = car->transform().eulerAngles().z;
+            maxRoll = std::max(maxRoll, std::fabs(roll > 180 ? roll - 360 : roll));
+        }
+        EXPECT_GT(car->transform().position().z, 100.0f);
+        EXPECT_LT(std::fabs(car->transform().position().x), 0.05f);
+        EXPECT_LT(maxRoll, 0.05f);
+        TearDown();
+    }
+    EXPECT_NEAR(height[0], height[1], 0.002f);
+}

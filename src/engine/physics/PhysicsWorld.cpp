@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -51,6 +52,58 @@ void ColliderPose(Collider* c, Vector3& pos, Quaternion& rot) {
 }
 }  // namespace
 
+// A ray against a box, exactly (slab test in the box's frame). Bullet's own
+// ray test treats a box as a general convex shape and converges to within a
+// tolerance; on a box hundreds of metres wide (the ground, a road) the wheel
+// contacts jitter by centimetres, which rocks a car and pulls it off a
+// straight line. A ray that starts inside hits at once, on the nearest face.
+bool RayBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to, float& fraction,
+            btVector3& normal) {
+    const btTransform inv = pose.inverse();
+    const btVector3 a = inv(from), d = inv(to) - a;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    float enter = 0, leave = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        float s = -1;  // the face the ray enters through, in this axis
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    btVector3 n(0, 0, 0);
+    if (axis >= 0) {
+        n[axis] = sign;
+    } else {  // inside: the face nearest to the start
+        float best = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i)
+            for (float s : {-1.0f, 1.0f}) {
+                float gap = h[i] - s * a[i];
+                if (gap < best) {
+                    best = gap;
+                    n = btVector3(0, 0, 0);
+                    n[i] = s;
+                }
+            }
+    }
+    fraction = enter;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -70,6 +123,19 @@ struct PhysicsWorld::Impl {
         void Process(const btDbvtNode* leaf) override {
             auto* c = static_cast<Collider*>(leaf->data);
             btCollisionObject* obj = OwnObject(c);
+            if (obj->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                float f;
+                btVector3 n;
+                if (RayBox(*static_cast<const btBoxShape*>(obj->getCollisionShape()), obj->getWorldTransform(), from, to,
+                           f, n) &&
+                    f < best) {
+                    best = f;
+                    point = from.lerp(to, f);
+                    normal = n;
+                    hit = c;
+                }
+                return;
+            }
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             cb.m_closestHitFraction = best;
             btCollisionWorld::rayTestSingle(fromT, toT, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
