@@ -460,11 +460,12 @@ void BuildAiCar(Context& c, int level, const Json& j, const std::string& field, 
     float heading = Mathf::ToEuler(frame.Turn(NumberOr(j, field, "yaw", 0))).y;
     GameObject* car = BuildVehicle(c.scene, design, "EnemyCar_" + std::to_string(level), holder);
     car->tag = "EnemyCar";
-    // The cop levels' runaway in red, the race opponents in blue.
+    // The cop levels' runaway in yellow, so it stands out from the stock red
+    // and blue player cars; the race opponents in blue.
     const bool runaway = level <= 15;
     BuildCarModel(c.scene, car,
                   SimpleCarModelParams(design, runaway ? "Runaway" : "Rival",
-                                       runaway ? Color(0.85f, 0.1f, 0.1f, 1.0f) : Color(0.1f, 0.35f, 0.9f, 1.0f)));
+                                       runaway ? Color(0.95f, 0.75f, 0.1f, 1.0f) : Color(0.1f, 0.35f, 0.9f, 1.0f)));
     car->transform().SetPosition(start);
     car->transform().SetEulerAngles(Vector3(0, heading, 0));
     auto* ai = car->AddComponent<AiVehicleController>();
