@@ -7,7 +7,6 @@
 #include "engine/core/Component.h"
 
 class Button;
-class GameObject;
 
 class PauseControl : public Component {
 public:

@@ -57,7 +57,7 @@ void ColliderPose(Collider* c, Vector3& pos, Quaternion& rot) {
 // tolerance; on a box hundreds of metres wide (the ground, a road) the wheel
 // contacts jitter by centimetres, which rocks a car and pulls it off a
 // straight line. A ray that starts inside hits at once, on the nearest face.
-bool RayBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to, float& fraction,
+static bool RayBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to, float& fraction,
             btVector3& normal) {
     const btTransform inv = pose.inverse();
     const btVector3 a = inv(from), d = inv(to) - a;
