@@ -402,16 +402,25 @@ std::shared_ptr<Texture> BodyPlain() {
     });
 }
 
+namespace {
+Color AsphaltGrain(float u, float v) {
+    float n = Fbm(u, v, 32, 11, 3);
+    float speck = Hash(static_cast<int>(u * kSize), static_cast<int>(v * kSize), 2) > 0.93f ? 0.08f : 0;
+    return Grey(0.2f + 0.12f * n + speck);
+}
+}  // namespace
+
 std::shared_ptr<Texture> Asphalt() {
     return Cached("Asphalt", [] {
         return Generate("Asphalt", kSize, [](float u, float v) {
-            float n = Fbm(u, v, 32, 11, 3);
-            float speck = Hash(static_cast<int>(u * kSize), static_cast<int>(v * kSize), 2) > 0.93f ? 0.08f : 0;
             float line = (std::abs(u - 0.5f) < 0.015f && Fract(v * 2) < 0.6f) ? 1 : 0;  // dashed centre line
-            Color base = Grey(0.2f + 0.12f * n + speck);
-            return Mix(base, Color{0.95f, 0.85f, 0.3f, 1}, line);
+            return Mix(AsphaltGrain(u, v), Color{0.95f, 0.85f, 0.3f, 1}, line);
         });
     });
+}
+
+std::shared_ptr<Texture> AsphaltSurface() {
+    return Cached("AsphaltSurface", [] { return Generate("AsphaltSurface", kSize, AsphaltGrain); });
 }
 
 std::shared_ptr<Texture> Grass() {

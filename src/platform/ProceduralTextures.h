@@ -41,7 +41,8 @@ std::shared_ptr<Texture> NormalMapFromHeight(const std::vector<float>& height, i
 std::shared_ptr<Texture> SurfaceNormalMap(int kind);
 
 std::shared_ptr<Texture> BodyPlain();  // the car's plain body texture
-std::shared_ptr<Texture> Asphalt();
+std::shared_ptr<Texture> Asphalt();         // a road strip's width, with a dashed centre line
+std::shared_ptr<Texture> AsphaltSurface();  // the same grain with no line, to tile over any area
 std::shared_ptr<Texture> Grass();
 std::shared_ptr<Texture> Checker(Color a, Color b, int cells);
 std::shared_ptr<Texture> GlowSpot();   // soft round light pool (underglow)

@@ -23,6 +23,7 @@
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/PauseControl.h"
 #include "level/Varn_GameController.h"
+#include "platform/ProceduralTextures.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -127,12 +128,21 @@ std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, float
 // Flat ground and a first set of roads: a ring road, the two main streets
 // crossing in town, and the airfield apron. The road tops sit 1 cm above
 // the ground so they draw over it without a bump.
+// A material whose picture repeats every `tile` metres over a box's top.
+std::shared_ptr<Material> TiledMaterial(const std::string& name, Color tint, std::shared_ptr<Texture> picture,
+                                        Vector3 size, float tile) {
+    auto m = MakeMaterial(name, tint);
+    m->SetTexture("_MainTex", std::move(picture));
+    m->SetTextureScale("_MainTex", Vector2(size.x / tile, size.z / tile));
+    return m;
+}
+
 GameObject* BuildMap(Scene& s) {
     GameObject* map = s.CreateObject("Map");
-    auto grass = MakeMaterial("Ground", Color(0.30f, 0.45f, 0.25f, 1));
-    auto asphalt = MakeMaterial("Road", Color(0.18f, 0.18f, 0.2f, 1));
-    auto apron = MakeMaterial("Airfield", Color(0.42f, 0.42f, 0.44f, 1));
-    StaticBox(s, "Ground", map, {0, -0.5f, 0}, {1600, 1, 1600}, grass);
+    const Vector3 groundSize{1600, 1, 1600}, apronSize{220, 0.2f, 360};
+    auto grass = TiledMaterial("Ground", Color::White(), ProceduralTextures::Grass(), groundSize, 8);
+    auto apron = TiledMaterial("Airfield", Color(1.35f, 1.35f, 1.35f, 1), ProceduralTextures::AsphaltSurface(), apronSize, 8);
+    StaticBox(s, "Ground", map, {0, -0.5f, 0}, groundSize, grass);
     GameObject* roads = s.CreateObject("Roads", map);
     const float h = 0.2f, top = 0.01f, y = top - h / 2;
     const std::vector<std::pair<std::string, RoadRect>> streets = {
@@ -142,7 +152,8 @@ GameObject* BuildMap(Scene& s) {
     };
     std::vector<RoadRect> rects;
     for (const auto& [name, r] : streets) {
-        StaticBox(s, name, roads, r.centre, r.size, asphalt);
+        StaticBox(s, name, roads, r.centre, r.size,
+                  TiledMaterial("Road", Color(0.7f, 0.7f, 0.72f, 1), ProceduralTextures::AsphaltSurface(), r.size, 8));
         rects.push_back(r);
     }
     GameObject* lines = s.CreateObject("RoadMarkings", roads);
@@ -150,7 +161,7 @@ GameObject* BuildMap(Scene& s) {
     auto* paint = lines->AddComponent<MeshRenderer>();
     paint->SetSharedMaterial(MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1)));
     paint->castShadows = false;
-    StaticBox(s, "Airfield", roads, {420, y + 0.002f, -330}, {220, h, 360}, apron);
+    StaticBox(s, "Airfield", roads, {420, y + 0.002f, -330}, apronSize, apron);
     // A low wall round the edge of the ground, so no car drives off the world.
     GameObject* edge = s.CreateObject("Edge", map);
     auto concrete = MakeMaterial("Edge", Color(0.55f, 0.55f, 0.52f, 1));
