@@ -23,9 +23,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     int Run(const std::string& args, std::string& out) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(TARMAC_BINARY) +
-                          "' --data-dir '" + dir + "' " + args;
-        return testsupport::RunCommand(cmd, out);
+        return testsupport::RunTarmac(dir, args, out, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     }
     std::string Script(const std::string& text) {
         std::string path = dir + "/s.tarmac";

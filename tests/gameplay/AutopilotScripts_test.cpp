@@ -27,9 +27,8 @@ protected:
     void TearDown() override { fs::remove_all(data); }
 
     int Run(const std::string& script, std::string& transcript) {
-        const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" +
-                                TARMAC_TEST_DATA_DIR + "/autopilot/" + script + "'";
-        return testsupport::RunCommand(cmd, transcript);
+        return testsupport::RunTarmac(data, "--headless --script '" TARMAC_TEST_DATA_DIR "/autopilot/" + script + "'",
+                                      transcript);
     }
     nlohmann::json Saved() const {
         std::ifstream in(data + "/SavedGame.json");
@@ -69,9 +68,8 @@ TEST_F(AutopilotScripts, RaceModePlaysSixteenThenSeventeenThenTheMenu) {
 TEST_F(AutopilotScripts, TheCommandNeedsARunningLevel) {
     const std::string script = data + "/no_level.tarmac";
     std::ofstream(script) << "set GameManager.CurrentPlayer 0\nscene GamePlay\nautopilot route\n";
-    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + data + "' --script '" + script + "'";
     std::string out;
-    EXPECT_EQ(testsupport::RunCommand(cmd, out), 1) << out;
+    EXPECT_EQ(testsupport::RunTarmac(data, "--headless --script '" + script + "'", out), 1) << out;
     EXPECT_NE(out.find("autopilot route: no level with a route is running"), std::string::npos) << out;
 }
 

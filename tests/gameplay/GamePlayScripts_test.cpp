@@ -46,9 +46,8 @@ protected:
 
     // Runs a script; returns the exit status, fills the transcript.
     int Run(const std::string& script, std::string& transcript) {
-        const std::string cmd = "TARMAC_ASSET_DIR='" + assets + "' '" + TARMAC_BINARY + "' --headless --data-dir '" +
-                                data + "' --script '" + TARMAC_TEST_DATA_DIR + "/gameplay/" + script + "'";
-        return testsupport::RunCommand(cmd, transcript);
+        return testsupport::RunTarmac(data, "--headless --script '" TARMAC_TEST_DATA_DIR "/gameplay/" + script + "'",
+                                      transcript, "TARMAC_ASSET_DIR='" + assets + "'");
     }
 
     std::string dir, assets, data;

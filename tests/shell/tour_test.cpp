@@ -21,10 +21,8 @@ namespace {
 TEST(TourTest, HeadlessTourPassesAndLeavesAValidProgressFile) {
     const std::string dir = testsupport::MakeTempDir("tour");
     ASSERT_FALSE(dir.empty());
-    const std::string cmd = std::string("'") + TARMAC_BINARY + "' --headless --data-dir '" + dir + "'";
-
     std::string transcript;
-    EXPECT_EQ(testsupport::RunCommand(cmd, transcript), 0) << transcript;
+    EXPECT_EQ(testsupport::RunTarmac(dir, "--headless", transcript), 0) << transcript;
     EXPECT_NE(transcript.find("script passed: "), std::string::npos) << transcript;
     // The walk it promises: consent, splash, main menu, reset, the file shown.
     for (const char* step : {"press Canvas/Consent/dialog/Yes", "New Game Creation Successful --> ",

@@ -22,6 +22,13 @@ inline int RunCommand(const std::string& command, std::string& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the game binary with its progress in `dataDir`, then `args`; `env`
+// (VAR=value ...) goes before it. Exit status and output as RunCommand.
+inline int RunTarmac(const std::string& dataDir, const std::string& args, std::string& out,
+                     const std::string& env = "") {
+    return RunCommand("env " + env + " '" + std::string(TARMAC_BINARY) + "' --data-dir '" + dataDir + "' " + args, out);
+}
+
 // A new empty folder under the system's temporary folder; empty string when
 // it could not be made.
 inline std::string MakeTempDir(const std::string& tag) {
