@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "engine/core/Application.h"
@@ -17,9 +18,22 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UIInput.h"
+#include "platform/GameIcon.h"
 #include "scenes/GameScenes.h"
 
 namespace {
+// The window's icon, drawn by the same code as the installed icons.
+void SetWindowIcon(SDL_Window* window) {
+    if (!window) return;
+    constexpr int kSize = 64;
+    std::vector<uint8_t> pixels = DrawGameIcon(kSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
+}
+
 void HandleAppEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
@@ -84,6 +98,7 @@ int RunWindowed(const AppOptions& options) {
         return 1;
     }
     GLRenderer* gl = renderer.get();
+    SetWindowIcon(gl->window());
     engine->SetRenderer(std::move(renderer));
     InputDevices::Init();
 

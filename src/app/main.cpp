@@ -52,6 +52,7 @@ bool StartScene(const AppOptions& opt) {
 int main(int argc, char** argv) {
     AppOptions opt;
     CLI::App app{"Tarmac: an open-map driving game"};
+    app.set_version_flag("--version", std::string("tarmac ") + TARMAC_VERSION, "Print the version and exit");
     app.add_flag("--headless", opt.headless, "Run without a window (null renderer, silent audio)");
     // No existence check here: an unreadable script is the runner's exit code 2.
     app.add_option("--script", opt.script, "Play a scenario script and exit with its result");
