@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <iostream>
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     }
 
     int code = 0;
+    std::string tourDir;  // the tour's own data folder, if it made one
     if (!opt.headless) {
         code = RunWindowed(opt);
     } else {
@@ -111,20 +114,28 @@ int main(int argc, char** argv) {
             std::cout << "ran " << opt.frames << " frames\n";
         } else {
             // The tour presses reset: never let it touch a player's own progress.
+            // Its own folder goes again when it ends.
             const char* env = std::getenv("TARMAC_DATA_DIR");
             if (opt.dataDir.empty() && !(env && *env)) {
-                char tmpl[] = "/tmp/tarmac-tour-XXXXXX";
-                if (!mkdtemp(tmpl)) {
+                std::error_code ec;
+                std::string tmpl = (std::filesystem::temp_directory_path(ec) / "tarmac-tour-XXXXXX").string();
+                if (ec || !mkdtemp(tmpl.data())) {
                     std::cerr << "tarmac: cannot create a folder for the tour's progress\n";
                     return 2;
                 }
-                Paths::SetDataDir(tmpl);
-                std::cout << "tour: progress kept in " << tmpl << "\n";
+                tourDir = tmpl;
+                Paths::SetDataDir(tourDir);
+                std::cout << "tour: progress kept in " << tourDir << " until the tour ends\n";
             }
             code = runner.RunText(TourScript(), "tour");
         }
     }
     Application::Quit();  // lets progress be saved once on the way out
     SceneManager::UnloadAll();
+    if (!tourDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tourDir, ec);
+        if (ec) std::cerr << "tarmac: cannot remove the tour's folder " << tourDir << ": " << ec.message() << "\n";
+    }
     return code;
 }

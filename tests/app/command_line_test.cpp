@@ -73,3 +73,21 @@ TEST_F(CommandLine, FramesRunFromTheFirstSceneWithoutAScript) {
     EXPECT_EQ(Run("--headless --frames 5", out), 0) << out;
     EXPECT_NE(out.find("ran 5 frames"), std::string::npos) << out;
 }
+
+TEST_F(CommandLine, TheTourRemovesItsOwnDataFolderButNeverAGivenOne) {
+    std::string out;
+    // Its own folder, under a temporary folder of the test's.
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TARMAC_DATA_DIR TMPDIR='" + dir + "' ";
+    EXPECT_EQ(testsupport::RunCommand(env + "'" + TARMAC_BINARY + "'", out), 0) << out;
+    const std::string marker = "tour: progress kept in ";
+    size_t at = out.find(marker);
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string own = out.substr(at + marker.size(), out.find(' ', at + marker.size()) - at - marker.size());
+    EXPECT_EQ(own.rfind(dir + "/tarmac-tour-", 0), 0u) << own;
+    EXPECT_FALSE(fs::exists(own)) << own;
+
+    // A folder given with --data-dir keeps the tour's progress.
+    out.clear();
+    EXPECT_EQ(Run("--headless", out), 0) << out;
+    EXPECT_TRUE(fs::exists(dir + "/SavedGame.json")) << out;
+}
