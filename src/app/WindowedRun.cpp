@@ -39,6 +39,11 @@ void HandleAppEvent(const SDL_Event& e) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_APP_WILLENTERBACKGROUND: Application::RaiseLifecycleEvent(LifecycleEvent::WillEnterBackground); break;
         case SDL_APP_TERMINATING: Application::Quit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::RaiseLifecycleEvent(LifecycleEvent::FocusLost);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                Application::RaiseLifecycleEvent(LifecycleEvent::FocusGained);
+            break;
         default: break;
     }
 }

@@ -1,5 +1,6 @@
 #include "gameplay/PauseControl.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -15,4 +16,16 @@ void PauseControl::Update() {
         return;
     }
     if (pauseButton) pauseButton->Press();
+}
+
+void PauseControl::OnEnable() {
+    m_lifecycle = Application::AddLifecycleHandler([this](LifecycleEvent e) {
+        if (e != LifecycleEvent::FocusLost || !pauseButton || !CanPause()) return;
+        pauseButton->Press();
+    });
+}
+
+void PauseControl::OnDisable() {
+    if (m_lifecycle) Application::RemoveLifecycleHandler(m_lifecycle);
+    m_lifecycle = 0;
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 enum class RuntimePlatform { LinuxPlayer, Android };
-enum class LifecycleEvent { Quitting, WillEnterBackground };
+// FocusLost and FocusGained: the window lost or got back the keyboard focus
+// (another window in front, the phone's home screen).
+enum class LifecycleEvent { Quitting, WillEnterBackground, FocusLost, FocusGained };
 
 class Application {
 public:
