@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UIInput.h"
 #include "platform/GameIcon.h"
+#include "platform/audio/SoundBank.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -106,8 +108,14 @@ int RunWindowed(const AppOptions& options) {
     SetWindowIcon(gl->window());
     engine->SetRenderer(std::move(renderer));
     InputDevices::Init();
+    // Sound with a window; a screenshot run stays as silent as a headless one.
+    if (!screenshot) {
+        SoundBank::Install();
+        AudioDevice::Open();
+    }
 
     auto finish = [&](int code) {
+        AudioDevice::Close();
         InputDevices::Shutdown();
         engine->beginFrame = nullptr;
         engine->SetRenderer(nullptr);  // closes the window while SDL is still up

@@ -338,7 +338,8 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     auto* musicSrc = music->AddComponent<AudioSource>();
     musicSrc->clip = std::make_shared<AudioClip>();
     musicSrc->clip->name = "bg_music";
-    musicSrc->clip->length = 120;
+    musicSrc->clip->length = 16;
+    musicSrc->clip->music = true;
     musicSrc->loop = true;
     musicSrc->playOnAwake = true;
 

@@ -1,16 +1,30 @@
 #pragma once
-// Audio sources and the global pause. The silent backend keeps the state
-// (what plays, for how long) without making sound, for headless runs and
-// tests; a real backend plays the same calls through SDL2.
+// Audio sources, the listener's switches and volumes, and the global pause.
+// Every source keeps its state (what plays, for how long) whether or not a
+// sound device is open, so headless runs and tests behave as play does; with
+// a device open (AudioDevice) the mixer also sounds it.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 
 class AudioClip {
 public:
     std::string name;
     float length = 1.0f;  // seconds
+    bool music = false;   // mixed at the music volume, else at the effects volume
+    // Mono samples at AudioMixer::kSampleRate; made on first real playback
+    // by the synthesizer when empty (clips are synthesised, not loaded).
+    std::vector<float> samples;
+    bool synthesized = false;
+
+    // Makes the samples of a named clip; installed by the sound bank. Called
+    // only when a device sounds the clip, so a silent run makes none.
+    static std::function<void(AudioClip&)> synthesizer;
+    void EnsureSamples();
 };
 
 class AudioSource : public Component {
@@ -22,6 +36,10 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    // 0: heard the same everywhere (interface, music); 1: placed in the world,
+    // fading with distance, panned and pitched by motion (Doppler).
+    float spatialBlend = 0.0f;
+    float minDistance = 5.0f, maxDistance = 300.0f;
 
     void Play();
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot = nullptr);
@@ -32,20 +50,42 @@ public:
     float time() const { return m_time; }
     int playCount() const { return m_playCount; }  // how often Play/PlayOneShot started it
 
+    AudioSource();
+    ~AudioSource() override;
     void Awake() override;
     void Update() override;
     void OnDisable() override;
 
 private:
+    class ClipVoice;
+    void Refresh(float dt);
     bool m_playing = false;
     bool m_paused = false;
     float m_time = 0;
     int m_playCount = 0;
+    std::unique_ptr<ClipVoice> m_voice;
+    std::vector<std::unique_ptr<ClipVoice>> m_shots;  // one-shots that overlap the main clip
+    Vector3 m_lastPos{0, 0, 0};
+    bool m_havePos = false;
 };
 
 // Global audio switches.
 class AudioListener {
 public:
     static bool pause;   // pauses every source
-    static float volume;
+    static float volume; // master
+    // The two volumes the player sets, 0..1; kept in the integer preferences
+    // "MusicVolume" and "EffectsVolume" (0..100, default 100).
+    static float musicVolume;
+    static float effectsVolume;
+    // Reads both preferences into the fields (out-of-range values clamped).
+    static void LoadVolumePrefs();
 };
+
+// A sound the interface or the game fires and forgets, by clip name
+// ("ui_click", "gem_pickup", ...): heard flat, at the effects volume.
+namespace AudioFx {
+void Play(const std::string& clipName, float volume = 1.0f);
+// How often each name was fired since start-up (tests and scripts check it).
+int PlayCount(const std::string& clipName);
+}  // namespace AudioFx

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
@@ -60,6 +61,7 @@ void EventSystem::SetSelectedGameObject(GameObject* o) {
 bool Button::Press() {
     if (!IsInteractable()) return false;
     EventSystem::SetSelectedGameObject(gameObject());
+    AudioFx::Play("ui_click");
     onClick.Invoke();
     return true;
 }

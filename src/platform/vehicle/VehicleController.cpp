@@ -459,6 +459,22 @@ void VehicleController::PostPhysicsStep(float dt) {
     float planar = std::sqrt(vx * vx + vz * vz);
     m_rearSlipDeg = planar < 1.0f ? 0.0f : std::atan2(std::abs(vx), std::abs(vz)) * Mathf::Rad2Deg;
     bool rearGrounded = RearLeftWheel.HasGroundContact() || RearRightWheel.HasGroundContact();
+    // Tyre slip: Bullet's skid info falls below 1 when a wheel's friction is
+    // used up (locked, spinning or pushed sideways); the rear slip angle adds
+    // the slide itself.
+    const float sideways = planar < 3.0f ? 0.0f : Mathf::Clamp01((m_rearSlipDeg - 6.0f) / 24.0f);
+    float slipMax = 0;
+    for (int i = 0; i < 4; ++i) {
+        const btWheelInfo& w = v.getWheelInfo(i);
+        float s = 0;
+        if (w.m_raycastInfo.m_isInContact && Speed > 8.0f) {
+            s = Mathf::Clamp01((1.0f - w.m_skidInfo) * 1.5f);
+            if (!IsFront(i)) s = std::max(s, sideways);
+        }
+        m_wheelSlip[i] = s;
+        slipMax = std::max(slipMax, s);
+    }
+    m_tyreSlip = slipMax;
     if (!IsDrifting)
         IsDrifting = rearGrounded && Speed > kDriftEnterSpeedKmh && m_rearSlipDeg > kDriftEnterSlipDeg;
     else

@@ -3,6 +3,7 @@
 // collider on the car object and four suspension rays for the wheels, which
 // see static geometry only (roads, ramps, kerbs). Driven by the player's
 // Input, or from code (AI, autopilot) with useExternalInput and SetAiInput.
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -88,6 +89,13 @@ public:
     // Inputs applied in the last step, after ControlsEnabled and gear logic.
     float appliedThrottle() const { return m_inThrottle; }
     float appliedBrake() const { return m_inBrake; }
+    // The clutch is out for a gear change (no drive).
+    bool shifting() const { return m_shiftTimer > 0; }
+    // How hard the tyres slide, 0 gripping .. 1: sideways slip of the rear
+    // and wheels skidding under brake or power (squeal, smoke, skid marks).
+    float tyreSlip() const { return m_tyreSlip; }
+    // Per wheel: touching the road and sliding, 0..1.
+    float wheelSlip(int i) const { return m_wheelSlip[std::clamp(i, 0, 3)]; }
 
     // 0 front left, 1 front right, 2 rear left, 3 rear right.
     VehicleWheel& wheel(int i);
@@ -141,6 +149,8 @@ private:
     float m_damage = 0;
     float m_forwardSpeed = 0;
     float m_rearSlipDeg = 0;
+    float m_tyreSlip = 0;
+    float m_wheelSlip[4] = {0, 0, 0, 0};
     float m_steerRad = 0;
     bool m_wheelsDirty = true;
     bool m_haveSafePose = false;

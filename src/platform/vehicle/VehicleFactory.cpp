@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "platform/audio/CarAudio.h"
 #include "platform/vehicle/VehicleController.h"
 
 GameObject* BuildVehicle(Scene& scene, const VehicleDesign& given, const std::string& name, GameObject* parent) {
@@ -26,6 +27,7 @@ GameObject* BuildVehicle(Scene& scene, const VehicleDesign& given, const std::st
     box->friction = 0.4f;
     auto* vc = car->AddComponent<VehicleController>();
     vc->ApplyDesign(design);
+    car->AddComponent<CarAudio>();
     GameObject* wheels = scene.CreateObject("Wheels", car);
     static const char* names[4] = {"FL", "FR", "RL", "RR"};
     for (int i = 0; i < 4; ++i) {

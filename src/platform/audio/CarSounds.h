@@ -1,0 +1,65 @@
+#pragma once
+// The synthesised voices of a car: its engine, its tyres, the wind at speed
+// and the thump of an impact. Their owner (CarAudio) sets the inputs once a
+// frame; the mixer renders them.
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/Synth.h"
+
+// Firing pulses at rpm / 60 × cylinders / 2 (a four-stroke), as a blend of
+// a soft and a harsh harmonic series with combustion noise: more load, more
+// upper harmonics and noise. The pitch glides after the rpm over a few
+// milliseconds, so a gear change drops it at once but without a click.
+class EngineSound : public AudioVoice {
+public:
+    float rpm = 900;
+    float load = 0;        // 0 coasting .. 1 full throttle
+    float redline = 7000;
+    int cylinders = 4;
+    float FiringFrequency() const { return rpm / 60.0f * static_cast<float>(cylinders) * 0.5f; }
+
+    void Render(float* out, int frames, float pitch) override;
+
+private:
+    float m_rpm = -1, m_load = 0, m_phase = 0;
+    Synth::Noise m_noise;
+    Synth::LowPass m_tone, m_noiseTone;
+};
+
+// Squeal from sliding tyres (a wavering tone with hiss) and road roar that
+// grows with speed.
+class TyreSound : public AudioVoice {
+public:
+    float slip = 0;        // 0 gripping .. 1 sliding hard
+    float speedKmh = 0;
+    bool onGround = true;
+    void Render(float* out, int frames, float pitch) override;
+
+private:
+    float m_slip = 0, m_roll = 0, m_phase = 0, m_vibrato = 0;
+    Synth::Noise m_noise{0x1234567u};
+    Synth::LowPass m_lo, m_hi, m_road;
+};
+
+// Rushing air, louder and brighter with speed; heard from the car the camera follows.
+class WindSound : public AudioVoice {
+public:
+    float speedKmh = 0;
+    void Render(float* out, int frames, float pitch) override;
+
+private:
+    float m_level = 0;
+    Synth::Noise m_noise{0xBADC0DEu};
+    Synth::LowPass m_lp, m_lp2;
+};
+
+// A crash: a noise burst with a low body, longer and darker the harder the hit.
+class ImpactSound : public AudioVoice {
+public:
+    void Hit(float strength);  // 0..1
+    void Render(float* out, int frames, float pitch) override;
+
+private:
+    float m_env = 0, m_decay = 0.999f, m_body = 0, m_phase = 0, m_cut = 0.3f;
+    Synth::Noise m_noise{0xC0FFEEu};
+    Synth::LowPass m_lp;
+};

@@ -1,0 +1,161 @@
+// The car's synthesised sound, rendered offline: its pitch follows the
+// engine's revs and falls at an upshift; tyres squeal only when they slide.
+#include <cmath>
+#include <vector>
+
+#include "vehicle/VehicleFixture.h"
+#include "platform/audio/CarAudio.h"
+#include "platform/audio/SoundBank.h"
+
+namespace {
+
+constexpr int kRate = AudioMixer::kSampleRate;
+
+// Fundamental of a periodic signal (Hz) by normalised autocorrelation: the
+// first lag whose peak comes within 10 % of the best one (so a lag of two
+// periods is not taken for one).
+float Fundamental(const std::vector<float>& x, float loHz = 20.0f, float hiHz = 600.0f) {
+    const int n = static_cast<int>(x.size());
+    const int minLag = static_cast<int>(kRate / hiHz), maxLag = static_cast<int>(kRate / loHz);
+    std::vector<float> r(maxLag + 2, 0.0f);
+    for (int lag = minLag; lag <= maxLag + 1; ++lag) {
+        double s = 0, e0 = 0, e1 = 0;
+        for (int i = 0; i + lag < n; ++i) {
+            s += x[i] * x[i + lag];
+            e0 += x[i] * x[i];
+            e1 += x[i + lag] * x[i + lag];
+        }
+        r[lag] = e0 > 0 && e1 > 0 ? static_cast<float>(s / std::sqrt(e0 * e1)) : 0.0f;
+    }
+    float best = 0;
+    for (int lag = minLag + 1; lag <= maxLag; ++lag) best = std::max(best, r[lag]);
+    for (int lag = minLag + 1; lag <= maxLag; ++lag)
+        if (r[lag] >= 0.9f * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
+            // Parabolic interpolation between the samples round the peak.
+            float a = r[lag - 1], b = r[lag], c = r[lag + 1];
+            float d = a - 2 * b + c;
+            float off = d != 0 ? 0.5f * (a - c) / d : 0.0f;
+            return kRate / (lag + off);
+        }
+    return 0;
+}
+
+std::vector<float> Render(AudioVoice& v, float seconds) {
+    std::vector<float> out(static_cast<size_t>(seconds * kRate), 0.0f);
+    for (size_t i = 0; i < out.size(); i += 480) v.Render(out.data() + i, static_cast<int>(std::min<size_t>(480, out.size() - i)), 1.0f);
+    return out;
+}
+
+float Rms(const std::vector<float>& x) {
+    double s = 0;
+    for (float v : x) s += v * v;
+    return x.empty() ? 0.0f : static_cast<float>(std::sqrt(s / x.size()));
+}
+
+TEST(EngineSoundTest, FundamentalIsTheFiringFrequencyAndRisesWithRevsAtAnyLoad) {
+    struct Case {
+        float rpm, load;
+    } cases[] = {{1200, 0.0f}, {3000, 1.0f}, {4500, 0.3f}, {6500, 1.0f}};
+    float last = 0;
+    for (const Case& c : cases) {
+        EngineSound e;
+        e.rpm = c.rpm;
+        e.load = c.load;
+        Render(e, 0.1f);  // settle
+        float f = Fundamental(Render(e, 0.15f));
+        float expect = c.rpm / 60.0f * 2.0f;  // four cylinders, four-stroke
+        EXPECT_NEAR(f, expect, expect * 0.03f) << c.rpm << " rpm, load " << c.load;
+        EXPECT_GT(f, last);
+        last = f;
+    }
+}
+
+TEST(EngineSoundTest, LoadBrightensTheSoundWithoutMovingItsPitch) {
+    EngineSound idle, full;
+    idle.rpm = full.rpm = 4000;
+    idle.load = 0;
+    full.load = 1;
+    Render(idle, 0.1f);
+    Render(full, 0.1f);
+    auto a = Render(idle, 0.2f), b = Render(full, 0.2f);
+    // Brightness: energy of the first difference against the signal's own.
+    auto bright = [](const std::vector<float>& x) {
+        double d = 0, e = 0;
+        for (size_t i = 1; i < x.size(); ++i) {
+            d += (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+            e += x[i] * x[i];
+        }
+        return d / e;
+    };
+    EXPECT_GT(bright(b), 1.5 * bright(a));
+    EXPECT_GT(Rms(b), Rms(a));
+    EXPECT_NEAR(Fundamental(a), Fundamental(b), Fundamental(a) * 0.03f);
+}
+
+class CarAudioTest : public VehicleFixture {};
+
+TEST_F(CarAudioTest, EnginePitchFollowsTheCarAndDropsAtTheFirstUpshift) {
+    Ground();
+    auto* car = Car();
+    auto* audio = car->GetComponent<CarAudio>();
+    ASSERT_NE(audio, nullptr) << "the factory gives every car its sound";
+    car->SetAiInput(1, 0, 0, 0);
+    // Drive, rendering the engine's voice alongside: 1/60 s of sound a frame.
+    std::vector<float> pitch;  // per 50 ms window
+    std::vector<int> gears;
+    std::vector<float> window;
+    int firstShift = -1;
+    for (int f = 0; f < 60 * 8 && firstShift < 0; ++f) {
+        Frames(1);
+        audio->Sync();
+        std::vector<float> chunk(kRate / 60, 0.0f);
+        audio->engine().Render(chunk.data(), static_cast<int>(chunk.size()), 1.0f);
+        window.insert(window.end(), chunk.begin(), chunk.end());
+        if (window.size() >= static_cast<size_t>(kRate / 20)) {
+            pitch.push_back(Fundamental(window));
+            gears.push_back(car->gear());
+            window.clear();
+            if (gears.size() >= 2 && gears.back() > gears[gears.size() - 2]) firstShift = static_cast<int>(gears.size()) - 1;
+        }
+    }
+    ASSERT_GT(firstShift, 3) << "the car shifts up under full throttle";
+    // In first gear the pitch climbs with the revs...
+    EXPECT_GT(pitch[firstShift - 1], pitch[1] * 1.5f);
+    // ...and the upshift drops it (the window after the shift has settled).
+    const float before = pitch[firstShift - 1];
+    const float after = pitch[std::min<int>(firstShift + 1, static_cast<int>(pitch.size()) - 1)];
+    EXPECT_LT(after, before * 0.85f) << "before " << before << " Hz, after " << after << " Hz";
+}
+
+TEST_F(CarAudioTest, TyresSquealInAHandbrakeSlideNotOnAStraight) {
+    Ground();
+    auto* car = Car();
+    auto* audio = car->GetComponent<CarAudio>();
+    car->SetAiInput(1, 0, 0, 0);
+    Frames(60 * 5);
+    audio->Sync();
+    const float straight = audio->tyres().slip;
+    car->SetAiInput(0.3f, 0, 1, 1);
+    float sliding = 0;
+    for (int f = 0; f < 60; ++f) {
+        Frames(1);
+        audio->Sync();
+        sliding = std::max(sliding, audio->tyres().slip);
+    }
+    EXPECT_LT(straight, 0.1f);
+    EXPECT_GT(sliding, 0.5f);
+}
+
+TEST(SoundBankTest, EveryNamedClipIsMadeAudibleAndWithinRange) {
+    for (const std::string& name : SoundBank::Names()) {
+        auto s = SoundBank::Make(name);
+        ASSERT_FALSE(s.empty()) << name;
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f) << name;
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+    EXPECT_TRUE(SoundBank::Make("no_such_sound").empty());
+}
+
+}  // namespace
