@@ -3,7 +3,6 @@
 #include "gameplay/GamePlayWork.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleController.h"
-#include "progress/GameManager.h"
 
 void CarEnable::OnEnable() {
     transform().SetPosition(startpos);
@@ -13,5 +12,5 @@ void CarEnable::OnEnable() {
     auto* ai = GetComponent<AiVehicleController>();
     if (!ai) return;
     ai->WaypointIndex = 0;
-    if (GameManager::Instance().CurrentLevel == 15) ai->ChaseTarget = GP ? GP->player : nullptr;
+    if (Chase) ai->ChaseTarget = GP ? GP->player : nullptr;
 }

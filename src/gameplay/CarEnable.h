@@ -1,7 +1,7 @@
 #pragma once
 // On an opponent car: every time its level is shown, the car goes back to
-// its start pose and the start of its waypoint route; on level 15 it hunts
-// the player's car instead.
+// its start pose and the start of its waypoint route; a chasing car (the
+// interceptor of an escape level) hunts the player's car instead.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -14,6 +14,7 @@ public:
     Quaternion temp{1, 0, 0, 0};
     Vector3 startRot{0, 0, 0};  // Euler degrees, world
     GamePlayWork* GP = nullptr;
+    bool Chase = false;
 
 protected:
     void OnEnable() override;

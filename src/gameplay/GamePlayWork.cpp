@@ -135,24 +135,32 @@ void GamePlayWork::ReadData(int index) {
     if (appearanceRule) appearanceRule(PlayerCars[static_cast<size_t>(index)], index, startClr);
 }
 
+void GamePlayWork::OnDestroy() { GameManager::Instance().speedtrap = nullptr; }
+
 Sequence GamePlayWork::DialogColse() {
     co_await Wait(5.0);
     Show(dialogStart, false);
 }
 
+void GamePlayWork::EnterModeLevel(bool cop) {
+    GameManager& gm = GameManager::Instance();
+    Varn_GameController* gc = Controller();
+    gm.CurrentLevel = gc ? gc->FirstLevelOfMode(cop) : 0;
+    if (Level_Data* level = gc ? gc->LevelAt(gm.CurrentLevel, cop ? "DialogColseCop" : "DialogColseRace") : nullptr)
+        gm.LevelReward = level->Reward;
+}
+
 Sequence GamePlayWork::DialogColseCop() {
     co_await WaitRealtime(4.0);
     Show(dialogCop, false);
-    GameManager::Instance().CurrentLevel = 14;
-    GameManager::Instance().LevelReward = 1200;
+    EnterModeLevel(true);
     StartLevelCop();
     Time::timeScale = 1;
 }
 
 Sequence GamePlayWork::DialogColseRace() {
     co_await WaitRealtime(4.0);
-    GameManager::Instance().CurrentLevel = 16;
-    GameManager::Instance().LevelReward = 1200;
+    EnterModeLevel(false);
     StartLevelRace();
     Show(dialogRace, false);
     Time::timeScale = 1;
@@ -253,10 +261,12 @@ void GamePlayWork::Update() {
     }
 
     if (gm.CopMode && !complete && BarFill(CopBar) == 1.0f) {
-        if (gm.CurrentLevel == 14) {
+        // A full bar wins a hunt and loses an escape.
+        const LevelKind kind = Controller() ? Controller()->KindOf(gm.CurrentLevel) : LevelKind::Checkpoint;
+        if (kind == LevelKind::CopHunt) {
             complete = true;
             gm.TaskComplete();
-        } else if (gm.CurrentLevel == 15) {
+        } else if (kind == LevelKind::CopEscape) {
             complete = true;
             gm.GameLoose(0);
         }

@@ -100,10 +100,14 @@ public:
 
 protected:
     void Start() override;
+    // The run-wide state must not point into a scene that is gone.
+    void OnDestroy() override;
     void Update() override;
 
 private:
     Sequence DialogColse();
+    // The first level of the cop or race mode becomes current, with its reward.
+    void EnterModeLevel(bool cop);
     Sequence DialogColseCop();
     Sequence DialogColseRace();
     Sequence FadeEnd();

@@ -134,6 +134,25 @@ Level_Data* Varn_GameController::LevelAt(int level, const char* operation) {
     return &Levels[static_cast<size_t>(level - 1)];
 }
 
+LevelKind Varn_GameController::KindOf(int level) const {
+    if (level < 1 || level > static_cast<int>(Levels.size())) return LevelKind::Checkpoint;
+    return Levels[static_cast<size_t>(level - 1)].Kind;
+}
+
+bool Varn_GameController::IsFollowUp(int level) const {
+    for (const Level_Data& l : Levels)
+        if (l.Next == level) return true;
+    return false;
+}
+
+int Varn_GameController::FirstLevelOfMode(bool cop) const {
+    for (size_t i = 0; i < Levels.size(); ++i) {
+        const int level = static_cast<int>(i) + 1;
+        if ((cop ? IsCopKind(Levels[i].Kind) : IsRaceKind(Levels[i].Kind)) && !IsFollowUp(level)) return level;
+    }
+    return 0;
+}
+
 void Varn_GameController::ActivateLevel() {
     GameManager& gm = GameManager::Instance();
     Level_Data* level = LevelAt(gm.CurrentLevel, "ActivateLevel");
@@ -209,7 +228,7 @@ void Varn_GameController::GameTimer() {
     time = FormatTime(whole);
     if (Game_Elements.Timer_txt) Game_Elements.Timer_txt->text = time;
 
-    if (LevelTime > 0 && LevelTime <= 15) {
+    if (LevelTime > 0 && LevelTime <= static_cast<float>(TimeWarning)) {
         Show(SFX_Elements.CountDown, true);
         if (gm.Objectives <= 0) Show(SFX_Elements.CountDown, false);
     } else if (LevelTime == 0 && gm.GameStatus != GameManager::kLoose && gm.Objectives > 0) {
@@ -426,34 +445,23 @@ void Varn_GameController::RetryLevel() {
     if (!gp) return;
     if (!LevelAt(gm.CurrentLevel, "RetryLevel")) return;
     StopOutcome();
-    if (gm.CopMode) {
-        if (gm.CurrentLevel == 14) {
-            ResetCar();
-            GamePlayWork::SetBarFill(gp->CopBar, 0);
-            gp->complete = false;
-            gp->StartLevelCop();
+    if (gm.CopMode || gm.RaceMode) {
+        ResetCar();
+        if (gm.CopMode) GamePlayWork::SetBarFill(gp->CopBar, 0);
+        gp->complete = false;
+        if (!IsFollowUp(gm.CurrentLevel)) {
+            // The mode's first level starts again at once.
+            if (gm.CopMode)
+                gp->StartLevelCop();
+            else
+                gp->StartLevelRace();
             Show(Game_Elements.LevelFailed, false);
-        } else if (gm.CurrentLevel == 15) {
-            ResetCar();
-            GamePlayWork::SetBarFill(gp->CopBar, 0);
-            GamePlayWork::SetBarFill(gp->CopBar1, 0);
-            gp->complete = false;
+        } else {
+            // A later level shows its own dialog again first.
+            if (gm.CopMode) GamePlayWork::SetBarFill(gp->CopBar1, 0);
             Show(Game_Elements.LevelFailed, false);
-            Show(gp->dialogCop, true);
-            StartSequence(CloseCop());
-        }
-    } else if (gm.RaceMode) {
-        if (gm.CurrentLevel == 16) {
-            ResetCar();
-            gp->complete = false;
-            gp->StartLevelRace();
-            Show(Game_Elements.LevelFailed, false);
-        } else if (gm.CurrentLevel == 17) {
-            ResetCar();
-            gp->complete = false;
-            Show(Game_Elements.LevelFailed, false);
-            Show(gp->dialogRace, true);
-            StartSequence(CloseRace());
+            Show(gm.CopMode ? gp->dialogCop : gp->dialogRace, true);
+            StartSequence(gm.CopMode ? CloseCop() : CloseRace());
         }
     } else {
         Time::timeScale = 1;
@@ -489,34 +497,23 @@ void Varn_GameController::NextLevel() {
     GamePlayWork* gp = Work();
     if (!gp) return;
     StopOutcome();
-    if (gm.CopMode) {
-        if (gm.CurrentLevel == 14) {
+    if (gm.CopMode || gm.RaceMode) {
+        const Level_Data* level = LevelAt(gm.CurrentLevel, "NextLevel");
+        if (level && level->Next != 0) {
             CloseRunningLevel();
             ClearLevelState();
-            gm.CurrentLevel = 15;
-            Show(gp->CopBar, false);
-            GamePlayWork::SetBarFill(gp->CopBar, 0);
-            if (gp->dialogCop)
-                if (Image* img = gp->dialogCop->GetComponent<Image>()) img->sprite = gp->cop2;
+            gm.CurrentLevel = level->Next;
+            if (gm.CopMode) {
+                Show(gp->CopBar, false);
+                GamePlayWork::SetBarFill(gp->CopBar, 0);
+                if (gp->dialogCop)
+                    if (Image* img = gp->dialogCop->GetComponent<Image>()) img->sprite = gp->cop2;
+            }
             gp->complete = false;
             Show(Game_Elements.LevelComplete, false);
-            Show(gp->dialogCop, true);
-            StartSequence(CloseCop());
-        } else if (gm.CurrentLevel == 15) {
-            ClearLevelState();
-            gm.CopMode = gm.RaceMode = false;
-            BackToMenus();
-        }
-    } else if (gm.RaceMode) {
-        if (gm.CurrentLevel == 16) {
-            CloseRunningLevel();
-            ClearLevelState();
-            gm.CurrentLevel = 17;
-            gp->complete = false;
-            Show(Game_Elements.LevelComplete, false);
-            Show(gp->dialogRace, true);
-            StartSequence(CloseRace());
-        } else if (gm.CurrentLevel == 17) {
+            Show(gm.CopMode ? gp->dialogCop : gp->dialogRace, true);
+            StartSequence(gm.CopMode ? CloseCop() : CloseRace());
+        } else {
             ClearLevelState();
             gm.CopMode = gm.RaceMode = false;
             BackToMenus();
@@ -553,7 +550,8 @@ void Varn_GameController::LeaveChalleneg() {
 
 Sequence Varn_GameController::CloseCop() {
     co_await WaitRealtime(4.0);
-    GameManager::Instance().LevelReward = 1600;
+    if (const Level_Data* level = LevelAt(GameManager::Instance().CurrentLevel, "CloseCop"))
+        GameManager::Instance().LevelReward = level->Reward;
     GamePlayWork* gp = Work();
     if (!gp) co_return;
     gp->StartLevelCop();
@@ -565,7 +563,8 @@ Sequence Varn_GameController::CloseCop() {
 
 Sequence Varn_GameController::CloseRace() {
     co_await WaitRealtime(4.0);
-    GameManager::Instance().LevelReward = 1600;
+    if (const Level_Data* level = LevelAt(GameManager::Instance().CurrentLevel, "CloseRace"))
+        GameManager::Instance().LevelReward = level->Reward;
     GamePlayWork* gp = Work();
     if (!gp) co_return;
     gp->StartLevelRace();

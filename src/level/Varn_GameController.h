@@ -45,6 +45,8 @@ public:
     bool TimerPaused = false;
     int ObjectivesLeft = 0;
     float LevelTime = 0;
+    // Seconds left at which the clock starts its warning sound.
+    int TimeWarning = 0;
 
     // The game's page in the store, opened by RateUs.
     std::string StoreURL;
@@ -84,6 +86,11 @@ public:
     // The level record of level number `level`, or nullptr after logging
     // an error naming the operation, the array and the index.
     Level_Data* LevelAt(int level, const char* operation);
+    // The kind of level `level` (a checkpoint level when there is none).
+    LevelKind KindOf(int level) const;
+    // The level the cop or race mode starts with: the first of the mode's
+    // kinds that no other level leads to; 0 when none is configured.
+    int FirstLevelOfMode(bool cop) const;
     // "mm:ss" for a number of whole seconds (negative shows as 00:00).
     static std::string FormatTime(int totalSeconds);
     bool outcomePending() const { return static_cast<bool>(m_outcome); }
@@ -108,6 +115,7 @@ private:
     void BackToMenus();
     void StopOutcome();
     void HideLevelObject(int level);
+    bool IsFollowUp(int level) const;
 
     SequenceHandle m_outcome;
 };

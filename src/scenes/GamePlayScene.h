@@ -1,9 +1,9 @@
 #pragma once
 // The "GamePlay" scene: the open map, the player's cars, the level objects
 // and the gameplay interface, wired to Varn_GameController and GamePlayWork
-// on the object tagged "GameController". Levels and cars come from
-// assets/levels.json and assets/cars.json; the level content (start zones,
-// routes, opponents) is added by BuildLevelContent through the refs below.
+// on the object tagged "GameController". Built from the definitions of
+// src/content by the map, HUD and level-content builders, which hook onto
+// each other through the refs below.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,11 @@ class GamePlayWork;
 class Scene;
 class Text;
 class Varn_GameController;
-struct CarsConfig;
-struct LevelsConfig;
+class CarCatalog;
+struct LevelDefs;
+struct MapDef;
 
-// What the level content hooks itself onto. Valid while the scene lives;
-// `levels` and `cars` only during the build.
+// What the level content hooks itself onto. Valid while the scene lives.
 struct GamePlaySceneRefs {
     Scene* scene = nullptr;
     GameObject* controllerObject = nullptr;  // "GameController"
@@ -25,9 +25,9 @@ struct GamePlaySceneRefs {
     GameObject* canvas = nullptr;
     GameObject* hud = nullptr;
     GameObject* map = nullptr;                // ground and roads
-    std::vector<GameObject*> levelObjects;    // "Level_N" at N - 1, hidden
-    std::vector<GameObject*> spawnPoints;     // "Spawn_N" at N - 1
-    std::vector<GameObject*> playerCars;      // "PlayerCar_I", tagged "Player", with CarScript
+    std::vector<GameObject*> levelObjects;    // "Level_N" at N - 1, hidden; nullptr for an absent level
+    std::vector<GameObject*> spawnPoints;     // "Spawn_N" at N - 1; nullptr for an absent level
+    std::vector<GameObject*> playerCars;      // "PlayerCar_I" at I, tagged "Player", with CarScript; nullptr for an absent car
     GameObject* levelStartPoints = nullptr;   // parent of the start zones
     GameObject* levelStartScreen = nullptr;
     GameObject* streetLights = nullptr;       // parent of the street lights
@@ -37,13 +37,15 @@ struct GamePlaySceneRefs {
     GameObject* trafficSpawner = nullptr;     // carries the TrafficSystem
     Text* driftPopup = nullptr;
     Text* jumpPopup = nullptr;
-    const LevelsConfig* levels = nullptr;
-    const CarsConfig* cars = nullptr;
 };
 
 struct GamePlaySceneOptions {
-    std::string levelsPath;  // empty: assets/levels.json
-    std::string carsPath;    // empty: assets/cars.json
+    // The definitions to build from: given, else read from a file of the
+    // test's own, else the run's own from assets/.
+    const LevelDefs* levels = nullptr;
+    const CarCatalog* cars = nullptr;
+    const MapDef* map = nullptr;
+    std::string levelsPath, carsPath, mapPath;
     bool withLevelContent = true;
 };
 

@@ -13,8 +13,8 @@
 #include "platform/ColorPicker.h"
 #include "platform/FreeOrbitCamera.h"
 #include "platform/ProceduralTextures.h"
-#include "scenes/CarModel.h"
-#include "scenes/GamePlayConfig.h"
+#include "content/CarModel.h"
+#include "content/CarCatalog.h"
 
 namespace {
 namespace PT = ProceduralTextures;
@@ -262,11 +262,7 @@ void BuildCarTest(Scene& s) {
     Part(s, "Road", nullptr, PM::RoadStrip({{-100, 0, 0}, {100, 0, 0}}, 14, 8), {0, 0, 0},
          {Mat("Road_Asphalt", Color::White(), PT::Asphalt())});
 
-    CarsConfig cars;
-    std::vector<std::string> errors;
-    LoadCarsConfig(Paths::AssetPath("cars.json"), cars, errors);
-    for (const std::string& e : errors) Log::Error(e);
-    for (const CarConfig& c : cars.cars) {
+    for (const CarDef& c : CarCatalog::Instance().cars) {
         GameObject* car = s.CreateObject("Car_" + std::to_string(c.index));
         const VehicleDesign design = c.Design();
         GameObject* wheels = s.CreateObject("Wheels", car);

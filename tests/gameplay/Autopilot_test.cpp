@@ -10,7 +10,8 @@
 #include "gameplay/CarScript.h"
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayFixture.h"
-#include "scenes/GamePlayContent.h"
+#include "content/LevelDefs.h"
+#include "scenes/LevelContentBuilder.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
             GamePlaySceneOptions o;
             o.withLevelContent = false;
             refs = BuildGamePlayScene(s, o);
-            BuildLevelContent(s, refs);
+            BuildLevelContent(s, refs, LevelDefs::Instance());
         });
         ASSERT_TRUE(SceneManager::LoadSceneNow("GamePlay"));
         scene = SceneManager::GetActiveScene();

@@ -30,10 +30,10 @@ protected:
     CarEnable* reset = nullptr;
 };
 
-TEST_F(Opponent, ShowingTheLevelResetsPoseAndRouteAndChasesOnlyOnFifteen) {
-    for (int lvl : {14, 16, 17, 15}) {
-        SCOPED_TRACE(lvl);
-        GameManager::Instance().CurrentLevel = lvl;
+TEST_F(Opponent, ShowingTheLevelResetsPoseAndRouteAndChasesOnlyWhenAChaser) {
+    for (bool chase : {false, true}) {
+        SCOPED_TRACE(chase);
+        reset->Chase = chase;
         ai->ChaseTarget = nullptr;
         ai->WaypointIndex = 5;
         opponentCar->Speed = 80;
@@ -45,7 +45,7 @@ TEST_F(Opponent, ShowingTheLevelResetsPoseAndRouteAndChasesOnlyOnFifteen) {
         EXPECT_NEAR(ai->transform().eulerAngles().y, 90.0f, 1e-3f);
         EXPECT_EQ(ai->WaypointIndex, 0);
         EXPECT_EQ(opponentCar->Speed, 0.0f) << "it stands at its start";
-        EXPECT_EQ(ai->ChaseTarget, lvl == 15 ? car : nullptr);
+        EXPECT_EQ(ai->ChaseTarget, chase ? car : nullptr);
         level->SetActive(false);
     }
 }

@@ -52,6 +52,7 @@ protected:
 
     void TearDown() override {
         SceneManager::UnloadAll();
+        declared.Check(log);
         SceneManager::ClearRegistry();
         Varn_SaveLoad::ResetForTesting();
         GameManager::ResetForTesting();
@@ -105,6 +106,9 @@ protected:
 
     Engine engine;
     LogCapture log;
+    testsupport::DeclaredErrors declared;
+    // The test provokes error lines containing `text`; any other fails it.
+    void ExpectError(std::string text) { declared.Expect(std::move(text)); }
     std::string dir;
     Scene* scene = nullptr;
     GamePlaySceneRefs refs;

@@ -10,7 +10,6 @@
 #include "gameplay/GamePlayFixture.h"
 
 #include <sstream>
-#include "scenes/GamePlayConfig.h"
 
 #include <fstream>
 
@@ -40,6 +39,9 @@ TEST_F(GamePlaySceneBuild, HoldsEveryLevelSpawnPointAndCarAndStartsInFreePlay) {
 // A damaged file leaves its part of the scene out, with the file and field
 // named, and the rest plays on without a crash.
 TEST_F(GamePlaySceneBuild, DamagedAssetFilesAreNamedAndTheSceneStillRuns) {
+    ExpectError("cars.json: ");
+    ExpectError("levels.json: ");
+    ExpectError("Levels has no entry at index 2");
     for (const char* which : {"cars", "levels"}) {
         GamePlaySceneOptions o;
         const std::string path = dir + "/" + which + ".json";

@@ -189,6 +189,7 @@ TEST_F(CareerStart, TrafficIsHiddenForTheLevelOnlyInTrafficMode) {
 }
 
 TEST_F(CareerStart, AZoneNamingALevelTheSceneDoesNotHaveStartsNothing) {
+    ExpectError("Varn_GameController.StartBtn: Levels has no entry at index 20");
     Open();
     EnterZone(21, false);
     gp->StartBtn();
@@ -406,6 +407,7 @@ TEST_F(DrivingButtons, CollectingASpeedTrapRewardPaysRestartsTimeAndShowsTheTrap
 class ConfiguredArrays : public GamePlayTest {};
 
 TEST_F(ConfiguredArrays, ACarIndexOutsideTheCarsIsLoggedAndNothingSpawns) {
+    ExpectError("GamePlayWork.SpawnPlayer: PlayerCars has no entry at index 10");
     gm().CurrentPlayer = 10;
     Open();
     EXPECT_TRUE(log.Contains("GamePlayWork.SpawnPlayer: PlayerCars has no entry at index 10", LogLevel::Error));
@@ -417,6 +419,7 @@ TEST_F(ConfiguredArrays, ACarIndexOutsideTheCarsIsLoggedAndNothingSpawns) {
 }
 
 TEST_F(ConfiguredArrays, ASpawnIndexOutsideTheSpawnPointsIsLoggedAndTheCarStays) {
+    ExpectError("spawnPoint has no entry at index 3");
     Open();
     gp->spawnPoint.resize(3);
     gm().CurrentLevel = 4;

@@ -91,6 +91,7 @@ TEST_F(LevelOutcome, TwoLossesInOneAttemptShowTheFirstReasonAndWarnOnce) {
 }
 
 TEST_F(LevelOutcome, AReasonOutsideTheListIsLoggedAndTheDialogStillShows) {
+    ExpectError("Game over reason for index 7 does not exist !");
     Open();
     gm().CurrentLevel = 4;
     gc->ActivateLevel();
@@ -145,6 +146,8 @@ TEST_F(LevelOutcome, TimePercentageFallsInEveryBandThatContainsItEndsIncluded) {
 }
 
 TEST_F(LevelOutcome, RewardsWithoutBandsOrWithoutATimeLimitEvaluateNothing) {
+    ExpectError("No rewards have been defined in the inspector !");
+    ExpectError("gives rewards by remaining time but has no time limit");
     Open();
     gc->currentLevel = 12;
     gc->Levels[11].GiveReward = true;

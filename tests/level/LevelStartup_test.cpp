@@ -95,6 +95,7 @@ TEST_F(LevelStartup, TrafficGeneratorRunsOnlyInTrafficModeAndItsContainerIsFound
 }
 
 TEST_F(LevelStartup, ConfigurationGapsOfTheCurrentLevelAreReported) {
+    ExpectError("No Rewards have been defined in the inspector !");
     gm().CurrentLevel = 4;
     Open(EditedLevels([](Json& d) {
         d["levels"][3]["Objectives"] = Json::array({{{"Instruction", "Go"}}, {{"Instruction", ""}}});
@@ -107,6 +108,7 @@ TEST_F(LevelStartup, ConfigurationGapsOfTheCurrentLevelAreReported) {
 }
 
 TEST_F(LevelStartup, ALevelWithoutObjectivesIsReportedAndShowsNoObjective) {
+    ExpectError("No Objectives have been defined in the inspector !");
     gm().CurrentLevel = 6;
     Open(EditedLevels([](Json& d) { d["levels"][5]["Objectives"] = Json::array(); }));
     EXPECT_EQ(log.Count("No Objectives have been defined in the inspector !", LogLevel::Error), 1);
@@ -145,6 +147,7 @@ TEST_F(LevelStartup, ActivationShowsOnlyItsOwnLevelAndArmsATwoMinuteCountdown) {
 }
 
 TEST_F(LevelStartup, ALevelNumberOutsideTheLevelsIsLoggedAndChangesNothing) {
+    ExpectError("Varn_GameController.ActivateLevel: Levels has no entry at index");
     Open();
     for (int bad : {0, 18, -3}) {
         log.Clear();
@@ -160,9 +163,13 @@ TEST_F(LevelStartup, ALevelNumberOutsideTheLevelsIsLoggedAndChangesNothing) {
 }
 
 TEST_F(LevelStartup, ABrokenLevelsFileNamesTheFieldAndTheSceneStillStarts) {
+    ExpectError("levels.json: levels[3].Minutes: must be a whole number");
     Open(EditedLevels([](Json& d) { d["levels"][3]["Minutes"] = "soon"; }));
     EXPECT_TRUE(log.Contains("levels.json: levels[3].Minutes: must be a whole number", LogLevel::Error));
-    EXPECT_TRUE(gc->Levels.empty());
+    // Only the broken level is gone; its number keeps its place.
+    ASSERT_EQ(gc->Levels.size(), 17u);
+    EXPECT_EQ(gc->Levels[3].LevelObject, nullptr);
+    EXPECT_NE(gc->Levels[4].LevelObject, nullptr);
     EXPECT_TRUE(gp->player != nullptr);
 }
 

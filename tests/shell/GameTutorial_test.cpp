@@ -87,6 +87,7 @@ TEST_F(TutorialTest, ThreeMessagesInTurnCompleteOneObjective) {
 }
 
 TEST_F(ShellTest, TutorialWithoutMessagesSaysSoAndDoesNothing) {
+    ExpectError("has no instruction messages; the tutorial does not run");
     Load([](Scene& s) { s.CreateObject("Tutorial")->AddComponent<GameTutorial>(); });
     Frames(1, kDt);
     auto* t = SceneManager::GetActiveScene()->FindObjectOfType<GameTutorial>();

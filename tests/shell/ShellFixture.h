@@ -53,6 +53,7 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
+        declared.Check(log);
         AdService::Shutdown();
         Application::SetUrlOpener(nullptr);
         Application::ClearPlatformOverride();
@@ -100,4 +101,7 @@ protected:
     SplashConfig splash;
     MainMenuConfig menu;
     LogCapture log;
+    testsupport::DeclaredErrors declared;
+    // The test provokes error lines containing `text`; any other fails it.
+    void ExpectError(std::string text) { declared.Expect(std::move(text)); }
 };

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
 
 namespace testsupport {
 
@@ -35,5 +40,23 @@ inline std::string MakeTempDir(const std::string& tag) {
     std::string tmpl = (std::filesystem::temp_directory_path() / ("tarmac-" + tag + "-XXXXXX")).string();
     return mkdtemp(tmpl.data()) ? tmpl : std::string();
 }
+
+// The error lines a test declares it provokes. Any other error line in the
+// log fails the test, so a silent configuration fault cannot pass.
+class DeclaredErrors {
+public:
+    void Expect(std::string text) { m_texts.push_back(std::move(text)); }
+    void Check(const LogCapture& log) const {
+        for (const LogEntry& e : log.Entries()) {
+            if (e.level != LogLevel::Error) continue;
+            bool declared = false;
+            for (const std::string& t : m_texts) declared = declared || e.message.find(t) != std::string::npos;
+            if (!declared) ADD_FAILURE() << "an error was logged that the test did not declare (ExpectError): " << e.message;
+        }
+    }
+
+private:
+    std::vector<std::string> m_texts;
+};
 
 }  // namespace testsupport

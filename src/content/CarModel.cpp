@@ -1,4 +1,4 @@
-#include "scenes/CarModel.h"
+#include "content/CarModel.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,8 +10,8 @@
 #include "engine/render/Render.h"
 #include "gameplay/GamePlayFixture.h"
 #include "platform/traffic/TrafficSystem.h"
-#include "scenes/CarModel.h"
-#include "scenes/GamePlayConfig.h"
+#include "content/CarModel.h"
+#include "content/CarCatalog.h"
 
 namespace {
 
@@ -30,11 +30,10 @@ class CarModels : public GamePlayTest {};
 
 TEST_F(CarModels, EveryPlayerCarHasEveryNamedSlotAndOnlyVisualParts) {
     Open();
-    CarsConfig cars;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(LoadCarsConfig(Paths::AssetPath("cars.json"), cars, errors));
+    const CarCatalog& cars = CarCatalog::Instance();
+    ASSERT_TRUE(cars.errors.empty());
     std::set<std::string> prefixes;
-    for (const CarConfig& c : cars.cars) {
+    for (const CarDef& c : cars.cars) {
         GameObject* car = Find("PlayerCar_" + std::to_string(c.index));
         ASSERT_NE(car, nullptr);
         const std::string prefix = CarModelPrefix(c.type);

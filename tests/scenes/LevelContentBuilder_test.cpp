@@ -1,7 +1,12 @@
-// The level content of the gameplay scene as built from assets/routes.json.
+// The level content of the gameplay scene as built from the level definitions.
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/Paths.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -17,23 +22,22 @@
 #include "gameplay/LookAtPlayer.h"
 #include "gameplay/RaceFinish.h"
 #include "platform/vehicle/AiVehicleController.h"
-#include "scenes/GamePlayContent.h"
+#include "content/LevelDefs.h"
+#include "scenes/LevelContentBuilder.h"
 #include "shell/GameTutorial.h"
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 class LevelContent : public GamePlayTest {
 protected:
-    // The scene as the game builds it, content from `routes` (default: assets).
-    void OpenWith(const std::string& routes = {}) {
-        SceneManager::Register("GamePlay", [this, routes](Scene& s) {
+    // The scene as the game builds it, levels from `levels` (default: assets).
+    void OpenWith(const std::string& levels = {}) {
+        SceneManager::Register("GamePlay", [this, levels](Scene& s) {
             GamePlaySceneOptions o;
-            o.withLevelContent = false;
+            o.levelsPath = levels;
             refs = BuildGamePlayScene(s, o);
-            if (routes.empty())
-                BuildLevelContent(s, refs);
-            else
-                BuildLevelContentFrom(s, refs, routes);
         });
         ASSERT_TRUE(SceneManager::LoadSceneNow("GamePlay"));
         scene = SceneManager::GetActiveScene();
@@ -110,6 +114,7 @@ TEST_F(LevelContent, ModeLevelsHaveTheirCarsAndFinishLines) {
         EXPECT_EQ(enemy->tag, "EnemyCar");
         EXPECT_TRUE(enemy->GetComponent<AiVehicleController>());
         EXPECT_EQ(enemy->GetComponent<CarEnable>()->GP, gp);
+        EXPECT_EQ(enemy->GetComponent<CarEnable>()->Chase, n == 15) << "only the escape's interceptor hunts";
         EXPECT_EQ(Find("Levels/Level_" + std::to_string(n) + "/FinishLine_" + std::to_string(n)) != nullptr, n >= 16);
     }
     EXPECT_EQ(Find("Levels/Level_16/FinishLine_16")->GetComponent<RaceFinish>()->GP, gp);
@@ -119,23 +124,25 @@ TEST_F(LevelContent, ModeLevelsHaveTheirCarsAndFinishLines) {
     for (GameObject* l : lights) EXPECT_FALSE(l->GetComponent<Rigidbody>()->useGravity);
 }
 
-TEST_F(LevelContent, ABrokenFileIsReportedAndTheRestStillBuilds) {
-    std::string path = dir + "/routes.json";
-    std::ofstream(path) << R"({"levels": [
-        {"level": 1, "reward": 500, "zone": {"offset": [0, 0]}, "route": [[0, 0, 50]]},
-        {"level": 2, "reward": 800, "zone": {"offset": [0, 0, -15]}, "route": [[0, 0, 60], [0, "far", 90]]},
-        {"level": 40, "reward": 1, "route": [[0, 0, 1]]},
-        {"level": 3, "reward": 1000, "zone": {"offset": [0, 0, -15]}, "route": [[0, 0, 50]]}
-    ]})";
+// A level with a bad field is left out whole: no zone, no route, no level
+// object; the levels around it are built.
+TEST_F(LevelContent, ABrokenLevelIsLeftOutWholeAndTheRestStillBuilds) {
+    std::string text;
+    ASSERT_TRUE(FileUtil::ReadFile(Paths::AssetPath("levels.json"), text, nullptr));
+    Json doc = Json::parse(text);
+    doc["levels"][1]["route"][1] = Json::array({0, "far", 90});
+    const std::string path = dir + "/levels.json";
+    std::ofstream(path) << doc.dump(2);
+    ExpectError("levels.json: levels[1].route[1][1]: must be a number");
     OpenWith(path);
-    EXPECT_TRUE(log.Contains("routes.json: levels[0].zone.offset: expected [x, y, z]", LogLevel::Error));
-    EXPECT_TRUE(log.Contains("routes.json: levels[1].route[1][1]: expected a number", LogLevel::Error));
-    EXPECT_TRUE(log.Contains("routes.json: levels[2]: level 40 has no level object", LogLevel::Error));
-    EXPECT_NE(Find("LevelStartPoints/LevelStart_3"), nullptr);
-    std::ofstream(path) << "{ not json";
-    log.Clear();
-    OpenWith(path);
-    EXPECT_TRUE(log.Contains("routes.json: not valid JSON", LogLevel::Error));
+    EXPECT_EQ(Find("LevelStartPoints/LevelStart_2"), nullptr);
+    EXPECT_EQ(Find("Levels/Level_2"), nullptr);
+    EXPECT_EQ(Find("SpawnPoints/Spawn_2"), nullptr);
+    EXPECT_NE(Find("LevelStartPoints/LevelStart_1"), nullptr);
+    EXPECT_NE(Find("Levels/Level_3/Route_3"), nullptr);
+    ASSERT_EQ(gc->Levels.size(), 17u);
+    EXPECT_EQ(gc->Levels[1].LevelObject, nullptr);
+    EXPECT_EQ(gc->Levels[2].LevelObject, Find("Levels/Level_3"));
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "content/CarCatalog.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "content/DefsFile.h"
+#include "content/JsonReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+namespace {
+
+constexpr long long kMaxPrice = std::numeric_limits<int32_t>::max();
+
+void ReadCar(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
+    if (!r.IsObject(o, p)) return;
+    r.Int(o, p, "index", car.index, 0, CarCatalog::kCarCount - 1);
+    r.String(o, p, "name", car.name, true, true);
+    r.String(o, p, "type", car.type, true, true);
+    r.Int(o, p, "speed", car.speed, 0, 100);
+    r.Int(o, p, "handling", car.handling, 0, 100);
+    r.Int(o, p, "acceleration", car.acceleration, 0, 100);
+    if (const Json* u = r.Object(o, p, "unlock")) {
+        const std::string up = p + ".unlock";
+        const size_t mark = r.Mark();
+        r.Bool(*u, up, "owned", car.unlock.owned);
+        r.Int32(*u, up, "coins", car.unlock.coins, 0, kMaxPrice);
+        r.Int32(*u, up, "gems", car.unlock.gems, 0, kMaxPrice);
+        r.Int32(*u, up, "videos", car.unlock.videos, 0, 100);
+        if (r.CleanSince(mark) && !car.unlock.owned && car.unlock.coins == 0 && car.unlock.gems == 0 && car.unlock.videos == 0)
+            r.Fail(up, "a car that is not owned needs a price in coins, gems or videos");
+    }
+    r.Int32(o, p, "upgradeBasePrice", car.upgradeBasePrice, 1, kMaxPrice);
+    const Json* m = r.Object(o, p, "model");
+    if (!m) return;
+    const std::string mp = p + ".model";
+    r.Vec3(*m, mp, "bodySize", car.bodySize, 0.1, 20);
+    r.Colour(*m, mp, "color", car.color);
+    r.Float(*m, mp, "mass", car.mass, 100, 20000);
+    r.Float(*m, mp, "wheelRadius", car.wheelRadius, 0.1, 2);
+    r.Float(*m, mp, "wheelBase", car.wheelBase, 0.5, 10);
+    r.Float(*m, mp, "track", car.track, 0.5, 5);
+    int drive = 1;
+    if (r.Choice(*m, mp, "drive", {"Front", "Rear", "All"}, drive))
+        car.drive = drive == 0 ? DriveType::Front : drive == 1 ? DriveType::Rear : DriveType::All;
+    // The look: optional, the defaults make a plain coupe.
+    r.Float(*m, mp, "cabinLength", car.cabinLength, 0.2, 0.8, false);
+    r.Float(*m, mp, "cabinOffset", car.cabinOffset, -0.3, 0.3, false);
+    r.Float(*m, mp, "cabinHeight", car.cabinHeight, 0.1, 1.5, false);
+    if (car.cabinLength * 0.5f + std::fabs(car.cabinOffset) > 0.5f)
+        r.Fail(mp + ".cabinOffset",
+               "the cabin runs past the end of the body (cabinLength / 2 + |cabinOffset| must not be above 0.5)");
+    r.Bool(*m, mp, "spoiler", car.spoiler, false);
+    r.Bool(*m, mp, "bed", car.bed, false);
+    r.Int(*m, mp, "rim", car.rim, 0, 3, false);
+    r.Colour(*m, mp, "rimColor", car.rimColor, false);
+    r.Colour(*m, mp, "caliperColor", car.caliperColor, false);
+}
+
+}  // namespace
+
+VehicleDesign CarDef::Design() const {
+    VehicleDesign s;
+    s.name = name;
+    s.speed = static_cast<float>(speed);
+    s.handling = static_cast<float>(handling);
+    s.acceleration = static_cast<float>(acceleration);
+    s.mass = mass;
+    s.bodySize = bodySize;
+    s.wheelRadius = wheelRadius;
+    s.wheelBase = wheelBase;
+    s.track = track;
+    s.drive = drive;
+    return s;
+}
+
+CarModelParams CarDef::ModelParams() const {
+    CarModelParams p = CarModelParamsFor(Design(), CarModelPrefix(type));
+    p.cabinLength = cabinLength;
+    p.cabinOffset = cabinOffset;
+    p.cabinHeight = cabinHeight;
+    p.spoiler = spoiler;
+    p.bed = bed;
+    p.rim = rim;
+    p.body = p.hood = p.roof = color;
+    p.rimColor = rimColor;
+    p.caliper = caliperColor;
+    return p;
+}
+
+std::vector<std::string> CarDef::MaterialSlots() const {
+    const std::string prefix = CarModelPrefix(type);
+    std::vector<std::string> slots;
+    for (const char* part : {"_Body", "_Hood", "_Roof", "_Glass", "_Wheels", "_Caliper", "_vinyl", "_Shadow"})
+        slots.push_back(prefix + part);
+    return slots;
+}
+
+const CarDef* CarCatalog::Find(int index) const {
+    for (const CarDef& c : cars)
+        if (c.index == index) return &c;
+    return nullptr;
+}
+
+namespace {
+CarCatalog FromJson(const Json& doc, const std::string& fileName, std::vector<std::string> errors) {
+    CarCatalog out;
+    out.errors = std::move(errors);
+    JsonReader r(fileName, out.errors);
+    const Json* list = r.Array(doc, "", "cars");
+    if (!list) return out;
+    r.Items(*list, "cars", out.cars, [&](const Json& o, const std::string& p, CarDef& car, size_t i) {
+        ReadCar(r, o, p, car);
+        // The garage and the save file find a car by its index.
+        if (o.is_object() && o.contains("index") && car.index != static_cast<int>(i))
+            r.Fail(p + ".index", "must be " + std::to_string(i) + " (cars are listed by catalogue index)");
+    });
+    if (static_cast<int>(list->size()) != CarCatalog::kCarCount)
+        r.Fail("cars", "needs exactly " + std::to_string(CarCatalog::kCarCount) + " cars, found " + std::to_string(list->size()));
+    return out;
+}
+}  // namespace
+
+CarCatalog CarCatalog::Parse(const std::string& json, const std::string& fileName) {
+    return DefsFile::Parse<CarCatalog>(json, fileName, FromJson);
+}
+
+CarCatalog CarCatalog::Load(const std::string& path) { return DefsFile::Load<CarCatalog>(path, FromJson); }
+
+const CarCatalog& CarCatalog::Instance() { return DefsFile::RunWide<CarCatalog>::Get("cars.json"); }
+
+void CarCatalog::ReloadForTesting(const std::string& path) { DefsFile::RunWide<CarCatalog>::Reload(path, "cars.json"); }

@@ -1,0 +1,77 @@
+#pragma once
+// The open map as designed in assets/map.json: the ground, the roads (with
+// width and lane count), paved areas, walls, the traffic lanes, street
+// lights, ramps and the props placed on the map (obstacles, speed traps,
+// pickups). Road markings are derived from the roads by the map builder. A
+// bad road, wall, lane or prop is named and left out; the rest of the map
+// loads.
+#include <string>
+#include <vector>
+
+#include "content/LevelDefs.h"
+#include "engine/core/Math.h"
+
+struct GroundDef {
+    Vector3 size{1600, 1, 1600};
+    float tile = 8;  // metres the grass picture repeats over
+};
+
+// A straight road, running north-south or east-west (markings and junctions
+// are worked out for those).
+struct RoadDef {
+    std::string name;
+    Vector3 from{0, 0, 0}, to{0, 0, 0};
+    float width = 14;
+    int lanes = 2;
+    bool alongZ() const { return std::abs(to.z - from.z) >= std::abs(to.x - from.x); }
+    float length() const { return glm::length(to - from); }
+};
+
+// A flat paved box (the airfield apron).
+struct AreaDef {
+    std::string name;
+    Vector3 centre{0, 0, 0};
+    Vector3 size{1, 0.2f, 1};
+};
+
+struct WallDef {
+    std::string name;
+    Vector3 centre{0, 0, 0};
+    Vector3 size{1, 1, 1};
+};
+
+struct LaneDef {
+    std::vector<Vector3> points;
+    bool loop = true;
+    float speedLimit = 50;  // km/h
+};
+
+// Something placed on the map by kind; the builder for its kind reads the
+// numbers it needs from `values` and names what is missing.
+struct PropDef {
+    std::string kind;
+    std::string name;
+    Vector3 at{0, 0, 0};
+    float yaw = 0;
+    std::vector<std::pair<std::string, float>> values;
+    float Value(const std::string& key, float fallback) const;
+};
+
+struct MapDef {
+    GroundDef ground;
+    float roadTile = 8;
+    std::vector<RoadDef> roads;
+    std::vector<AreaDef> areas;
+    std::vector<WallDef> walls;
+    std::vector<LaneDef> trafficLanes;
+    int trafficCars = 30;
+    std::vector<Vector3> streetLights;
+    std::vector<RampDef> ramps;
+    std::vector<PropDef> props;
+    std::vector<std::string> errors;
+
+    static const MapDef& Instance();
+    static void ReloadForTesting(const std::string& path = "");
+    static MapDef Parse(const std::string& json, const std::string& fileName);
+    static MapDef Load(const std::string& path);
+};

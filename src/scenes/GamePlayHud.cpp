@@ -1,0 +1,305 @@
+#include "scenes/GamePlayHud.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/LevelDefs.h"
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/input/TouchDrivePanel.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/GamePlayWork.h"
+#include "gameplay/PauseControl.h"
+#include "level/Varn_GameController.h"
+#include "platform/vehicle/Speedometer.h"
+#include "platform/vehicle/VehicleController.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/ScreenFaderLink.h"
+#include "scenes/ShellUI.h"
+#include "scenes/TextPicture.h"
+
+namespace {
+
+constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.95f};
+constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
+constexpr Color kGo{0.2f, 0.7f, 0.3f, 1};
+constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};
+
+// ------------------------------------------------------------ the interface
+
+GameObject* Rect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+    return ShellUI::MakeRect(s, name, parent, pos, size);
+}
+
+Text* Label(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text,
+            int fontSize = 28, bool bold = false) {
+    return ShellUI::MakeLabel(s, name, parent, pos, size, text, fontSize, bold);
+}
+
+GameObject* Panel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color c = kPanel) {
+    return ShellUI::MakePanel(s, name, parent, pos, size, c);
+}
+
+Button* Btn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& label,
+            Color c, std::function<void()> fn) {
+    return ShellUI::MakeButton(s, name, parent, pos, size, label, c, std::move(fn));
+}
+
+// A bar whose fill image is child 0, as the game's bars keep it.
+GameObject* Bar(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color fillColor) {
+    GameObject* bar = Panel(s, name, parent, pos, size, Color(0, 0, 0, 0.5f));
+    GameObject* fill = Rect(s, "Fill", bar, {0, 0}, size);
+    auto* img = fill->AddComponent<Image>();
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->color = fillColor;
+    img->SetFillAmount(0);
+    return bar;
+}
+
+// A toggle button whose label is its child labelChild (children before it
+// are icons).
+Button* ToggleBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, int labelChild,
+                  const std::string& label, std::function<void()> fn) {
+    GameObject* o = Panel(s, name, parent, pos, {120, 56}, kQuiet);
+    for (int i = 0; i < labelChild; ++i) Rect(s, "Icon" + std::to_string(i), o, {-40.0f + 20 * i, 0}, {18, 18});
+    Label(s, "Label", o, {0, 0}, {120, 56}, label, 22, true)->color = Color(0, 1, 0, 1);
+    auto* b = o->AddComponent<Button>();
+    b->onClick.AddListener(std::move(fn));
+    return b;
+}
+
+GameObject* Dialog(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size) {
+    GameObject* d = Panel(s, name, parent, {0, 0}, size);
+    Label(s, "Title", d, {0, size.y / 2 - 50}, {size.x - 40, 60}, title, 38, true);
+    d->SetActive(false);
+    return d;
+}
+
+// Intro messages sit high on the screen, clear of the pause button, so the
+// car below stays in sight.
+Vector2 BannerPosition(Vector2 size) { return {0, 360 - 120 - size.y / 2}; }
+
+// A message with nothing under it: the text fills the box.
+GameObject* Banner(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size) {
+    GameObject* d = Panel(s, name, parent, BannerPosition(size), size);
+    Label(s, "Title", d, {0, 0}, {size.x - 40, size.y - 20}, title, 38, true);
+    d->SetActive(false);
+    return d;
+}
+
+}  // namespace
+
+void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels) {
+    Varn_GameController* gc = refs.controller;
+    GamePlayWork* gp = refs.work;
+    Canvas* canvasComp = nullptr;
+    GameObject* canvas = ShellUI::MakeCanvas(s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
+    if (auto* bg = canvas->GetComponent<Image>()) bg->raycastTarget = false;
+    refs.canvas = canvas;
+    GameObject* hud = Rect(s, "HUD", canvas, {0, 0}, {1280, 720});
+    refs.hud = hud;
+
+    GameObject* timer = Panel(s, "Timer", hud, {0, 320}, {180, 60});
+    Text* timerTxt = Label(s, "Timer_txt", timer, {0, 0}, {180, 60}, "00:00", 36, true);
+    timer->SetActive(false);
+    Text* instruction = Label(s, "InstructionText", hud, {0, 260}, {900, 50}, "", 26);
+
+    GameObject* counterObj = Panel(s, "CheckPoints", hud, {-540, 320}, {180, 60});
+    Text* counter = counterObj->AddComponent<Text>();
+    counter->text = "";
+    // "3/6": the two numbers meet in the middle.
+    Label(s, "Passed", counterObj, {-40, 0}, {80, 60}, "0", 32, true)->alignment = Text::Anchor::MiddleRight;
+    Label(s, "Total", counterObj, {40, 0}, {80, 60}, "/0", 32, true)->alignment = Text::Anchor::MiddleLeft;
+    counterObj->SetActive(false);
+
+    GameObject* driftMeter = Bar(s, "driftMeter", hud, {0, -320}, {500, 30}, kAccent);
+    Text* reqDrift = Label(s, "ReqDrift", driftMeter, {290, 0}, {80, 30}, "0", 22);
+    Text* doneDrift = Label(s, "DoneDrift", driftMeter, {-290, 0}, {80, 30}, "0", 22);
+    driftMeter->SetActive(false);
+    Text* driftText = Label(s, "DriftText", hud, {540, 250}, {200, 40}, "", 24);
+
+    // Speed and gear, bottom centre: clear of the drift meter below and of
+    // the touch steering and pedals at the sides.
+    GameObject* dash = Panel(s, "Speedometer", hud, {0, -262}, {200, 70}, Color(0, 0, 0, 0.45f));
+    auto* meter = dash->AddComponent<Speedometer>();
+    meter->speedText = Label(s, "Speed", dash, {-40, 0}, {110, 70}, "", 44, true);
+    meter->speedText->alignment = Text::Anchor::MiddleRight;
+    Label(s, "Unit", dash, {42, -16}, {60, 30}, "km/h", 18);
+    meter->gearText = Label(s, "Gear", dash, {72, 10}, {40, 44}, "", 32, true);
+    meter->gearText->color = kAccent;
+    meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
+
+    auto popup = [&](const std::string& name, Vector2 pos) {
+        Text* t = Label(s, name, hud, pos, {300, 60}, "0", 44, true);
+        Label(s, "Rating", t->gameObject(), {0, 50}, {300, 40}, "", 28);
+        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, "0 Coins", 26)->gameObject();
+        coins->SetActive(false);
+        t->gameObject()->SetActive(false);
+        return t;
+    };
+    refs.driftPopup = popup("DriftPopup", {0, 140});
+    refs.jumpPopup = popup("JumpPopup", {0, 60});
+
+    GameObject* copBar = Bar(s, "CopBar", hud, {0, 200}, {400, 26}, Color(0.9f, 0.15f, 0.15f, 1));
+    copBar->SetActive(false);
+    GameObject* copBar1 = Bar(s, "CopBar1", hud, {0, 160}, {400, 26}, Color(0.2f, 0.6f, 1.0f, 1));
+    copBar1->SetActive(false);
+
+    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {145, 320}, {90, 56}, "+5s", kGo, [gp] { gp->AddTime(); })->gameObject();
+    timeAdd->SetActive(false);
+    GameObject* nextSpawn =
+        Btn(s, "NextSpawn", hud, {560, 220}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
+    nextSpawn->SetActive(false);
+    Btn(s, "ReSpawn", hud, {560, 10}, {140, 56}, "Respawn", kQuiet, [gp] { gp->ReSpawn(); });
+    Btn(s, "Repair", hud, {560, 80}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
+    Btn(s, "cameraBtn", hud, {560, 150}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
+    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 150}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
+    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 80}, 0, "ON", [gp] { gp->OnClickAbs(); })->gameObject();
+    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, 10}, 0, "ON", [gp] { gp->OnClickECS(); })->gameObject();
+    // The state label is child 0; the caption goes after it.
+    for (auto [o, caption] : {std::pair{abs, "ABS"}, std::pair{esc, "ESC"}}) {
+        o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
+        Label(s, "Caption", o, {-30, 0}, {60, 56}, caption, 18);
+    }
+    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-550, 250}, {160, 56}, "Leave", Color(0.7f, 0.2f, 0.2f, 1),
+                            [gc] { gc->LeaveChalleneg(); })
+                            ->gameObject();
+    leave->SetActive(false);
+
+    Text* countDown = Label(s, "CountDown", canvas, {0, 60}, {600, 120}, levels.Text("CountDown"), 72, true);
+    countDown->gameObject()->SetActive(false);
+
+    GameObject* dialogStart = Banner(s, "dialogStart", canvas, levels.Text("dialogStart"), {700, 130});
+    // The cop dialog is one picture, which the second cop level swaps for
+    // its own (cop2).
+    const std::string copHunt = "dialog_cop_hunt";
+    TextPictureStyle dialogLook{36, 700, 130, kPanel};
+    RegisterTextSprite(copHunt, levels.Text("dialogCop"), Color(1, 1, 1, 1), dialogLook);
+    if (!levels.CopSecondDialogSprite.empty())
+        RegisterTextSprite(levels.CopSecondDialogSprite, levels.Text("dialogCopEscape"), Color(1, 1, 1, 1), dialogLook);
+    GameObject* dialogCop = Panel(s, "dialogCop", canvas, BannerPosition({700, 130}), {700, 130}, Color(1, 1, 1, 1));
+    dialogCop->GetComponent<Image>()->sprite = copHunt;
+    dialogCop->SetActive(false);
+    GameObject* dialogRace = Banner(s, "dialogRace", canvas, levels.Text("dialogRace"), {700, 130});
+
+    // The level start screen: title picture on child 0 of child 0, reward
+    // picture on child 1, the Start button, the task picture on child 3.
+    // Opaque: the free-play hint may still be up beneath it.
+    GameObject* startScreen = Panel(s, "LevelStartScreen", canvas, {0, 0}, {640, 420}, Color(kPanel.r, kPanel.g, kPanel.b, 1));
+    GameObject* header = Rect(s, "Header", startScreen, {0, 160}, {560, 70});
+    // The level's pictures are lines of text: drawn in their own proportions.
+    auto picture = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+        Rect(s, name, parent, pos, size)->AddComponent<Image>()->preserveAspect = true;
+    };
+    picture("HeaderImage", header, {0, 0}, {560, 70});
+    picture("RewardImage", startScreen, {0, 70}, {560, 56});
+    Btn(s, "StartBtn", startScreen, {0, -160}, {220, 70}, levels.Text("Start").empty() ? "Start" : levels.Text("Start"),
+        kGo, [gp] { gp->StartBtn(); });
+    picture("Description", startScreen, {0, -40}, {560, 60});
+    startScreen->SetActive(false);
+
+    // Outcome dialogs.
+    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 360});
+    Btn(s, "NextLevel", complete, {120, -110}, {200, 70}, "Next", kGo, [gc] { gc->NextLevel(); });
+    Btn(s, "MainMenu", complete, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", complete, {0, -20}, {200, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 360});
+    GameObject* reason = Rect(s, "ReasonObject", failed, {0, 20}, {560, 120});
+    Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
+    Text* reasonText = Label(s, "GameOverText", reason, {60, 0}, {400, 80}, "", 32, true);
+    reason->SetActive(false);
+    Btn(s, "RetryLevel", failed, {120, -110}, {200, 70}, "Retry", kGo, [gc] { gc->RetryLevel(); });
+    Btn(s, "MainMenu", failed, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
+    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, "All done!", {640, 360});
+
+    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, "Paused", {520, 420});
+    Button* resume = Btn(s, "Resume", pauseMenu, {0, 60}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
+        gc->Resume();
+        pauseMenu->SetActive(false);
+    });
+    Btn(s, "LeaveChalleneg", pauseMenu, {0, -20}, {260, 64}, "Leave challenge", Color(0.7f, 0.2f, 0.2f, 1),
+        [gc] { gc->LeaveChalleneg(); });
+    Btn(s, "MainMenu", pauseMenu, {0, -100}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", pauseMenu, {0, -170}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    Button* pause = Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, "II", kQuiet, [gc, pauseMenu] {
+        if (!PauseControl::CanPause()) return;
+        gc->PauseGame();
+        pauseMenu->SetActive(true);
+    });
+    auto* pauseControl = canvas->AddComponent<PauseControl>();
+    pauseControl->pauseButton = pause;
+    pauseControl->resumeButton = resume;
+
+    GameObject* gameExit = Dialog(s, "GameExit", canvas, "Leave the game?", {520, 260});
+    Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, "Yes", Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });
+    Btn(s, "No", gameExit, {110, -60}, {180, 64}, "No", kQuiet, [gameExit] { gameExit->SetActive(false); });
+    GameObject* help = Dialog(s, "HelpScreen", canvas, "Drive into a zone, press Start, follow the arrows.", {760, 300});
+    GameObject* loading = Dialog(s, "LoadingScreen", canvas, "Loading...", {1280, 720});
+    GameObject* notEnough = Dialog(s, "NotEnough", canvas, levels.Text("NotEnough"), {420, 120});
+    GameObject* trapScreen = Dialog(s, "SpeedTrapScreen", canvas, "Speed trap!", {520, 300});
+    Btn(s, "GiveReward", trapScreen, {0, -80}, {220, 70}, "Collect", kGo, [gp] { gp->GiveReward(); });
+
+    GameObject* faderObj = s.CreateObject("ScreenFader");
+    auto* fader = faderObj->AddComponent<ScreenFaderLink>();
+    fader->fader = faderObj->AddComponent<ScreenFader>();
+
+    // Wiring.
+    gc->driftMeter = driftMeter;
+    gc->NextSpawn = nextSpawn;
+    Game_Dialogues& ge = gc->Game_Elements;
+    ge.LevelComplete = complete;
+    ge.FinalComplete = finalComplete;
+    ge.LevelFailed = failed;
+    ge.ReasonObject = reason;
+    ge.GameOverLogo = logo;
+    ge.GameOverText = reasonText;
+    ge.GameExit = gameExit;
+    ge.PauseMenu = pauseMenu;
+    ge.HelpScreen = help;
+    ge.LoadingScreen = loading;
+    ge.Timer = timer;
+    ge.Timer_txt = timerTxt;
+    ge.InstructionText = instruction;
+
+    gp->cop2 = levels.CopSecondDialogSprite;
+    gp->CopBar = copBar;
+    gp->CopBar1 = copBar1;
+    gp->dialogStart = dialogStart;
+    gp->dialogCop = dialogCop;
+    gp->dialogRace = dialogRace;
+    gp->driftMeter = driftMeter;
+    gp->LevelStartScreen = startScreen;
+    gp->NextSpawn = nextSpawn;
+    gp->CountDown = countDown->gameObject();
+    gp->screen = trapScreen;
+    gp->CheckPoints = counter;
+    gp->HUD = hud;
+    gp->DriftText = driftText;
+    gp->TimeAdd = timeAdd;
+    gp->ReqDrift = reqDrift;
+    gp->DoneDrift = doneDrift;
+    gp->Leavebutton = leave;
+    gp->NotEnough = notEnough;
+    gp->fader = fader;
+    refs.levelStartScreen = startScreen;
+
+    for (GameObject* car : refs.playerCars) {
+        if (!car) continue;
+        auto* cs = car->GetComponent<CarScript>();
+        cs->GP = gp;
+        cs->distance = refs.driftPopup;
+        cs->JumpDist = refs.jumpPopup;
+        cs->driftMeter = driftMeter;
+    }
+
+    // The touch pedals and steering in the lower corners, below the side
+    // buttons; shown where the game is played on a touch screen.
+    TouchDrivePanel* touch = TouchDrivePanel::Build(s, hud);
+    touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android);
+
+    // Corner and edge controls follow the screen's edges on any phone shape.
+    ShellUI::PinToNearestEdges(hud, Vector2(1280, 720));
+}

@@ -1,0 +1,258 @@
+#include "scenes/MapBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/CarModel.h"
+#include "content/MapDef.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
+#include "platform/ProceduralTextures.h"
+#include "platform/traffic/TrafficSystem.h"
+#include "scenes/GamePlayScene.h"
+
+namespace {
+
+std::shared_ptr<Material> MakeMaterial(const std::string& name, Color c, const std::string& shader = "Standard") {
+    auto m = std::make_shared<Material>(name);
+    m->color = c;
+    m->shader = shader;
+    return m;
+}
+
+// A material whose picture repeats every `tile` metres over a box's top.
+std::shared_ptr<Material> TiledMaterial(const std::string& name, Color tint, std::shared_ptr<Texture> picture,
+                                        Vector3 size, float tile) {
+    auto m = MakeMaterial(name, tint);
+    m->SetTexture("_MainTex", std::move(picture));
+    m->SetTextureScale("_MainTex", Vector2(size.x / tile, size.z / tile));
+    return m;
+}
+
+void AddLook(GameObject* o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+}
+
+// A static box: drawn, and solid for the wheels.
+GameObject* StaticBox(Scene& s, const std::string& name, GameObject* parent, Vector3 centre, Vector3 size,
+                      const std::shared_ptr<Material>& mat) {
+    GameObject* o = s.CreateObject(name, parent);
+    o->transform().SetLocalPosition(centre);
+    AddLook(o, ProceduralMesh::Box(size), mat);
+    o->AddComponent<BoxCollider>()->size = size;
+    return o;
+}
+
+struct RoadRect {
+    Vector3 centre, size;
+    bool alongZ() const { return size.z >= size.x; }
+};
+
+// Road slabs are this thick, their tops 1 cm above the ground so they draw
+// over it without a bump.
+constexpr float kRoadThickness = 0.2f, kRoadTop = 0.01f;
+
+RoadRect RectOf(const RoadDef& r) {
+    const Vector3 mid = (r.from + r.to) * 0.5f;
+    const Vector3 centre{mid.x, kRoadTop - kRoadThickness / 2, mid.z};
+    return r.alongZ() ? RoadRect{centre, {r.width, kRoadThickness, r.length()}}
+                      : RoadRect{centre, {r.length(), kRoadThickness, r.width}};
+}
+
+// Painted lines on the roads: a dashed centre line and solid edge lines,
+// broken where another road crosses. One mesh for the whole map, so the
+// paint costs one draw call and nothing in the physics.
+std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, float top) {
+    constexpr float kLineWidth = 0.25f, kEdgeInset = 0.6f, kDash = 3, kGap = 6, kClear = 1.5f;
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
+    auto paint = [&](const RoadRect& r, float across, float from, float to) {
+        float length = to - from, mid = (from + to) / 2;
+        if (length <= 0.1f) return;
+        Vector3 at = r.alongZ() ? Vector3(r.centre.x + across, top, mid) : Vector3(mid, top, r.centre.z + across);
+        Vector2 size = r.alongZ() ? Vector2(kLineWidth, length) : Vector2(length, kLineWidth);
+        parts.emplace_back(ProceduralMesh::Plane(size), glm::translate(Matrix4(1), at));
+    };
+    for (size_t i = 0; i < roads.size(); ++i) {
+        const RoadRect& r = roads[i];
+        const bool z = r.alongZ();
+        const float halfLong = (z ? r.size.z : r.size.x) / 2, halfWide = (z ? r.size.x : r.size.z) / 2;
+        const float start = (z ? r.centre.z : r.centre.x) - halfLong, end = start + 2 * halfLong;
+        for (float across : {0.0f, -(halfWide - kEdgeInset), halfWide - kEdgeInset}) {
+            // Stretches of this line that lie on another road.
+            std::vector<std::pair<float, float>> blocked;
+            const float line = (z ? r.centre.x : r.centre.z) + across;
+            for (size_t k = 0; k < roads.size(); ++k) {
+                if (k == i) continue;
+                const RoadRect& q = roads[k];
+                float qa = z ? q.centre.x : q.centre.z, qw = (z ? q.size.x : q.size.z) / 2;
+                float qb = z ? q.centre.z : q.centre.x, ql = (z ? q.size.z : q.size.x) / 2;
+                if (std::abs(line - qa) <= qw + kClear) blocked.emplace_back(qb - ql - kClear, qb + ql + kClear);
+            }
+            std::sort(blocked.begin(), blocked.end());
+            auto free = [&](float a, float b) {
+                for (auto [ba, bb] : blocked)
+                    if (a < bb && b > ba) return false;
+                return true;
+            };
+            if (across == 0.0f) {
+                for (float a = start + kGap / 2; a + kDash <= end; a += kDash + kGap)
+                    if (free(a, a + kDash)) paint(r, across, a, a + kDash);
+            } else {
+                float a = start;
+                for (auto [ba, bb] : blocked) {
+                    if (ba > a) paint(r, across, a, std::min(ba, end));
+                    a = std::max(a, bb);
+                }
+                if (a < end) paint(r, across, a, end);
+            }
+        }
+    }
+    auto mesh = ProceduralMesh::Merge(parts);
+    mesh->name = "RoadMarkings";
+    return mesh;
+}
+
+// A ramp: rises from the ground at z = -length/2 to `height` at +length/2.
+void WedgeGeometry(float length, float width, float height, std::vector<Vector3>& v, std::vector<unsigned>& idx) {
+    float l = length * 0.5f, w = width * 0.5f;
+    v = {{-w, 0, -l}, {w, 0, -l}, {w, 0, l}, {-w, 0, l}, {-w, height, l}, {w, height, l}};
+    idx = {0, 4, 5, 0, 5, 1,   // slope
+           3, 2, 5, 3, 5, 4,   // back wall
+           0, 3, 4,            // left side
+           1, 5, 2,            // right side
+           0, 1, 2, 0, 2, 3};  // bottom
+}
+
+GameObject* Place(Scene& scene, const std::string& name, GameObject* parent, const Vector3& world,
+                  const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
+    GameObject* o = scene.CreateObject(name, parent);
+    o->transform().SetPosition(world);
+    o->transform().SetRotation(rotation);
+    return o;
+}
+
+void BuildStreetLight(Scene& scene, GameObject* parent, int index, const Vector3& world,
+                      const std::shared_ptr<Material>& pole, const std::shared_ptr<Material>& lamp) {
+    GameObject* light = Place(scene, "StreetLight_" + std::to_string(index), parent, world);
+    light->tag = "Lights";
+    auto* body = light->AddComponent<Rigidbody>();
+    body->mass = 60;
+    body->useGravity = false;  // stands until the player's car knocks it over
+    body->centerOfMass = Vector3(0, 2.5f, 0);
+    auto* box = light->AddComponent<BoxCollider>();
+    box->size = Vector3(0.35f, 6.0f, 0.35f);
+    box->center = Vector3(0, 3.0f, 0);
+    AddLook(scene.CreateObject("Pole", light), ProceduralMesh::Box(Vector3(0.25f, 6.0f, 0.25f), Vector3(0, 3.0f, 0)), pole);
+    AddLook(scene.CreateObject("Lamp", light), ProceduralMesh::Box(Vector3(0.6f, 0.25f, 1.2f), Vector3(0, 6.0f, 0.4f)), lamp);
+}
+
+std::map<std::string, PropBuilder>& PropBuilders() {
+    static std::map<std::string, PropBuilder> builders;
+    return builders;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> RampMaterial() { return MakeMaterial("Ramp_Surface", Color(0.85f, 0.45f, 0.1f, 1.0f)); }
+
+void BuildRamp(Scene& scene, GameObject* parent, const std::string& name, const Vector3& world, float yawDeg,
+               float length, float width, float height, const std::shared_ptr<Material>& surface) {
+    GameObject* ramp = Place(scene, name, parent, world, Mathf::Euler(Vector3(0, yawDeg, 0)));
+    std::vector<Vector3> v;
+    std::vector<unsigned> idx;
+    WedgeGeometry(length, width, height, v, idx);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    mesh->vertices = v;
+    mesh->indices = idx;
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    AddLook(ramp, mesh, surface);
+    ramp->AddComponent<MeshCollider>()->SetTriangles(std::move(v), std::move(idx));
+}
+
+GameObject* BuildMap(Scene& s, const MapDef& def) {
+    GameObject* map = s.CreateObject("Map");
+    const Vector3 groundSize = def.ground.size;
+    auto grass = TiledMaterial("Ground", Color::White(), ProceduralTextures::Grass(), groundSize, def.ground.tile);
+    StaticBox(s, "Ground", map, {0, -groundSize.y / 2, 0}, groundSize, grass);
+    GameObject* roads = s.CreateObject("Roads", map);
+    std::vector<RoadRect> rects;
+    for (const RoadDef& road : def.roads) {
+        const RoadRect r = RectOf(road);
+        StaticBox(s, road.name, roads, r.centre, r.size,
+                  TiledMaterial("Road", Color(0.7f, 0.7f, 0.72f, 1), ProceduralTextures::AsphaltSurface(), r.size,
+                                def.roadTile));
+        rects.push_back(r);
+    }
+    GameObject* lines = s.CreateObject("RoadMarkings", roads);
+    lines->AddComponent<MeshFilter>()->mesh = RoadMarkingsMesh(rects, kRoadTop + 0.004f);
+    auto* paint = lines->AddComponent<MeshRenderer>();
+    paint->SetSharedMaterial(MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1)));
+    paint->castShadows = false;
+    for (const AreaDef& a : def.areas)
+        StaticBox(s, a.name, roads, a.centre, a.size,
+                  TiledMaterial(a.name, Color(1.35f, 1.35f, 1.35f, 1), ProceduralTextures::AsphaltSurface(), a.size,
+                                def.roadTile));
+    // The walls keep every car on the map.
+    GameObject* edge = s.CreateObject("Edge", map);
+    auto concrete = MakeMaterial("Edge", Color(0.55f, 0.55f, 0.52f, 1));
+    for (const WallDef& w : def.walls) StaticBox(s, w.name, edge, w.centre, w.size, concrete);
+    return map;
+}
+
+void BuildMapFurniture(Scene& s, GamePlaySceneRefs& refs, const MapDef& map) {
+    if (refs.streetLights) {
+        auto pole = MakeMaterial("StreetLight_Pole", Color(0.35f, 0.37f, 0.4f, 1.0f));
+        auto lamp = MakeMaterial("StreetLight_Lamp", Color(1.0f, 0.95f, 0.7f, 1.0f), "Unlit");
+        for (size_t i = 0; i < map.streetLights.size(); ++i)
+            BuildStreetLight(s, refs.streetLights, static_cast<int>(i + 1), map.streetLights[i], pole, lamp);
+    }
+    if (refs.ramps) {
+        auto surface = RampMaterial();
+        for (size_t i = 0; i < map.ramps.size(); ++i) {
+            const RampDef& r = map.ramps[i];
+            BuildRamp(s, refs.ramps, "OpenRamp_" + std::to_string(i + 1), r.at, r.yaw, r.length, r.width, r.height,
+                      surface);
+        }
+    }
+    for (size_t i = 0; i < map.props.size(); ++i) {
+        const PropDef& prop = map.props[i];
+        auto it = PropBuilders().find(prop.kind);
+        if (it == PropBuilders().end()) {
+            Log::Error("map.json: props[" + std::to_string(i) + "].kind: no prop of kind \"" + prop.kind + "\"");
+            continue;
+        }
+        it->second(s, refs, prop);
+    }
+}
+
+void RegisterPropBuilder(const std::string& kind, PropBuilder builder) { PropBuilders()[kind] = std::move(builder); }
+
+void ConfigureTraffic(TrafficSystem& t, const MapDef& map) {
+    t.lanes.clear();
+    for (const LaneDef& l : map.trafficLanes) {
+        TrafficLane lane;
+        lane.points = l.points;
+        lane.loop = l.loop;
+        lane.speedLimit = l.speedLimit;
+        t.lanes.push_back(lane);
+    }
+    t.carCount = map.trafficCars;
+    t.onCarSpawned = [&t](GameObject* car, int index) {
+        if (t.carDesigns.empty() || !car->scene()) return;
+        const VehicleDesign& design = t.carDesigns[static_cast<size_t>(index) % t.carDesigns.size()];
+        Color paint = t.paints.empty() ? Color(0.6f, 0.6f, 0.6f, 1) : t.paints[static_cast<size_t>(index) % t.paints.size()];
+        BuildCarModel(*car->scene(), car, SimpleCarModelParams(design, "Traffic", paint));
+    };
+}
