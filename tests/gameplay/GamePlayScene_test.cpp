@@ -137,3 +137,20 @@ TEST_F(GamePlaySceneBuild, TouchControlsShowOnlyOnATouchPlatform) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run-wide state outlives the scene: a pending speed trap must not point
+// into the scene that was unloaded.
+TEST_F(GamePlaySceneBuild, APendingSpeedTrapIsForgottenWhenTheSceneGoes) {
+    for (int load = 0; load < 2; ++load) {
+        Open();
+        EXPECT_EQ(gm().speedtrap, nullptr) << load;
+        gm().speedtrap = Find("SpeedCams");
+        ASSERT_NE(gm().speedtrap, nullptr);
+        SceneManager::UnloadAll();
+        EXPECT_EQ(gm().speedtrap, nullptr) << load;
+    }
+}
+
+}  // namespace

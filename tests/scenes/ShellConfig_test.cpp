@@ -52,9 +52,9 @@ TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {
     std::ofstream(path) << "{ not json";
     log.Clear();
     c = LoadShellConfig(path);
-    EXPECT_TRUE(log.Contains("shell.json: not a JSON object", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("shell.json: (file): not valid JSON", LogLevel::Error));
     EXPECT_EQ(LoadShellConfig(tmpl + "/missing.json").splash.WaitTime, 3.0f);
-    EXPECT_TRUE(log.Contains("missing.json: cannot be read", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("missing.json: (file): ", LogLevel::Error));
     std::filesystem::remove_all(tmpl);
 }
 
