@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
@@ -45,6 +47,43 @@ CLI::Validator WholeNumber(long lo, long hi) {
         "INT in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
 }
 
+// A finite number in [lo, hi]: the stock range check lets "nan" through.
+CLI::Validator FiniteNumber(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& v) -> std::string {
+            char* end = nullptr;
+            double n = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(n)) return "\"" + v + "\" is not a finite number";
+            if (n < lo || n > hi) return "\"" + v + "\" is outside " + std::to_string(lo) + " to " + std::to_string(hi);
+            return {};
+        },
+        "NUMBER in [" + std::to_string(lo) + " - " + std::to_string(hi) + "]");
+}
+
+// One running copy writes to a data folder. A second one plays without
+// saving; headless (scripts, CI) it refuses, since its result would not
+// be the result of the run it claims. False: exit with 2.
+bool TakeDataFolder(bool headless) {
+    std::string error;
+    const std::string folder = Paths::DataDir();
+    switch (FileUtil::LockDataFolder(folder, &error)) {
+        case FileUtil::FolderLock::Held: return true;
+        case FileUtil::FolderLock::InUse:
+            if (headless) {
+                std::cerr << "tarmac: the data folder " << folder
+                          << " is in use by another running copy of the game; not starting (use another --data-dir)\n";
+                return false;
+            }
+            Log::Warning("tarmac: the data folder " + folder +
+                         " is in use by another running copy of the game; this one runs without saving");
+            return true;
+        case FileUtil::FolderLock::Unavailable:
+            Log::Warning("tarmac: " + error + "; running without the guard against a second copy");
+            return true;
+    }
+    return true;
+}
+
 bool StartScene(const AppOptions& opt) {
     std::string first = opt.scene.empty() ? FirstSceneName() : opt.scene;
     return SceneManager::LoadSceneNow(first);
@@ -59,7 +98,7 @@ int main(int argc, char** argv) {
     // No existence check here: an unreadable script is the runner's exit code 2.
     app.add_option("--script", opt.script, "Play a scenario script and exit with its result");
     app.add_option("--frames", opt.frames, "Stop after this many frames")->check(WholeNumber(0, 100000000));
-    app.add_option("--fps", opt.fps, "Frame rate of headless runs (fixed frame time)")->check(CLI::Range(1.0f, 10000.0f));
+    app.add_option("--fps", opt.fps, "Frame rate of headless runs (fixed frame time)")->check(FiniteNumber(1.0, 10000.0));
     app.add_option("--data-dir", opt.dataDir, "Folder for progress and preferences");
     app.add_option("--screenshot", opt.screenshot, "Render --frames frames, write this PNG and exit");
     app.add_option("--scene", opt.scene, "Start in this scene");
@@ -72,6 +111,15 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    // An empty folder name would quietly mean the player's own folder.
+    if (app.count("--data-dir") > 0 && opt.dataDir.empty()) {
+        std::cerr << "tarmac: --data-dir: the folder name is empty\n";
+        return 2;
+    }
+    if (const char* env = std::getenv("TARMAC_DATA_DIR"); env && !*env && opt.dataDir.empty()) {
+        std::cerr << "tarmac: TARMAC_DATA_DIR is set but empty; name a folder or unset it\n";
+        return 2;
+    }
     if (!opt.dataDir.empty()) Paths::SetDataDir(opt.dataDir);
     if (!opt.screenshot.empty()) {
         if (opt.headless) {
@@ -92,6 +140,11 @@ int main(int argc, char** argv) {
         std::cerr << "tarmac: --scene: no scene named \"" << opt.scene << "\"\n";
         return 2;
     }
+
+    // The tour without a folder of its own takes a fresh one below.
+    const bool tourFolder = opt.headless && opt.script.empty() && opt.frames < 0 && opt.dataDir.empty() &&
+                            !std::getenv("TARMAC_DATA_DIR");
+    if (!tourFolder && !TakeDataFolder(opt.headless)) return 2;
 
     int code = 0;
     std::string tourDir;  // the tour's own data folder, if it made one
@@ -125,6 +178,7 @@ int main(int argc, char** argv) {
                 }
                 tourDir = tmpl;
                 Paths::SetDataDir(tourDir);
+                if (!TakeDataFolder(true)) return 2;
                 std::cout << "tour: progress kept in " << tourDir << " until the tour ends\n";
             }
             code = runner.RunText(TourScript(), "tour");

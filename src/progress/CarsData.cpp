@@ -46,3 +46,62 @@ CarsData::CarsData(bool wheelModel, int32_t wheelModelIndex_, int32_t wheelSizeI
       NitroIndex(nitroIndex),
       BestJump(bestJump),
       BestDrift(bestDrift) {}
+
+namespace {
+using K = CarsData::Kind;
+using R = CarsData::Range;
+constexpr CarsData::Member B(std::string_view n, bool CarsData::*m) { return {n, K::Bool, R::Any, m}; }
+constexpr CarsData::Member I(std::string_view n, int32_t CarsData::*m, R r) { return {n, K::Int, r, nullptr, m}; }
+constexpr CarsData::Member F(std::string_view n, float CarsData::*m) { return {n, K::Float, R::Any, nullptr, nullptr, m}; }
+constexpr CarsData::Member C(std::string_view n, Color CarsData::*m) {
+    return {n, K::Colour, R::Any, nullptr, nullptr, nullptr, m};
+}
+
+constexpr std::array<CarsData::Member, CarsData::kMemberCount> kMembers = {
+    B("WheelModel", &CarsData::WheelModel),
+    I("wheelModelIndex", &CarsData::wheelModelIndex, R::Index),
+    I("wheelSizeIndex", &CarsData::wheelSizeIndex, R::Index),
+    C("FullBody", &CarsData::FullBody),
+    C("Hood", &CarsData::Hood),
+    C("Roof", &CarsData::Roof),
+    C("Rim", &CarsData::Rim),
+    C("Calliper", &CarsData::Calliper),
+    C("LED", &CarsData::LED),
+    C("WindowTint", &CarsData::WindowTint),
+    B("LEDBool", &CarsData::LEDBool),
+    B("MetalBoolFullBody", &CarsData::MetalBoolFullBody),
+    B("MetalBoolHood", &CarsData::MetalBoolHood),
+    B("MetalBoolRoof", &CarsData::MetalBoolRoof),
+    I("MetalFullBody", &CarsData::MetalFullBody, R::Index),
+    I("MetalHood", &CarsData::MetalHood, R::Index),
+    I("MetalRoof", &CarsData::MetalRoof, R::Index),
+    B("VinylBool", &CarsData::VinylBool),
+    B("SimpleVinyl", &CarsData::SimpleVinyl),
+    I("SimpleIndex", &CarsData::SimpleIndex, R::Index),
+    C("SimpleVinylColor", &CarsData::SimpleVinylColor),
+    B("ColorfullVinyl", &CarsData::ColorfullVinyl),
+    I("ColorfulIndex", &CarsData::ColorfulIndex, R::Index),
+    C("ColorfulVinylColor", &CarsData::ColorfulVinylColor),
+    B("CamaflogVinyl", &CarsData::CamaflogVinyl),
+    I("CamaflogIndex", &CarsData::CamaflogIndex, R::Index),
+    C("CamaflogVinylColor", &CarsData::CamaflogVinylColor),
+    F("ChamberVal", &CarsData::ChamberVal),
+    F("SuspensionVal", &CarsData::SuspensionVal),
+    I("EngineIndex", &CarsData::EngineIndex, R::Upgrade),
+    I("TurboIndex", &CarsData::TurboIndex, R::Upgrade),
+    I("TireIndex", &CarsData::TireIndex, R::Upgrade),
+    I("TransmissionIndex", &CarsData::TransmissionIndex, R::Upgrade),
+    I("SuspensionIndex", &CarsData::SuspensionIndex, R::Upgrade),
+    I("NitroIndex", &CarsData::NitroIndex, R::Upgrade),
+    I("BestJump", &CarsData::BestJump, R::Best),
+    I("BestDrift", &CarsData::BestDrift, R::Best),
+};
+}  // namespace
+
+const std::array<CarsData::Member, CarsData::kMemberCount>& CarsData::Members() { return kMembers; }
+
+const CarsData::Member* CarsData::FindMember(std::string_view name) {
+    for (const Member& m : kMembers)
+        if (m.name == name) return &m;
+    return nullptr;
+}

@@ -1,9 +1,22 @@
 #pragma once
 // One car's customisation and upgrade record, indexed by car catalogue index.
 // Member order is the order in the progress file; do not reorder.
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
+
+// A member of a stored record that this build does not know (written by a
+// newer one): its name and its JSON text as stored, written back unchanged
+// so an upgrade after a downgrade still finds it.
+struct UnknownMember {
+    std::string name;
+    std::string json;
+    bool operator==(const UnknownMember&) const = default;
+};
 
 class CarsData {
 public:
@@ -44,6 +57,8 @@ public:
     int32_t NitroIndex = 0;
     int32_t BestJump = 0;
     int32_t BestDrift = 0;
+    // Not a member of the record: what a newer build stored beside it.
+    std::vector<UnknownMember> Unknown;
 
     CarsData() = default;
     CarsData(bool wheelModel, int32_t wheelModelIndex_, int32_t wheelSizeIndex_, Color fullBody, Color hood, Color roof,
@@ -56,4 +71,28 @@ public:
              int32_t bestJump, int32_t bestDrift);
 
     bool operator==(const CarsData&) const = default;
+
+    // The members of the record, in file order: the one list the file reader
+    // and writer, the value checks and the scenario values all go through.
+    enum class Kind : uint8_t { Bool, Int, Float, Colour };
+    enum class Range : uint8_t {
+        Any,
+        Index,    // into a list of the garage: from 0
+        Upgrade,  // an upgrade level: 0..kMaxUpgrade
+        Best,     // a best distance: from 0
+    };
+    struct Member {
+        std::string_view name;
+        Kind kind;
+        Range range = Range::Any;
+        bool CarsData::*b = nullptr;
+        int32_t CarsData::*i = nullptr;
+        float CarsData::*f = nullptr;
+        Color CarsData::*c = nullptr;
+    };
+    static constexpr int32_t kMaxUpgrade = 10;
+    static constexpr size_t kMemberCount = 37;
+    static const std::array<Member, kMemberCount>& Members();
+    // The member of that name, or nullptr.
+    static const Member* FindMember(std::string_view name);
 };

@@ -25,6 +25,8 @@ public:
     std::vector<bool> CarsLock;
     std::string hashOfSaveData;
     std::vector<CarsData> CarData;
+    // Not a member of the record: what a newer build stored beside it.
+    std::vector<UnknownMember> Unknown;
 
     static constexpr int kCarCount = 10;
 

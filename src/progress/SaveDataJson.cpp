@@ -12,62 +12,9 @@
 namespace SaveDataJson {
 namespace {
 
-enum class Kind : uint8_t { Bool, Int, Float, Colour };
-
-struct CarMember {
-    std::string_view name;
-    Kind kind;
-    bool CarsData::*b = nullptr;
-    int32_t CarsData::*i = nullptr;
-    float CarsData::*f = nullptr;
-    Color CarsData::*c = nullptr;
-};
-
-constexpr CarMember B(std::string_view n, bool CarsData::*m) { return {n, Kind::Bool, m, nullptr, nullptr, nullptr}; }
-constexpr CarMember I(std::string_view n, int32_t CarsData::*m) { return {n, Kind::Int, nullptr, m, nullptr, nullptr}; }
-constexpr CarMember F(std::string_view n, float CarsData::*m) { return {n, Kind::Float, nullptr, nullptr, m, nullptr}; }
-constexpr CarMember C(std::string_view n, Color CarsData::*m) { return {n, Kind::Colour, nullptr, nullptr, nullptr, m}; }
-
-// The file order of a car record.
-constexpr std::array<CarMember, 37> kCarMembers = {
-    B("WheelModel", &CarsData::WheelModel),
-    I("wheelModelIndex", &CarsData::wheelModelIndex),
-    I("wheelSizeIndex", &CarsData::wheelSizeIndex),
-    C("FullBody", &CarsData::FullBody),
-    C("Hood", &CarsData::Hood),
-    C("Roof", &CarsData::Roof),
-    C("Rim", &CarsData::Rim),
-    C("Calliper", &CarsData::Calliper),
-    C("LED", &CarsData::LED),
-    C("WindowTint", &CarsData::WindowTint),
-    B("LEDBool", &CarsData::LEDBool),
-    B("MetalBoolFullBody", &CarsData::MetalBoolFullBody),
-    B("MetalBoolHood", &CarsData::MetalBoolHood),
-    B("MetalBoolRoof", &CarsData::MetalBoolRoof),
-    I("MetalFullBody", &CarsData::MetalFullBody),
-    I("MetalHood", &CarsData::MetalHood),
-    I("MetalRoof", &CarsData::MetalRoof),
-    B("VinylBool", &CarsData::VinylBool),
-    B("SimpleVinyl", &CarsData::SimpleVinyl),
-    I("SimpleIndex", &CarsData::SimpleIndex),
-    C("SimpleVinylColor", &CarsData::SimpleVinylColor),
-    B("ColorfullVinyl", &CarsData::ColorfullVinyl),
-    I("ColorfulIndex", &CarsData::ColorfulIndex),
-    C("ColorfulVinylColor", &CarsData::ColorfulVinylColor),
-    B("CamaflogVinyl", &CarsData::CamaflogVinyl),
-    I("CamaflogIndex", &CarsData::CamaflogIndex),
-    C("CamaflogVinylColor", &CarsData::CamaflogVinylColor),
-    F("ChamberVal", &CarsData::ChamberVal),
-    F("SuspensionVal", &CarsData::SuspensionVal),
-    I("EngineIndex", &CarsData::EngineIndex),
-    I("TurboIndex", &CarsData::TurboIndex),
-    I("TireIndex", &CarsData::TireIndex),
-    I("TransmissionIndex", &CarsData::TransmissionIndex),
-    I("SuspensionIndex", &CarsData::SuspensionIndex),
-    I("NitroIndex", &CarsData::NitroIndex),
-    I("BestJump", &CarsData::BestJump),
-    I("BestDrift", &CarsData::BestDrift),
-};
+using Kind = CarsData::Kind;
+using CarMember = CarsData::Member;
+const auto& kCarMembers = CarsData::Members();
 
 // ---- writing ----
 
@@ -141,7 +88,7 @@ private:
 
 // `      "Name": ` for every car member, and the worst-case size of a car.
 struct CarLayout {
-    std::array<std::string, kCarMembers.size()> prefix;
+    std::array<std::string, CarsData::kMemberCount> prefix;
     size_t bound = 0;
     CarLayout() {
         bound = 16;
@@ -186,7 +133,14 @@ void PutCar(Out& o, const CarsData& car, int* replaced) {
             case Kind::Float: o.Float(car.*m.f, replaced); break;
             case Kind::Colour: PutColour(o, car.*m.c, replaced); break;
         }
-        o.Put(k + 1 < kCarMembers.size() ? std::string_view(",\n") : std::string_view("\n"));
+        o.Put(k + 1 < kCarMembers.size() || !car.Unknown.empty() ? std::string_view(",\n") : std::string_view("\n"));
+    }
+    for (size_t k = 0; k < car.Unknown.size(); ++k) {
+        o.Put("      ");
+        o.String(car.Unknown[k].name);
+        o.Put(": ");
+        o.Put(car.Unknown[k].json);
+        o.Put(k + 1 < car.Unknown.size() ? std::string_view(",\n") : std::string_view("\n"));
     }
     o.Put("    }");
 }
@@ -218,8 +172,13 @@ public:
         if (!ReadObject([&](std::string_view key) { return TopMember(key); })) return false;
         Ws();
         if (m_p != m_end) return Fail("unexpected text after the record");
+        m_canon.push_back('\n');
         return true;
     }
+
+    // The record as stored, in the writer's layout, with an empty digest:
+    // what the digest covers, whichever members the file holds.
+    std::string& canonical() { return m_canon; }
 
 private:
     bool TopMember(std::string_view key) {
@@ -238,6 +197,8 @@ private:
             });
         }
         if (key == "hashOfSaveData") {
+            // The digest does not cover itself.
+            Emit("\"\"");
             // A never-saved record may carry null.
             if (Literal("null")) {
                 m_rec.hashOfSaveData.clear();
@@ -261,12 +222,20 @@ private:
                 return ReadObject([&](std::string_view k) { return CarMemberValue(car, index, k); });
             });
         }
-        return SkipValue();
+        return KeepUnknown(key, m_rec.Unknown);
+    }
+
+    // A member this build does not know: checked, and kept as stored.
+    bool KeepUnknown(std::string_view key, std::vector<UnknownMember>& into) {
+        size_t start = m_canon.size();
+        if (!SkipValue()) return false;
+        into.push_back({std::string(key), m_canon.substr(start)});
+        return true;
     }
 
     bool CarMemberValue(CarsData& car, size_t index, std::string_view key) {
         const CarMember* m = CarMemberOf(key);
-        if (!m) return SkipValue();
+        if (!m) return KeepUnknown(key, car.Unknown);
         auto where = [&] { return "CarData[" + std::to_string(index) + "]." + std::string(key); };
         switch (m->kind) {
             case Kind::Bool: return ReadBool(car.*m->b, where);
@@ -311,10 +280,12 @@ private:
     template <class Where> bool ReadBool(bool& slot, Where where) {
         if (Literal("true")) {
             slot = true;
+            Emit("true");
             return true;
         }
         if (Literal("false")) {
             slot = false;
+            Emit("false");
             return true;
         }
         return Fail(where() + ": true or false is expected");
@@ -333,6 +304,7 @@ private:
         if (r.ec != std::errc() || r.ptr != tok.data() + tok.size())
             return Fail(where() + ": " + std::string(tok) + " does not fit a 32-bit integer");
         slot = v;
+        Emit(tok);
         return true;
     }
 
@@ -348,6 +320,7 @@ private:
                 return Fail(where() + ": " + std::string(tok) + " is out of range for a float");
         }
         slot = v;
+        Emit(tok);
         return true;
     }
 
@@ -562,11 +535,15 @@ private:
     // { "key": value, ... } with member(key) reading each value.
     template <class Member> bool ReadObject(Member member) {
         ++m_p;  // '{', checked by the caller
+        Emit('{');
         Ws();
         if (Peek('}')) {
             ++m_p;
+            Emit('}');
             return true;
         }
+        ++m_depth;
+        bool first = true;
         while (true) {
             std::string_view key;
             if (!Peek('"')) return Fail("a member name is expected");
@@ -581,6 +558,11 @@ private:
             if (!Peek(':')) return Fail("':' is expected after a member name");
             ++m_p;
             Ws();
+            Emit(first ? "\n" : ",\n");
+            Indent();
+            EmitString(key);
+            Emit(": ");
+            first = false;
             if (!member(key)) return false;
             Ws();
             if (Peek(',')) {
@@ -590,6 +572,7 @@ private:
             }
             if (Peek('}')) {
                 ++m_p;
+                Close('}');
                 return true;
             }
             return Fail("',' or '}' is expected");
@@ -598,12 +581,19 @@ private:
 
     template <class Element> bool ReadArray(Element element) {
         ++m_p;  // '['
+        Emit('[');
         Ws();
         if (Peek(']')) {
             ++m_p;
+            Emit(']');
             return true;
         }
+        ++m_depth;
+        bool first = true;
         while (true) {
+            Emit(first ? "\n" : ",\n");
+            Indent();
+            first = false;
             if (!element()) return false;
             Ws();
             if (Peek(',')) {
@@ -613,14 +603,16 @@ private:
             }
             if (Peek(']')) {
                 ++m_p;
+                Close(']');
                 return true;
             }
             return Fail("',' or ']' is expected");
         }
     }
 
-    // Any JSON value, checked but unused (members this build does not know).
-    // Iterative, so a deeply nested value cannot exhaust the stack.
+    // Any JSON value this build does not know, checked and written out in
+    // the writer's layout. Iterative, so a deeply nested value cannot exhaust
+    // the stack.
     bool SkipValue() {
         std::string open;  // '{' or '[' per level
         while (true) {
@@ -634,9 +626,14 @@ private:
                 Ws();
                 if (Peek(c == '{' ? '}' : ']')) {
                     ++m_p;
+                    Emit(c == '{' ? "{}" : "[]");
                     closedEmpty = true;
                 } else {
                     open.push_back(c);
+                    Emit(c);
+                    Emit('\n');
+                    ++m_depth;
+                    Indent();
                     if (c == '{' && !SkipKey()) return false;
                     continue;
                 }
@@ -649,11 +646,14 @@ private:
                 if (Peek(',')) {
                     ++m_p;
                     Ws();
+                    Emit(",\n");
+                    Indent();
                     if (open.back() == '{' && !SkipKey()) return false;
                     break;
                 }
                 if (Peek(open.back() == '{' ? '}' : ']')) {
                     ++m_p;
+                    Close(open.back() == '{' ? '}' : ']');
                     open.pop_back();
                     continue;
                 }
@@ -669,19 +669,63 @@ private:
         Ws();
         if (!Peek(':')) return Fail("':' is expected after a member name");
         ++m_p;
+        EmitString(key);
+        Emit(": ");
         return true;
     }
 
     bool SkipScalar() {
         if (Peek('"')) {
             std::string_view s;
-            return ReadString(s);
+            if (!ReadString(s)) return false;
+            EmitString(s);
+            return true;
         }
-        if (Literal("true") || Literal("false") || Literal("null")) return true;
+        for (std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")})
+            if (Literal(word)) {
+                Emit(word);
+                return true;
+            }
         std::string_view tok;
         bool whole = true;
-        if (Peek('-') || (m_p < m_end && *m_p >= '0' && *m_p <= '9')) return ScanNumber(tok, whole);
+        if (Peek('-') || (m_p < m_end && *m_p >= '0' && *m_p <= '9')) {
+            if (!ScanNumber(tok, whole)) return false;
+            Emit(tok);
+            return true;
+        }
         return Fail("a value is expected");
+    }
+
+    // ---- the canonical text ----
+
+    void Emit(std::string_view t) { m_canon.append(t); }
+    void Emit(char c) { m_canon.push_back(c); }
+    void Indent() { m_canon.append(2 * m_depth, ' '); }
+    void Close(char closer) {
+        --m_depth;
+        Emit('\n');
+        Indent();
+        Emit(closer);
+    }
+    // As the writer escapes: '"' and '\\' with a backslash, control
+    // characters as \u00XX, everything else as it is.
+    void EmitString(std::string_view v) {
+        static constexpr char hex[] = "0123456789abcdef";
+        Emit('"');
+        for (char ch : v) {
+            auto u = static_cast<unsigned char>(ch);
+            if (ch == '"' || ch == '\\') {
+                Emit('\\');
+                Emit(ch);
+            } else if (u < 0x20) {
+                Emit("\\u00");
+                Emit(hex[u >> 4]);
+                Emit(hex[u & 15]);
+            } else {
+                Emit(ch);
+            }
+        }
+        Emit('"');
     }
 
     // ---- lexing ----
@@ -720,12 +764,22 @@ private:
     SaveData& m_rec;
     std::string m_scratch;
     size_t m_hint = 0;
+    std::string m_canon;
+    size_t m_depth = 0;
 };
 
 }  // namespace
 
 std::string Write(const SaveData& record, std::string_view hash, size_t* hashPos, int* replacedNonFinite) {
-    Out o(256 + record.CarsLock.size() * 12 + hash.size() * 6 + record.CarData.size() * (Layout().bound + 2));
+    // Unknown members: names may need escaping (6 bytes a character at worst).
+    size_t unknownBound = 0;
+    auto addBound = [&](const std::vector<UnknownMember>& members) {
+        for (const UnknownMember& m : members) unknownBound += 16 + m.name.size() * 6 + m.json.size();
+    };
+    addBound(record.Unknown);
+    for (const CarsData& car : record.CarData) addBound(car.Unknown);
+    Out o(256 + record.CarsLock.size() * 12 + hash.size() * 6 + record.CarData.size() * (Layout().bound + 2) +
+          unknownBound);
     o.Put("{\n  \"Level\": ");
     o.Int(record.Level);
     o.Put(",\n  \"Coins\": ");
@@ -747,14 +801,21 @@ std::string Write(const SaveData& record, std::string_view hash, size_t* hashPos
         PutCar(o, record.CarData[k], replacedNonFinite);
     }
     o.Put(record.CarData.empty() ? std::string_view("]") : std::string_view("\n  ]"));
+    for (const UnknownMember& m : record.Unknown) {
+        o.Put(",\n  ");
+        o.String(m.name);
+        o.Put(": ");
+        o.Put(m.json);
+    }
     o.Put("\n}\n");
     return o.Take();
 }
 
-bool Read(std::string_view text, SaveData& record, std::string* error) {
+bool Read(std::string_view text, SaveData& record, std::string* error, std::string* digestInput) {
     Reader reader(text, record);
     bool ok = reader.ReadRecord();
     if (!ok && error) *error = reader.error;
+    if (ok && digestInput) *digestInput = std::move(reader.canonical());
     return ok;
 }
 

@@ -19,9 +19,15 @@ std::string Write(const SaveData& record, std::string_view hash, size_t* hashPos
                   int* replacedNonFinite = nullptr);
 
 // Fills record from text by member name: missing members keep their values,
-// unknown ones are skipped. False (with the reason in *error) for anything
-// that is not a well-formed record: bad JSON, wrong types, numbers out of
-// range, non-finite floats. record may be partly filled on failure.
-bool Read(std::string_view text, SaveData& record, std::string* error);
+// unknown ones are kept in record.Unknown (or the car's Unknown) as stored,
+// and Write puts them back after the known ones. False (with the reason in
+// *error) for anything that is not a well-formed record: bad JSON, wrong
+// types, numbers out of range, non-finite floats. record may be partly
+// filled on failure.
+//
+// digestInput receives the record as stored, in Write's layout, with an
+// empty digest: all of its members in their order, numbers as written. For
+// a file this build wrote it is exactly Write(record, "").
+bool Read(std::string_view text, SaveData& record, std::string* error, std::string* digestInput = nullptr);
 
 }  // namespace SaveDataJson

@@ -3,8 +3,13 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <filesystem>
 #include <system_error>
@@ -23,6 +28,9 @@ struct SaveState {
     bool loaded = false;
     bool protectedFile = false;
     bool lifecycleInstalled = false;
+    bool toldNotSaving = false;
+    int levelCount = 0;
+    Varn_SaveLoad::Notice notice;
 };
 SaveState& State() {
     static SaveState s;
@@ -93,25 +101,234 @@ void CannotRead(const std::string& path, const std::string& reason) {
                "; playing on with the progress in memory and leaving the file as it is");
 }
 
-// The reset of a rejected file: a new game replaces it, but the file is first
-// moved aside so a player or support can still recover what it held.
-void ResetRejected(const std::string& path, const std::string& why) {
-    Log::Warning("Varn_SaveLoad: progress file " + path + " rejected: " + why);
-    SaveData::Instance = std::make_unique<SaveData>();
-    const std::string aside = path + Varn_SaveLoad::kRejectedSuffix;
-    std::string error;
-    if (FileUtil::RenameFile(path, aside, &error)) {
-        Log::Info("Varn_SaveLoad: kept the rejected file as " + aside);
-        Varn_SaveLoad::DeleteProgress();
-        Varn_SaveLoad::SaveProgress();
-    } else {
-        // Without a copy the rejected file is the only one: keep it, and
-        // keep later saves from replacing it.
-        State().protectedFile = true;
-        Log::Error("Varn_SaveLoad: cannot keep a copy of the rejected file: " + error +
-                   "; playing on with a new game in memory and leaving " + path + " as it is");
+bool ReadOnlyRun() { return FileUtil::WritesRefused(); }
+
+void TellNotSaving() {
+    if (State().toldNotSaving) return;
+    State().toldNotSaving = true;
+    State().notice = {Varn_SaveLoad::NoticeKind::NotSaving, std::string()};
+    Log::Warning("Varn_SaveLoad: another running copy of the game holds the data folder " + Paths::DataDir() +
+                 "; this copy saves no progress");
+}
+
+// Writes SaveData::Instance; false (with the reason logged) when it did not
+// reach the disk. text receives what was written.
+bool WriteInstance(const std::string& path, std::string* written) {
+    if (!SaveData::Instance) {
+        Log::Error("Varn_SaveLoad: progress not saved to " + path +
+                   ": there is no progress in memory (SaveData::Instance is empty)");
+        return false;
     }
+    SaveData& s = *SaveData::Instance;
+    std::string digest;
+    size_t hashPos = 0;
+    std::string text = DigestText(s, digest, &hashPos);
+    if (digest.empty()) {
+        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": no digest could be computed");
+        return false;
+    }
+    s.hashOfSaveData = digest;
+    if (ReadOnlyRun()) {
+        TellNotSaving();
+        return false;
+    }
+    if (State().protectedFile) {
+        Log::Error("Varn_SaveLoad: progress not saved to " + path +
+                   ": the file there could not be read or kept aside, so it is left as it is");
+        return false;
+    }
+    // The same text with the digest in its place, without serialising again.
+    text.insert(hashPos, digest);
+    std::string error;
+    if (!FileUtil::WriteFileAtomic(path, text, &error)) {
+        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": " + error +
+                   "; playing on with the progress in memory");
+        return false;
+    }
+    if (written) *written = std::move(text);
+    return true;
+}
+
+// ---- values a screen could have written ----
+
+template <class T> std::string Str(T v) { return std::to_string(v); }
+
+// Clamps what is safe to clamp (each named in repairs) and returns false
+// with the reason for what cannot be repaired.
+bool CheckValues(SaveData& s, std::vector<std::string>& repairs, std::string& why) {
+    const size_t cars = static_cast<size_t>(SaveData::kCarCount);
+    if (s.CarsLock.size() != cars) {
+        // Every screen indexes ownership by car index.
+        why = "CarsLock has " + Str(s.CarsLock.size()) + " entries instead of one per car (" + Str(cars) + ")";
+        return false;
+    }
+    if (!s.CarData.empty() && s.CarData.size() != cars) {
+        why = "CarData has " + Str(s.CarData.size()) + " car records instead of none or one per car (" + Str(cars) + ")";
+        return false;
+    }
+    auto clamp = [&](int32_t& v, int32_t lo, int32_t hi, const std::string& name) {
+        if (v >= lo && v <= hi) return;
+        int32_t to = v < lo ? lo : hi;
+        std::string where = hi == INT32_MAX ? "below " + Str(lo) : "outside " + Str(lo) + ".." + Str(hi);
+        repairs.push_back(name + " " + Str(v) + " is " + where + "; set to " + Str(to));
+        v = to;
+    };
+    const int levels = State().levelCount;
+    clamp(s.Level, 1, levels > 0 ? levels + 1 : INT32_MAX, "Level");
+    clamp(s.Coins, 0, INT32_MAX, "Coins");
+    clamp(s.Gems, 0, INT32_MAX, "Gems");
+    if (!s.CarsLock[0]) {
+        repairs.push_back("CarsLock[0] is false, but the first car is always owned; set to true");
+        s.CarsLock[0] = true;
+    }
+    for (size_t k = 0; k < s.CarData.size(); ++k) {
+        CarsData& car = s.CarData[k];
+        const std::string at = "CarData[" + Str(k) + "].";
+        for (const CarsData::Member& m : CarsData::Members()) {
+            if (m.kind == CarsData::Kind::Int) {
+                int32_t& v = car.*m.i;
+                switch (m.range) {
+                    case CarsData::Range::Upgrade: clamp(v, 0, CarsData::kMaxUpgrade, at + std::string(m.name)); break;
+                    case CarsData::Range::Index:
+                    case CarsData::Range::Best: clamp(v, 0, INT32_MAX, at + std::string(m.name)); break;
+                    case CarsData::Range::Any: break;
+                }
+            } else if (m.kind == CarsData::Kind::Colour) {
+                Color& c = car.*m.c;
+                float* channels[] = {&c.r, &c.g, &c.b, &c.a};
+                for (float* ch : channels) {
+                    if (*ch >= 0.0f && *ch <= 1.0f) continue;
+                    repairs.push_back(at + std::string(m.name) + " has a channel outside 0..1; clamped");
+                    for (float* x : channels) *x = *x < 0.0f ? 0.0f : (*x > 1.0f ? 1.0f : *x);
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+enum class Outcome { Loaded, Rejected, Unreadable };
+
+// Reads and verifies one progress file into out (only on Loaded).
+Outcome LoadFile(const std::string& path, std::uintmax_t size, SaveData& out, std::vector<std::string>& repairs,
+                 std::string& why, std::string& text) {
+    if (size > kMaxFileBytes) {
+        why = "it is " + Str(size) + " bytes, more than a progress file can be";
+        return Outcome::Rejected;
+    }
+    if (!FileUtil::ReadFile(path, text, &why, kMaxFileBytes)) return Outcome::Unreadable;
+    SaveData record;
+    std::string stored;
+    if (!SaveDataJson::Read(text, record, &why, &stored)) return Outcome::Rejected;
+    std::string digest = Sha256Hex(stored.data(), stored.size());
+    if (digest.empty()) {
+        why = "its digest cannot be computed";
+        return Outcome::Unreadable;
+    }
+    // Exact comparison: an upper-case digest is not ours either.
+    if (digest != record.hashOfSaveData) {
+        why = "the digest does not match";
+        return Outcome::Rejected;
+    }
+    if (!CheckValues(record, repairs, why)) return Outcome::Rejected;
+    out = std::move(record);
+    return Outcome::Loaded;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Moves the rejected file aside under a name with the time, never over an
+// earlier copy, and keeps the newest few. The kept name, or empty.
+std::string KeepRejected(const std::string& path, std::string& error) {
+    const std::filesystem::path p(path);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    const std::string stamp = p.filename().string() + Varn_SaveLoad::kRejectedInfix + TimeStamp();
+    // Within one second the copies count on ("-02", "-03"...) past the last
+    // one there, so the newest always sorts last.
+    int next = 1;
+    if (FileUtil::Exists(Paths::Combine(folder, stamp))) next = 2;
+    for (const std::string& name : FileUtil::ListWithPrefix(folder, stamp + "-"))
+        next = std::max(next, std::atoi(name.c_str() + stamp.size() + 1) + 1);
+    std::string aside;
+    for (int n = next; n <= 99; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%02d", n);
+        aside = Paths::Combine(folder, n == 1 ? stamp : stamp + suffix);
+        error.clear();
+        if (FileUtil::RenameNoReplace(path, aside, &error)) break;
+        if (errno != EEXIST && errno != ENOTEMPTY) return std::string();
+        aside.clear();
+    }
+    if (aside.empty()) return std::string();
+    std::vector<std::string> kept =
+        FileUtil::ListWithPrefix(folder, p.filename().string() + Varn_SaveLoad::kRejectedInfix);
+    // Names sort by their time; the oldest go.
+    for (size_t k = 0; k + Varn_SaveLoad::kRejectedKept < kept.size(); ++k) {
+        std::string ignored;
+        FileUtil::RemoveFile(Paths::Combine(folder, kept[k]), &ignored);
+    }
+    return aside;
+}
+
+void LogRepairs(const std::string& path, const std::vector<std::string>& repairs) {
+    for (const std::string& r : repairs) Log::Warning("Varn_SaveLoad: progress file " + path + ": " + r);
+}
+
+// A rejected main file: kept aside, then the backup if it verifies, else a
+// new game.
+void Recover(const std::string& path, const std::string& why) {
+    Log::Warning("Varn_SaveLoad: progress file " + path + " rejected: " + why);
+    const std::string backup = path + Varn_SaveLoad::kBackupSuffix;
+    std::string aside;
+    if (!ReadOnlyRun()) {
+        std::string error;
+        aside = KeepRejected(path, error);
+        if (aside.empty()) {
+            // Without a copy the rejected file is the only one: keep it, and
+            // keep later saves from replacing it.
+            State().protectedFile = true;
+            Log::Error("Varn_SaveLoad: cannot keep a copy of the rejected file: " + error +
+                       "; playing on with a new game in memory and leaving " + path + " as it is");
+            SaveData::Instance = std::make_unique<SaveData>();
+            Log::Warning("Save file modification detected, Resetting your progress !");
+            State().notice = {Varn_SaveLoad::NoticeKind::Reset, path};
+            return;
+        }
+        Log::Info("Varn_SaveLoad: kept the rejected file as " + aside);
+    }
+
+    std::uintmax_t size = 0;
+    std::string reason;
+    if (Inspect(backup, size, reason) == FileKind::Regular) {
+        SaveData restored;
+        std::vector<std::string> repairs;
+        std::string backupWhy, text;
+        if (LoadFile(backup, size, restored, repairs, backupWhy, text) == Outcome::Loaded) {
+            *SaveData::Instance = std::move(restored);
+            LogRepairs(backup, repairs);
+            Log::Warning("Varn_SaveLoad: restored the progress from the backup " + backup);
+            if (!ReadOnlyRun() && WriteInstance(path, nullptr)) Log::Info("Game Load Successful --> " + backup);
+            State().notice = {Varn_SaveLoad::NoticeKind::Restored, aside};
+            return;
+        }
+        Log::Warning("Varn_SaveLoad: the backup " + backup + " cannot be used either: " + backupWhy);
+    }
+    SaveData::Instance = std::make_unique<SaveData>();
     Log::Warning("Save file modification detected, Resetting your progress !");
+    State().notice = {Varn_SaveLoad::NoticeKind::Reset, aside};
+    if (ReadOnlyRun()) return;
+    if (WriteInstance(path, nullptr))
+        Log::Info("New Game Creation Successful --> " + path);
+    else
+        Log::Error("Varn_SaveLoad: a new game was started, but it could not be saved to " + path);
 }
 
 }  // namespace
@@ -120,7 +337,9 @@ std::string Varn_SaveLoad::GetSavePath() { return Paths::Combine(Paths::DataDir(
 
 SaveData Varn_SaveLoad::SaveObjectCreator() {
     const SaveData& s = EnsureInstance();
-    return SaveData(s.Level, s.Coins, s.CarData, s.Gems, s.CarsLock);
+    SaveData record(s.Level, s.Coins, s.CarData, s.Gems, s.CarsLock);
+    record.Unknown = s.Unknown;  // what a newer build stored is digested too
+    return record;
 }
 
 std::string Varn_SaveLoad::SaveObjectJSON() { return SaveDataJson::Write(SaveObjectCreator(), std::string_view()); }
@@ -129,84 +348,58 @@ std::string Varn_SaveLoad::HashGenerator(const std::string& saveContent) {
     return Sha256Hex(saveContent.data(), saveContent.size());
 }
 
-void Varn_SaveLoad::SaveProgress() {
-    const std::string path = GetSavePath();
-    // Writing a made-up new game here would replace the player's file.
-    if (!SaveData::Instance) {
-        Log::Error("Varn_SaveLoad: progress not saved to " + path +
-                   ": there is no progress in memory (SaveData::Instance is empty)");
-        return;
-    }
-    SaveData& s = *SaveData::Instance;
-    std::string digest;
-    size_t hashPos = 0;
-    std::string text = DigestText(s, digest, &hashPos);
-    if (digest.empty()) {
-        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": no digest could be computed");
-        return;
-    }
-    s.hashOfSaveData = digest;
-    if (State().protectedFile) {
-        Log::Error("Varn_SaveLoad: progress not saved to " + path +
-                   ": the file there could not be read or kept aside, so it is left as it is");
-        return;
-    }
-    // The same text with the digest in its place, without serialising again.
-    text.insert(hashPos, digest);
-    std::string error;
-    if (!FileUtil::WriteFileAtomic(path, text, &error))
-        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": " + error +
-                   "; playing on with the progress in memory");
-}
+void Varn_SaveLoad::SaveProgress() { WriteInstance(GetSavePath(), nullptr); }
 
 void Varn_SaveLoad::LoadProgress() {
     EnsureInstance();
     State().loaded = true;
     InstallLifecycleSave();
     const std::string path = GetSavePath();
+    const std::string backup = path + kBackupSuffix;
+    if (ReadOnlyRun()) {
+        TellNotSaving();
+    } else {
+        int left = FileUtil::RemoveTempFiles(path) + FileUtil::RemoveTempFiles(backup);
+        if (left > 0)
+            Log::Info("Varn_SaveLoad: removed " + std::to_string(left) +
+                      " temporary file(s) left by an interrupted save in " + Paths::DataDir());
+    }
     std::uintmax_t size = 0;
     std::string reason;
     switch (Inspect(path, size, reason)) {
         case FileKind::Missing:
             State().protectedFile = false;
-            Log::Info("New Game Creation Successful --> " + path);
-            SaveProgress();
+            if (ReadOnlyRun()) {
+                Log::Info("Varn_SaveLoad: no progress file at " + path + "; playing a new game that is not saved");
+            } else if (WriteInstance(path, nullptr)) {
+                Log::Info("New Game Creation Successful --> " + path);
+            } else {
+                Log::Error("Varn_SaveLoad: a new game was started, but it could not be saved to " + path);
+            }
             return;
         case FileKind::Other:
         case FileKind::Unreachable: CannotRead(path, reason); return;
         case FileKind::Regular: break;
     }
     State().protectedFile = false;
-    if (size > kMaxFileBytes) {
-        ResetRejected(path, "it is " + std::to_string(size) + " bytes, more than a progress file can be");
-    } else {
-        std::string text;
-        std::string error;
-        if (!FileUtil::ReadFile(path, text, &error, kMaxFileBytes)) {
-            CannotRead(path, error);
-            return;
-        }
-        SaveData& s = *SaveData::Instance;
-        if (!SaveDataJson::Read(text, s, &error)) {
-            ResetRejected(path, error);
-        } else if (s.CarsLock.size() != static_cast<size_t>(SaveData::kCarCount)) {
-            // Every screen indexes ownership by car index; a short list would
-            // send them past its end.
-            ResetRejected(path, "CarsLock has " + std::to_string(s.CarsLock.size()) + " entries instead of one per car (" +
-                                    std::to_string(SaveData::kCarCount) + ")");
-        } else {
-            std::string digest;
-            DigestText(s, digest, nullptr);
-            if (digest.empty()) {
-                // Not the file's fault: keep it, and play on unverified.
-                CannotRead(path, "its digest cannot be computed");
-                return;
-            }
-            // Exact comparison: an upper-case digest is not ours either.
-            if (digest != s.hashOfSaveData) ResetRejected(path, "the digest does not match");
-        }
+    SaveData loaded;
+    std::vector<std::string> repairs;
+    std::string why, text;
+    switch (LoadFile(path, size, loaded, repairs, why, text)) {
+        case Outcome::Unreadable: CannotRead(path, why); return;
+        case Outcome::Rejected: Recover(path, why); return;
+        case Outcome::Loaded: break;
     }
+    // Filled in place: screens may hold the singleton.
+    *SaveData::Instance = std::move(loaded);
+    LogRepairs(path, repairs);
     Log::Info("Game Load Successful --> " + path);
+    if (ReadOnlyRun()) return;
+    // A repaired record goes back at once, so the file says what is played.
+    if (!repairs.empty() && !WriteInstance(path, &text)) return;
+    std::string error;
+    if (!FileUtil::WriteFileAtomic(backup, text, &error))
+        Log::Error("Varn_SaveLoad: cannot keep the backup " + backup + ": " + error);
 }
 
 void Varn_SaveLoad::DeleteProgress() {
@@ -237,10 +430,20 @@ void Varn_SaveLoad::InstallLifecycleSave() {
 }
 
 bool Varn_SaveLoad::ProgressLoaded() { return State().loaded; }
+
+void Varn_SaveLoad::SetLevelCount(int count) { State().levelCount = count > 0 ? count : 0; }
+
+Varn_SaveLoad::Notice Varn_SaveLoad::TakeNotice() {
+    Notice n = State().notice;
+    State().notice = Notice{};
+    return n;
+}
 bool Varn_SaveLoad::FileProtected() { return State().protectedFile; }
 
 void Varn_SaveLoad::ResetForTesting() {
     State().loaded = false;
     State().protectedFile = false;
+    State().toldNotSaving = false;
+    State().notice = Notice{};
     SaveData::Instance.reset();
 }

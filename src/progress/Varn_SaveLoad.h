@@ -4,10 +4,15 @@
 // a file changed outside the game resets the progress to a new game.
 //
 // Beyond the plain load and save: saves are durable (temp file, fsync,
-// rename); a file that is not a well-formed record is rejected like a wrong
-// digest, after a copy is kept as "SavedGame.json.rejected"; a file that
-// cannot be read at all is never replaced, and the game plays on with the
-// progress in memory.
+// rename). The digest covers the record as stored, so a file from a build
+// with more or fewer members verifies, and members this build does not know
+// are written back. A file that is not a well-formed record, or holds values
+// no screen could have written, is rejected like a wrong digest: it is kept
+// as "SavedGame.json.rejected-YYYYMMDD-HHMMSS" (the last five), and the
+// backup "SavedGame.json.bak" (refreshed after every good load) is loaded
+// instead when it verifies. A file that cannot be read at all is never
+// replaced, and the game plays on with the progress in memory. While another
+// running copy holds the data folder nothing is written at all.
 #include <string>
 
 #include "progress/SaveData.h"
@@ -15,7 +20,10 @@
 class Varn_SaveLoad {
 public:
     static constexpr const char* kFileName = "SavedGame.json";
-    static constexpr const char* kRejectedSuffix = ".rejected";
+    // Appended to the file's name: ".rejected-YYYYMMDD-HHMMSS" and ".bak".
+    static constexpr const char* kRejectedInfix = ".rejected-";
+    static constexpr const char* kBackupSuffix = ".bak";
+    static constexpr int kRejectedKept = 5;
 
     static std::string GetSavePath();
     // The digest record: Instance's values with an empty digest.
@@ -42,7 +50,24 @@ public:
     // a delete succeeds.
     static bool FileProtected();
 
+    // The number of levels the game has: a stored Level lies in 1..count+1
+    // (count+1 once the last level is won). 0 (unknown) checks only the
+    // lower bound.
+    static void SetLevelCount(int count);
+
+    // What the player is told on the first menu, once: progress restored
+    // from the backup, progress reset, or this copy saving nothing because
+    // another one holds the data folder. keptFile names the rejected copy.
+    enum class NoticeKind { None, Restored, Reset, NotSaving };
+    struct Notice {
+        NoticeKind kind = NoticeKind::None;
+        std::string keptFile;
+    };
+    // The pending notice, cleared by reading it.
+    static Notice TakeNotice();
+
     // Back to process start (tests): forgets the loaded and protected state
-    // and drops SaveData::Instance. The lifecycle handler stays installed.
+    // and drops SaveData::Instance and any notice. The lifecycle handler and
+    // the level count stay.
     static void ResetForTesting();
 };

@@ -1,6 +1,8 @@
 #include "scenes/GameScenes.h"
 
+#include "progress/Varn_SaveLoad.h"
 #include "scenes/EngineDemoScene.h"
+#include "scenes/GamePlayConfig.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/RenderTestScene.h"
 #include "scenes/ScriptBindings.h"
@@ -12,6 +14,8 @@ void RegisterGameScenes() {
     RegisterShellScenes();
     RegisterGamePlayScene();
     RegisterProgressScriptValues();
+    // A stored level beyond the levels there are is checked on load.
+    Varn_SaveLoad::SetLevelCount(LevelsConfig::kLevelCount);
     RegisterAdScriptCommands();
 }
 

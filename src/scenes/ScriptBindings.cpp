@@ -19,52 +19,8 @@
 
 namespace {
 
-using CarField = std::variant<bool CarsData::*, int32_t CarsData::*, float CarsData::*, Color CarsData::*>;
 using GmField = std::variant<bool GameManager::*, int GameManager::*, float GameManager::*,
                              std::string GameManager::*, GameObject* GameManager::*>;
-
-const std::vector<std::pair<std::string, CarField>>& CarFields() {
-    static const std::vector<std::pair<std::string, CarField>> fields = {
-        {"WheelModel", &CarsData::WheelModel},
-        {"wheelModelIndex", &CarsData::wheelModelIndex},
-        {"wheelSizeIndex", &CarsData::wheelSizeIndex},
-        {"FullBody", &CarsData::FullBody},
-        {"Hood", &CarsData::Hood},
-        {"Roof", &CarsData::Roof},
-        {"Rim", &CarsData::Rim},
-        {"Calliper", &CarsData::Calliper},
-        {"LED", &CarsData::LED},
-        {"WindowTint", &CarsData::WindowTint},
-        {"LEDBool", &CarsData::LEDBool},
-        {"MetalBoolFullBody", &CarsData::MetalBoolFullBody},
-        {"MetalBoolHood", &CarsData::MetalBoolHood},
-        {"MetalBoolRoof", &CarsData::MetalBoolRoof},
-        {"MetalFullBody", &CarsData::MetalFullBody},
-        {"MetalHood", &CarsData::MetalHood},
-        {"MetalRoof", &CarsData::MetalRoof},
-        {"VinylBool", &CarsData::VinylBool},
-        {"SimpleVinyl", &CarsData::SimpleVinyl},
-        {"SimpleIndex", &CarsData::SimpleIndex},
-        {"SimpleVinylColor", &CarsData::SimpleVinylColor},
-        {"ColorfullVinyl", &CarsData::ColorfullVinyl},
-        {"ColorfulIndex", &CarsData::ColorfulIndex},
-        {"ColorfulVinylColor", &CarsData::ColorfulVinylColor},
-        {"CamaflogVinyl", &CarsData::CamaflogVinyl},
-        {"CamaflogIndex", &CarsData::CamaflogIndex},
-        {"CamaflogVinylColor", &CarsData::CamaflogVinylColor},
-        {"ChamberVal", &CarsData::ChamberVal},
-        {"SuspensionVal", &CarsData::SuspensionVal},
-        {"EngineIndex", &CarsData::EngineIndex},
-        {"TurboIndex", &CarsData::TurboIndex},
-        {"TireIndex", &CarsData::TireIndex},
-        {"TransmissionIndex", &CarsData::TransmissionIndex},
-        {"SuspensionIndex", &CarsData::SuspensionIndex},
-        {"NitroIndex", &CarsData::NitroIndex},
-        {"BestJump", &CarsData::BestJump},
-        {"BestDrift", &CarsData::BestDrift},
-    };
-    return fields;
-}
 
 const std::vector<std::pair<std::string, GmField>>& GmFields() {
     static const std::vector<std::pair<std::string, GmField>> fields = {
@@ -260,14 +216,14 @@ bool AccessSaveData(SaveDataAccess& a) {
             channel = member.substr(dot + 1);
             member = member.substr(0, dot);
         }
-        const CarField* field = FindField(CarFields(), member);
+        const CarsData::Member* field = CarsData::FindMember(member);
         if (!field) {
             a.error = name + ": the car record has no member " + member;
             return false;
         }
         CarsData& car = s->CarData[index];
-        if (auto* c = std::get_if<Color CarsData::*>(field)) {
-            Color& color = car.*(*c);
+        if (field->kind == CarsData::Kind::Colour) {
+            Color& color = car.*(field->c);
             if (channel.empty()) {
                 if (a.write) {
                     a.error = name + " is a colour: set one channel, like " + name + ".r";
@@ -287,9 +243,13 @@ bool AccessSaveData(SaveDataAccess& a) {
             a.error = name + ": " + member + " has no members";
             return false;
         }
-        if (auto* b = std::get_if<bool CarsData::*>(field)) return a.Bool(car.*(*b));
-        if (auto* i = std::get_if<int32_t CarsData::*>(field)) return a.Int(car.*(*i));
-        return a.Float(car.*std::get<float CarsData::*>(*field));
+        switch (field->kind) {
+            case CarsData::Kind::Bool: return a.Bool(car.*(field->b));
+            case CarsData::Kind::Int: return a.Int(car.*(field->i));
+            case CarsData::Kind::Float: return a.Float(car.*(field->f));
+            case CarsData::Kind::Colour: break;
+        }
+        return false;
     }
     a.error = "SaveData has no value " + head + " (Level, Coins, Gems, hashOfSaveData, CarsLock[i], CarData[i].MEMBER)";
     return false;

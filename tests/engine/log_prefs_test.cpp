@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -77,10 +78,15 @@ TEST_F(PrefsTest, DamagedFileIsLoggedAndReadAsEmpty) {
 
 TEST_F(PrefsTest, FailedWriteKeepsThePreviousFile) {
     Prefs::SetInt("IsFirsttime", 1);
-    FileUtil::SetWriteFaultForTesting([](const std::string& step, const std::string&) { return step != "write"; });
+    FileUtil::WriteCalls full;
+    full.write = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    FileUtil::SetWriteCallsForTesting(full);
     LogCapture log;
     Prefs::SetInt("IsFirsttime", 2);
-    FileUtil::SetWriteFaultForTesting(nullptr);
+    FileUtil::SetWriteCallsForTesting({});
     EXPECT_TRUE(log.Contains("Prefs: cannot write", LogLevel::Error));
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("IsFirsttime"), 1);

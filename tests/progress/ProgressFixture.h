@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/Helpers.h"
 #include "engine/core/FileUtil.h"
@@ -26,10 +27,11 @@ protected:
         Varn_SaveLoad::ResetForTesting();
         SaveData::Instance = std::make_unique<SaveData>();
         path = Varn_SaveLoad::GetSavePath();
-        rejected = path + ".rejected";
+        backup = path + ".bak";
     }
     void TearDown() override {
-        FileUtil::SetWriteFaultForTesting(nullptr);
+        FileUtil::SetWriteCallsForTesting({});
+        FileUtil::ReleaseDataFolderForTesting();
         Varn_SaveLoad::ResetForTesting();
         Paths::SetDataDir("");
         std::error_code ec;
@@ -89,6 +91,19 @@ protected:
         log.Clear();
     }
 
-    std::string dir, path, rejected;
+    // The kept copies of rejected files, oldest first.
+    std::vector<std::string> RejectedCopies() const {
+        std::vector<std::string> out;
+        for (const std::string& name : FileUtil::ListWithPrefix(dir, "SavedGame.json.rejected-"))
+            out.push_back(dir + "/" + name);
+        return out;
+    }
+    // What the newest kept copy holds ("?" when there is none).
+    std::string LatestRejected() const {
+        auto copies = RejectedCopies();
+        return copies.empty() ? std::string("?") : Slurp(copies.back());
+    }
+
+    std::string dir, path, backup;
     LogCapture log;
 };

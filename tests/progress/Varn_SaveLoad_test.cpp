@@ -1,5 +1,7 @@
 #include <openssl/sha.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -104,7 +106,7 @@ TEST_F(ProgressTest, SavedProgressLoadsBackExactly) {
     EXPECT_EQ(SaveData::Instance->CarData, want.CarData);  // floats bit for bit
     EXPECT_FALSE(log.Contains(kWarning));
     EXPECT_TRUE(log.Contains("Game Load Successful --> " + path, LogLevel::Info));
-    EXPECT_FALSE(FileUtil::Exists(rejected));
+    EXPECT_TRUE(RejectedCopies().empty());
     // Shortest round-trip text, not the float's full double expansion.
     std::string text = Slurp(path);
     EXPECT_NE(text.find("\"SuspensionVal\": 0.1,"), std::string::npos);
@@ -152,14 +154,16 @@ TEST_F(ProgressTest, AnyChangedValueResetsToANewGame) {
         Varn_SaveLoad::LoadProgress();
         ExpectNewGame(*SaveData::Instance);
         int warning = LineOf(log, kWarning, LogLevel::Warning);
-        int loaded = LineOf(log, "Game Load Successful --> " + path, LogLevel::Info);
+        int created = LineOf(log, "New Game Creation Successful --> " + path, LogLevel::Info);
         EXPECT_GE(warning, 0);
-        EXPECT_GT(loaded, warning);
+        EXPECT_GT(created, warning);
+        EXPECT_FALSE(log.Contains("Game Load Successful"));  // nothing was loaded
         // The new game is on disk, and the rejected file is kept beside it.
         ordered j = ordered::parse(Slurp(path));
         EXPECT_EQ(j["Coins"], 0);
         EXPECT_TRUE(j["CarData"].empty());
-        EXPECT_EQ(Slurp(rejected), text);
+        EXPECT_EQ(LatestRejected(), text);
+        EXPECT_EQ(Varn_SaveLoad::TakeNotice().kind, Varn_SaveLoad::NoticeKind::Reset);
         log.Clear();
     }
 }
@@ -178,33 +182,6 @@ TEST_F(ProgressTest, WhitespaceChangesKeepTheProgress) {
     EXPECT_FALSE(log.Contains(kWarning));
     EXPECT_EQ(SaveData::Instance->Coins, 15420);
     EXPECT_EQ(SaveData::Instance->CarData, Customised().CarData);
-}
-
-TEST_F(ProgressTest, MembersAreReadByName) {
-    // Unknown members are skipped, whatever their shape; missing ones keep the
-    // new-game value, which keeps the digest when that was the saved value.
-    Varn_SaveLoad::LoadProgress();  // new game on disk: Gems 0
-    SaveData::Instance->Coins = 250;
-    Varn_SaveLoad::SaveProgress();
-    std::string text = Slurp(path);
-    ReplaceOnce(text, "  \"Gems\": 0,\n", "  \"FutureThing\": {\"a\": [1, {\"b\": null}, \"x\\u00e9\"], \"c\": -1.5e3},\n");
-    Spit(path, text);
-    SaveData::Instance = std::make_unique<SaveData>();
-    log.Clear();
-    Varn_SaveLoad::LoadProgress();
-    EXPECT_FALSE(log.Contains(kWarning));
-    EXPECT_EQ(SaveData::Instance->Coins, 250);
-
-    // A missing member whose saved value differs from the new game's resets.
-    SaveData::Instance->Gems = 9;
-    Varn_SaveLoad::SaveProgress();
-    text = Slurp(path);
-    ReplaceOnce(text, "  \"Gems\": 9,\n", "");
-    Spit(path, text);
-    SaveData::Instance = std::make_unique<SaveData>();
-    Varn_SaveLoad::LoadProgress();
-    EXPECT_TRUE(log.Contains(kWarning));
-    ExpectNewGame(*SaveData::Instance);
 }
 
 TEST_F(ProgressTest, FilesThatAreNoRecordAreRejectedLikeAWrongDigest) {
@@ -245,9 +222,10 @@ TEST_F(ProgressTest, FilesThatAreNoRecordAreRejectedLikeAWrongDigest) {
         Varn_SaveLoad::LoadProgress();
         ExpectNewGame(*SaveData::Instance);
         EXPECT_TRUE(log.Contains(kWarning, LogLevel::Warning));
-        EXPECT_GT(LineOf(log, "Game Load Successful --> " + path, LogLevel::Info), LineOf(log, kWarning, LogLevel::Warning));
+        EXPECT_GT(LineOf(log, "New Game Creation Successful --> " + path, LogLevel::Info),
+                  LineOf(log, kWarning, LogLevel::Warning));
         EXPECT_TRUE(log.Contains("rejected: ", LogLevel::Warning));  // the reason is named
-        EXPECT_EQ(Slurp(rejected), c.text);
+        EXPECT_EQ(LatestRejected(), c.text);
         EXPECT_EQ(ordered::parse(Slurp(path))["Level"], 1);
         EXPECT_FALSE(Varn_SaveLoad::FileProtected());
     }
@@ -267,21 +245,14 @@ TEST_F(ProgressTest, AnOwnershipListOfTheWrongLengthIsRejected) {
     }
 }
 
-TEST_F(ProgressTest, OnlyTheLatestRejectedFileIsKept) {
-    Spit(path, "first broken file");
-    Varn_SaveLoad::LoadProgress();
-    Spit(path, "second broken file");
-    Varn_SaveLoad::LoadProgress();
-    EXPECT_EQ(Slurp(rejected), "second broken file");
-    int copies = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().filename().string().find("rejected") != std::string::npos) ++copies;
-    EXPECT_EQ(copies, 1);
-}
-
 TEST_F(ProgressTest, ARejectedFileThatCannotBeKeptAsideIsNotDestroyed) {
-    // A non-empty folder where the copy would go: the move aside fails.
-    std::filesystem::create_directories(rejected + "/inside");
+    // The move aside fails (a read-only folder would do the same).
+    FileUtil::WriteCalls calls;
+    calls.renameNoReplace = [](const char*, const char*) {
+        errno = EROFS;
+        return -1;
+    };
+    FileUtil::SetWriteCallsForTesting(calls);
     Spit(path, "not json at all");
     Varn_SaveLoad::LoadProgress();
     ExpectNewGame(*SaveData::Instance);
@@ -310,33 +281,74 @@ TEST_F(ProgressTest, MenuResetLeavesANewGameFile) {
     ordered j = ordered::parse(Slurp(path));
     EXPECT_EQ(j["Coins"], 0);
     EXPECT_TRUE(j["CarData"].empty());
-    EXPECT_FALSE(FileUtil::Exists(rejected));  // nothing was rejected
+    EXPECT_TRUE(RejectedCopies().empty());  // nothing was rejected
     Varn_SaveLoad::DeleteProgress();            // and a missing file is fine
     EXPECT_FALSE(log.Contains("cannot delete"));
 }
 
-TEST_F(ProgressTest, AnInterruptedSaveLeavesThePreviousFile) {
+TEST_F(ProgressTest, FaultsOfTheFileSystemLeaveThePreviousFile) {
     SaveCustomisedAndForget();
     const std::string before = Slurp(path);
-    for (const char* step : {"open", "write", "fsync", "rename"}) {
-        SCOPED_TRACE(step);
-        std::string failing = step;
-        FileUtil::SetWriteFaultForTesting([failing](const std::string& s, const std::string&) { return s != failing; });
+    auto fail = [](int err) {
+        return [err](auto&&...) {
+            errno = err;
+            return -1;
+        };
+    };
+    struct Case {
+        const char* what;
+        FileUtil::WriteCalls calls;
+        bool saved;  // short writes are no fault: the rest follows
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no space", {.write = [](int, const void*, size_t) -> ssize_t {
+                                      errno = ENOSPC;
+                                      return -1;
+                                  }}, false});
+    cases.push_back({"space runs out half way", {.write = [](int fd, const void* d, size_t n) -> ssize_t {
+                                                    static thread_local int calls = 0;
+                                                    if (++calls % 2 == 0) {
+                                                        errno = ENOSPC;
+                                                        return -1;
+                                                    }
+                                                    return ::write(fd, d, n / 2);
+                                                }}, false});
+    cases.push_back({"write returns 0", {.write = [](int, const void*, size_t) -> ssize_t { return 0; }}, false});
+    cases.push_back({"EIO on fsync", {.fsync = fail(EIO)}, false});
+    cases.push_back({"EIO on close", {.close = [](int fd) {
+                                         ::close(fd);
+                                         errno = EIO;
+                                         return -1;
+                                     }}, false});
+    cases.push_back({"EIO on rename", {.rename = fail(EIO)}, false});
+    cases.push_back({"cannot create the temp file", {.open = fail(EACCES)}, false});
+    cases.push_back({"short writes", {.write = [](int fd, const void* d, size_t n) -> ssize_t {
+                                         return ::write(fd, d, n < 7 ? n : 7);
+                                     }}, true});
+    int coins = 1;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileUtil::SetWriteCallsForTesting(c.calls);
         *SaveData::Instance = Customised();
-        SaveData::Instance->Coins = 1;
+        SaveData::Instance->Coins = ++coins;
         log.Clear();
         Varn_SaveLoad::SaveProgress();
-        EXPECT_EQ(Slurp(path), before);
-        EXPECT_TRUE(log.Contains("progress not saved to " + path, LogLevel::Error));
-        EXPECT_EQ(SaveData::Instance->Coins, 1);  // play goes on with what is in memory
-        EXPECT_FALSE(FileUtil::Exists(path + ".tmp"));
+        FileUtil::SetWriteCallsForTesting({});
+        EXPECT_EQ(SaveData::Instance->Coins, coins);  // play goes on with what is in memory
+        EXPECT_TRUE(FileUtil::ListWithPrefix(dir, "SavedGame.json.tmp").empty());
+        if (c.saved) {
+            EXPECT_FALSE(log.Contains("progress not saved"));
+        } else {
+            EXPECT_EQ(Slurp(path), before);
+            EXPECT_TRUE(log.Contains("progress not saved to " + path, LogLevel::Error));
+        }
+        // Whatever is on disk loads, and is the old or the new state.
+        SaveData::Instance = std::make_unique<SaveData>();
+        Varn_SaveLoad::LoadProgress();
+        EXPECT_FALSE(log.Contains(kWarning));
+        EXPECT_EQ(SaveData::Instance->Coins, c.saved ? coins : Customised().Coins);
+        if (c.saved) Spit(path, before);
     }
-    FileUtil::SetWriteFaultForTesting(nullptr);
-    Varn_SaveLoad::SaveProgress();
-    SaveData::Instance = std::make_unique<SaveData>();
-    Varn_SaveLoad::LoadProgress();
-    EXPECT_EQ(SaveData::Instance->Coins, 1);
-    EXPECT_FALSE(log.Contains(kWarning));
 }
 
 TEST_F(ProgressTest, AFolderInTheWayIsReportedAndLeftAlone) {
@@ -353,7 +365,7 @@ TEST_F(ProgressTest, AFolderInTheWayIsReportedAndLeftAlone) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(log.Contains("progress not saved to " + path, LogLevel::Error));
     EXPECT_TRUE(log.Contains("cannot delete the progress file " + path, LogLevel::Error));
-    EXPECT_FALSE(FileUtil::Exists(rejected));
+    EXPECT_TRUE(RejectedCopies().empty());
 }
 
 TEST_F(ProgressTest, AFileThatCannotBeReadIsNeverReplaced) {
@@ -365,7 +377,7 @@ TEST_F(ProgressTest, AFileThatCannotBeReadIsNeverReplaced) {
     SaveData::Instance->Coins = 70;
     Varn_SaveLoad::SaveProgress();
     EXPECT_TRUE(std::filesystem::is_symlink(path));
-    EXPECT_FALSE(FileUtil::Exists(rejected));
+    EXPECT_TRUE(RejectedCopies().empty());
     // Deleting (the menu's reset) is the player's choice and lifts the guard.
     Varn_SaveLoad::DeleteProgress();
     EXPECT_FALSE(std::filesystem::is_symlink(path));
@@ -383,9 +395,16 @@ TEST_F(ProgressTest, SavingWithNoProgressInMemoryKeepsTheFile) {
 }
 
 TEST_F(ProgressTest, AnUnwritableFolderKeepsTheGameGoing) {
-    FileUtil::SetWriteFaultForTesting([](const std::string& step, const std::string&) { return step != "open"; });
+    FileUtil::WriteCalls calls;
+    calls.open = [](const char*, int, mode_t) {
+        errno = EACCES;
+        return -1;
+    };
+    FileUtil::SetWriteCallsForTesting(calls);
     Varn_SaveLoad::LoadProgress();
-    EXPECT_TRUE(log.Contains("New Game Creation Successful --> " + path));
+    // No claim of success for a new game that is not on disk.
+    EXPECT_FALSE(log.Contains("New Game Creation Successful"));
+    EXPECT_TRUE(log.Contains("a new game was started, but it could not be saved to " + path, LogLevel::Error));
     EXPECT_TRUE(log.Contains("progress not saved to " + path, LogLevel::Error));
     EXPECT_FALSE(FileUtil::Exists(path));
     SaveData::Instance->AddCoins(300);
@@ -395,10 +414,12 @@ TEST_F(ProgressTest, AnUnwritableFolderKeepsTheGameGoing) {
 
 TEST_F(ProgressTest, SavesWhenTheApplicationQuitsOrGoesToTheBackground) {
     int writes = 0;
-    FileUtil::SetWriteFaultForTesting([&writes](const std::string& step, const std::string&) {
-        if (step == "open") ++writes;
-        return true;
-    });
+    FileUtil::WriteCalls calls;
+    calls.open = [&writes](const char* p, int flags, mode_t mode) {
+        ++writes;
+        return ::open(p, flags, mode);
+    };
+    FileUtil::SetWriteCallsForTesting(calls);
     Varn_SaveLoad::InstallLifecycleSave();
     Varn_SaveLoad::InstallLifecycleSave();  // a second install adds nothing
     Application::RaiseLifecycleEvent(LifecycleEvent::WillEnterBackground);
@@ -418,28 +439,31 @@ TEST_F(ProgressTest, SavesWhenTheApplicationQuitsOrGoesToTheBackground) {
 
 TEST_F(ProgressTest, NumbersSurviveTheFileExactly) {
     const float denormal = std::numeric_limits<float>::denorm_min();
-    const std::vector<float> floats = {0.1f,      1.0f / 3.0f,  -2.35f,   1e-7f, denormal,
-                                       123456792.f, 16777216.f, 3.0e38f, std::numeric_limits<float>::max(),
-                                       -0.0f,     0.7315f};
+    // One a car: a record holds ten.
+    const std::vector<float> floats = {0.1f,        1.0f / 3.0f, -2.35f,  1e-7f, denormal,
+                                       123456792.f, 16777216.f, 3.0e38f, std::numeric_limits<float>::max(), -0.0f};
     SaveData& s = *SaveData::Instance;
     s.Coins = std::numeric_limits<int32_t>::max();
-    s.Gems = std::numeric_limits<int32_t>::min();
+    s.Gems = std::numeric_limits<int32_t>::max() - 1;
     for (float f : floats) {
         CarsData c;
         c.ChamberVal = f;
-        c.Hood = Color(f, -f, f, f);
+        c.SuspensionVal = -f;
+        c.Hood = Color(0.7315f, 0.1f, 1.0f / 3.0f, f > 0 && f < 1 ? f : 0.0f);
         s.CarData.push_back(c);
     }
+    const std::vector<CarsData> saved = s.CarData;
     Varn_SaveLoad::SaveProgress();
     SaveData::Instance = std::make_unique<SaveData>();
     Varn_SaveLoad::LoadProgress();
     EXPECT_FALSE(log.Contains(kWarning));
     ASSERT_EQ(SaveData::Instance->CarData.size(), floats.size());
     EXPECT_EQ(SaveData::Instance->Coins, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(SaveData::Instance->Gems, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(SaveData::Instance->Gems, std::numeric_limits<int32_t>::max() - 1);
     for (size_t k = 0; k < floats.size(); ++k) {
         EXPECT_EQ(SaveData::Instance->CarData[k].ChamberVal, floats[k]) << k;
-        EXPECT_EQ(SaveData::Instance->CarData[k].Hood, Color(floats[k], -floats[k], floats[k], floats[k])) << k;
+        EXPECT_EQ(SaveData::Instance->CarData[k].SuspensionVal, -floats[k]) << k;
+        EXPECT_EQ(SaveData::Instance->CarData[k], saved[k]) << k;
     }
 }
 
@@ -447,8 +471,9 @@ TEST_F(ProgressTest, NonFiniteFloatsNeverReachTheFile) {
     SaveData& s = *SaveData::Instance;
     s.CarData.resize(SaveData::kCarCount);
     s.CarData[2].ChamberVal = std::numeric_limits<float>::quiet_NaN();
-    s.CarData[3].LED.g = std::numeric_limits<float>::infinity();
-    s.CarData[4].Roof.a = -std::numeric_limits<float>::infinity();
+    s.CarData[3].ChamberVal = std::numeric_limits<float>::infinity();
+    s.CarData[4].SuspensionVal = -std::numeric_limits<float>::infinity();
+    s.CarData[5].LED.g = std::numeric_limits<float>::infinity();
     Varn_SaveLoad::SaveProgress();
     EXPECT_TRUE(log.Contains("not finite", LogLevel::Warning));
     ordered j = ordered::parse(Slurp(path));  // still valid JSON
@@ -457,6 +482,9 @@ TEST_F(ProgressTest, NonFiniteFloatsNeverReachTheFile) {
     Varn_SaveLoad::LoadProgress();
     EXPECT_FALSE(log.Contains(kWarning));
     EXPECT_EQ(SaveData::Instance->CarData[2].ChamberVal, 0.0f);
-    EXPECT_EQ(SaveData::Instance->CarData[3].LED.g, std::numeric_limits<float>::max());
-    EXPECT_EQ(SaveData::Instance->CarData[4].Roof.a, -std::numeric_limits<float>::max());
+    EXPECT_EQ(SaveData::Instance->CarData[3].ChamberVal, std::numeric_limits<float>::max());
+    EXPECT_EQ(SaveData::Instance->CarData[4].SuspensionVal, -std::numeric_limits<float>::max());
+    // A colour channel has to lie in 0..1 as well.
+    EXPECT_EQ(SaveData::Instance->CarData[5].LED.g, 1.0f);
+    EXPECT_TRUE(log.Contains("CarData[5].LED has a channel outside 0..1", LogLevel::Warning));
 }

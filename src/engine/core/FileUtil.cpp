@@ -1,27 +1,72 @@
 #include "engine/core/FileUtil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace FileUtil {
 namespace {
-WriteFault& Fault() {
-    static WriteFault fault;
-    return fault;
+WriteCalls& Calls() {
+    static WriteCalls calls;
+    return calls;
 }
-bool Allowed(const char* step, const std::string& path) { return !Fault() || Fault()(step, path); }
+int SysOpen(const char* path, int flags, mode_t mode) {
+    return Calls().open ? Calls().open(path, flags, mode) : ::open(path, flags, mode);
+}
+ssize_t SysWrite(int fd, const void* data, size_t size) {
+    return Calls().write ? Calls().write(fd, data, size) : ::write(fd, data, size);
+}
+int SysFsync(int fd) { return Calls().fsync ? Calls().fsync(fd) : ::fsync(fd); }
+int SysClose(int fd) { return Calls().close ? Calls().close(fd) : ::close(fd); }
+int SysRename(const char* from, const char* to) {
+    return Calls().rename ? Calls().rename(from, to) : ::rename(from, to);
+}
+
 std::string Reason(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
 }
+
+struct LockState {
+    int fd = -1;
+    bool refused = false;
+};
+LockState& Lock() {
+    static LockState s;
+    return s;
+}
+
+bool Refuse(const std::string& what, const std::string& path, std::string* error) {
+    if (!Lock().refused) return false;
+    if (error) *error = what + " " + path + ": another running copy of the game holds the data folder";
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    std::filesystem::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+// Six letters from a random source seeded per process, so two copies (or a
+// copy and its own earlier, killed run) do not guess the same names.
+std::string RandomSuffix() {
+    static std::mt19937_64 gen{std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32)};
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s(6, 'a');
+    for (char& c : s) c = letters[gen() % (sizeof letters - 1)];
+    return s;
+}
 }  // namespace
 
-void SetWriteFaultForTesting(WriteFault fault) { Fault() = std::move(fault); }
+void SetWriteCallsForTesting(WriteCalls calls) { Calls() = std::move(calls); }
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -74,54 +119,57 @@ bool ReadFile(const std::string& path, std::string& out, std::string* error, siz
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
-    std::filesystem::path target(path);
-    std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    std::string tmp = path + ".tmp";
+    if (Refuse("cannot write", path, error)) return false;
+    const std::string folder = FolderOf(path);
 
-    if (!Allowed("open", tmp)) {
-        if (error) *error = Reason("cannot create", tmp, EACCES);
-        return false;
+    // A name of our own, created here and now: O_EXCL fails on anything
+    // already there, links included, so a planted link is never followed
+    // and a second writer never shares our file.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 32 && fd < 0; ++attempt) {
+        tmp = path + ".tmp-" + RandomSuffix();
+        fd = SysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = Reason("cannot create", tmp, errno);
         return false;
     }
     auto fail = [&](const char* what, int err) {
         if (error) *error = Reason(what, tmp, err);
-        ::close(fd);
+        SysClose(fd);
         ::unlink(tmp.c_str());
         return false;
     };
-    if (!Allowed("write", tmp)) return fail("cannot write", ENOSPC);
     size_t off = 0;
     while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+        ssize_t n = SysWrite(fd, data.data() + off, data.size() - off);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("cannot write", errno);
         }
+        // Nothing written and no error: the device takes no more. Trying
+        // again would spin for ever.
+        if (n == 0) return fail("cannot write", ENOSPC);
         off += static_cast<size_t>(n);
     }
-    if (!Allowed("fsync", tmp)) return fail("cannot flush", EIO);
-    if (::fsync(fd) != 0) return fail("cannot flush", errno);
-    if (::close(fd) != 0) {
+    if (SysFsync(fd) != 0) return fail("cannot flush", errno);
+    // A failing close can mean the data never reached the disk (NFS).
+    if (SysClose(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         if (error) *error = Reason("cannot close", tmp, err);
         return false;
     }
-    if (!Allowed("rename", path) || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = Fault() && !Allowed("rename", path) ? EACCES : errno;
+    if (SysRename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
         ::unlink(tmp.c_str());
         if (error) *error = Reason("cannot replace", path, err);
         return false;
     }
-    // The rename is only durable once the folder entry is on disk.
-    if (!Allowed("dirsync", folder)) {
-        if (error) *error = Reason("cannot sync folder", folder, EIO);
-        return false;
-    }
+    // The rename is only durable once the folder entry is on disk; the new
+    // file is in place either way, so a failure here is not a lost save.
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -131,6 +179,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 }
 
 bool RemoveFile(const std::string& path, std::string* error) {
+    if (Refuse("cannot delete", path, error)) return false;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         if (error) *error = Reason("cannot delete", path, errno);
         return false;
@@ -139,11 +188,101 @@ bool RemoveFile(const std::string& path, std::string* error) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
+    if (Refuse("cannot rename " + from + " to", to, error)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) {
         if (error) *error = Reason("cannot rename " + from + " to", to, errno);
         return false;
     }
     return true;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {
+    if (Refuse("cannot rename " + from + " to", to, error)) return false;
+    if (Calls().renameNoReplace) {
+        if (Calls().renameNoReplace(from.c_str(), to.c_str()) == 0) return true;
+        int err = errno;
+        if (error) *error = Reason("cannot rename " + from + " to", to, err);
+        errno = err;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // No RENAME_NOREPLACE on this file system: a hard link fails the same
+        // way on an existing name.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        err = errno;
+    }
+    if (error) *error = Reason("cannot rename " + from + " to", to, err);
+    errno = err;  // callers tell a taken name from other failures
+    return false;
+}
+
+std::vector<std::string> ListWithPrefix(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int RemoveTempFiles(const std::string& path) {
+    if (Lock().refused) return 0;
+    const std::string folder = FolderOf(path);
+    const std::string base = std::filesystem::path(path).filename().string();
+    int removed = 0;
+    // ".tmp" alone is what earlier builds used.
+    std::vector<std::string> names = ListWithPrefix(folder, base + ".tmp-");
+    if (FileUtil::Exists(path + ".tmp") || std::filesystem::is_symlink(path + ".tmp")) names.push_back(base + ".tmp");
+    for (const std::string& name : names) {
+        std::string full = (std::filesystem::path(folder) / name).string();
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (::unlink(full.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+FolderLock LockDataFolder(const std::string& folder, std::string* error) {
+    LockState& s = Lock();
+    if (s.fd >= 0) return FolderLock::Held;
+    const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = Reason("cannot open the lock file", path, errno);
+        return FolderLock::Unavailable;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            s.refused = true;
+            if (error) *error = "another running copy of the game holds " + path;
+            return FolderLock::InUse;
+        }
+        if (error) *error = Reason("cannot lock", path, err);
+        return FolderLock::Unavailable;
+    }
+    s.fd = fd;
+    return FolderLock::Held;
+}
+
+bool WritesRefused() { return Lock().refused; }
+
+void ReleaseDataFolderForTesting() {
+    LockState& s = Lock();
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+    s.refused = false;
 }
 
 }  // namespace FileUtil

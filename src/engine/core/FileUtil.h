@@ -1,10 +1,17 @@
 #pragma once
 // Whole-file reads and durable writes. A durable write goes to a temporary
-// file in the same folder, is flushed and fsynced, renamed over the target,
-// and the folder is fsynced: an interrupted write never leaves a half file.
+// file of its own in the same folder (a fresh name, created exclusively,
+// never through a link), is fsynced, renamed over the target, and the folder
+// is fsynced: an interrupted write never leaves a half file.
+//
+// One running copy of the game writes to a data folder: LockDataFolder takes
+// an advisory lock there, and a copy that finds it taken writes nothing.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace FileUtil {
 
@@ -17,15 +24,52 @@ bool ReadFile(const std::string& path, std::string& out, std::string* error, siz
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error);
 
-// Removes a file; a missing file is not an error.
+// Removes a file (a link itself, never what it points at); a missing file is
+// not an error.
 bool RemoveFile(const std::string& path, std::string* error);
 // Renames, replacing the target.
 bool RenameFile(const std::string& from, const std::string& to, std::string* error);
+// Renames only when nothing is at `to` yet; false with EEXIST's reason when
+// something is.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error);
 
-// Tests inject write failures: called before each step of a durable write
-// ("open", "write", "fsync", "rename", "dirsync"); returning false makes that
-// step fail as if the system had refused it. Pass nullptr to clear.
-using WriteFault = std::function<bool(const std::string& step, const std::string& path)>;
-void SetWriteFaultForTesting(WriteFault fault);
+// Temporary files of durable writes of `path` that a killed run left
+// behind; returns how many were removed. Only the folder's writer may call
+// it: another copy's write in flight looks the same.
+int RemoveTempFiles(const std::string& path);
+
+// Names in `folder` that start with `prefix`, sorted.
+std::vector<std::string> ListWithPrefix(const std::string& folder, const std::string& prefix);
+
+// ---- one writer per data folder ----
+
+enum class FolderLock {
+    Held,         // this process is the folder's writer
+    InUse,        // another running copy holds it: WritesRefused() from now on
+    Unavailable,  // no lock could be taken (read-only folder...): writes go on unguarded
+};
+constexpr const char* kLockFileName = "tarmac.lock";
+// Takes the lock for the rest of the process (the file stays open; the
+// system drops the lock when the process ends, however it ends).
+FolderLock LockDataFolder(const std::string& folder, std::string* error);
+// True once another copy was found holding the data folder: durable writes,
+// renames and removals are refused.
+bool WritesRefused();
+// Tests: drop the lock and the refusal.
+void ReleaseDataFolderForTesting();
+
+// ---- tests: the system calls of a durable write ----
+
+// Any member left empty uses the system's own call. Each behaves like the
+// system call it stands for (return value and errno).
+struct WriteCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;  // the temp file
+    std::function<ssize_t(int fd, const void* data, size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* from, const char* to)> renameNoReplace;  // fails with EEXIST on a taken name
+};
+void SetWriteCallsForTesting(WriteCalls calls);
 
 }  // namespace FileUtil

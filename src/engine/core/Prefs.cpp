@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdio>
 #include <climits>
+#include <ctime>
 #include <map>
 
 #include "engine/core/FileUtil.h"
@@ -20,6 +23,28 @@ PrefsState& S() {
     return s;
 }
 
+// The damaged file goes aside under a name with the time, never over an
+// earlier copy, so what it held can still be looked at.
+void KeepAside(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string error;
+    for (int n = 1; n <= 99; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%02d", n);
+        std::string aside = path + ".rejected-" + stamp + (n == 1 ? std::string() : std::string(suffix));
+        if (FileUtil::RenameNoReplace(path, aside, &error)) {
+            Log::Info("Prefs: kept the damaged file as " + aside);
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    Log::Error("Prefs: cannot keep the damaged file aside: " + error);
+}
+
 void EnsureLoaded() {
     auto& s = S();
     std::string path = Prefs::FilePath();
@@ -27,32 +52,46 @@ void EnsureLoaded() {
     s.loaded = true;
     s.path = path;
     s.values.clear();
+    FileUtil::RemoveTempFiles(path);
     if (!FileUtil::Exists(path)) return;
     std::string text, err;
     if (!FileUtil::ReadFile(path, text, &err, 1 << 20)) {
         Log::Error("Prefs: " + err + "; using no preferences");
         return;
     }
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("Prefs: " + path + " is damaged (not a JSON object); using no preferences");
-        return;
-    }
-    for (auto& [k, v] : j.items()) {
-        if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX)
-            s.values[k] = static_cast<int>(v.get<long long>());
-        else
-            Log::Error("Prefs: " + path + ": \"" + k + "\" is not a 32-bit integer; ignored");
-    }
+    std::vector<std::string> errors;
+    bool object = Prefs::Parse(text, s.values, errors);
+    if (errors.empty()) return;
+    for (const std::string& e : errors) Log::Error("Prefs: " + path + ": " + e);
+    if (!object) Log::Error("Prefs: " + path + " is damaged; using no preferences");
+    if (!FileUtil::WritesRefused()) KeepAside(path);
 }
 
 void Save() {
+    // Another running copy owns the folder; it says so once itself.
+    if (FileUtil::WritesRefused()) return;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : S().values) j[k] = v;
     std::string err;
     if (!FileUtil::WriteFileAtomic(S().path, j.dump(2) + "\n", &err)) Log::Error("Prefs: " + err);
 }
 }  // namespace
+
+bool Prefs::Parse(const std::string& text, std::map<std::string, int>& values, std::vector<std::string>& errors) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        errors.push_back("not a JSON object");
+        return false;
+    }
+    for (auto& [k, v] : j.items()) {
+        if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX &&
+            !(v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)))
+            values[k] = static_cast<int>(v.get<long long>());
+        else
+            errors.push_back("\"" + k + "\" is not a 32-bit integer; ignored");
+    }
+    return true;
+}
 
 std::string Prefs::FilePath() { return Paths::Combine(Paths::DataDir(), "prefs.json"); }
 

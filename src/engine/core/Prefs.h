@@ -1,7 +1,10 @@
 #pragma once
 // Integer preferences kept in "prefs.json" in the data folder. Every change
-// is written at once (durably); a damaged file is logged and read as empty.
+// is written at once (durably). A damaged file is logged, kept aside as
+// "prefs.json.rejected-YYYYMMDD-HHMMSS" and read for what it still holds.
+#include <map>
 #include <string>
+#include <vector>
 
 class Prefs {
 public:
@@ -13,4 +16,9 @@ public:
     // Forget what is in memory; the next access reads the file again.
     static void Reload();
     static std::string FilePath();
+
+    // The file's text to values: a JSON object of 32-bit integers. What is
+    // wrong is named in errors (the good entries are kept); false when the
+    // text is no JSON object at all.
+    static bool Parse(const std::string& text, std::map<std::string, int>& values, std::vector<std::string>& errors);
 };

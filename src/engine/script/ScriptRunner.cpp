@@ -1,7 +1,10 @@
 #include "engine/script/ScriptRunner.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -175,6 +178,12 @@ std::vector<std::string> ScriptRunner::Tokenize(const std::string& line, std::st
 }
 
 int ScriptRunner::RunFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        m_out << path << ": cannot read the script file: it is a folder\n";
+        m_out << "script failed at " << path << ":0\n";
+        return 2;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         m_out << path << ": cannot read the script file\n";
@@ -186,29 +195,36 @@ int ScriptRunner::RunFile(const std::string& path) {
     return RunText(ss.str(), path);
 }
 
-int ScriptRunner::RunText(const std::string& text, const std::string& fileName) {
-    struct Line {
-        int number;
-        std::string raw;
-        Args words;
-    };
-    std::vector<Line> lines;
+bool ScriptRunner::Parse(const std::string& text, std::vector<Line>& lines, int& errorLine, std::string& error) {
+    lines.clear();
     std::istringstream in(text);
     std::string raw;
     int n = 0;
     while (std::getline(in, raw)) {
         ++n;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        size_t first = raw.find_first_not_of(" \t");
+        size_t first = raw.find_first_not_of(" \t\r");
         if (first == std::string::npos || raw[first] == '#') continue;
-        std::string err;
-        Args words = Tokenize(raw, err);
-        if (!err.empty()) {
-            m_out << fileName << ":" << n << ": " << err << "\n";
-            m_out << "script failed at " << fileName << ":" << n << "\n";
-            return 1;
+        Args words = Tokenize(raw, error);
+        if (!error.empty()) {
+            errorLine = n;
+            return false;
         }
+        // Only separators (a line of carriage returns): nothing to run.
+        if (words.empty()) continue;
         lines.push_back({n, raw.substr(first), std::move(words)});
+    }
+    return true;
+}
+
+int ScriptRunner::RunText(const std::string& text, const std::string& fileName) {
+    std::vector<Line> lines;
+    int errorLine = 0;
+    std::string parseError;
+    if (!Parse(text, lines, errorLine, parseError)) {
+        m_out << fileName << ":" << errorLine << ": " << parseError << "\n";
+        m_out << "script failed at " << fileName << ":" << errorLine << "\n";
+        return 1;
     }
     if ((lines.empty() || lines.front().words[0] != "scene") && startGame) startGame();
 
@@ -392,14 +408,20 @@ bool ScriptRunner::Execute(const Args& w, std::string& error) {
     }
     if (cmd == "frames") {
         long long n;
-        if (argc != 1 || !ParseInt(w[1], n) || n < 0) return usage("frames N (N >= 0)");
+        if (argc != 1 || !ParseInt(w[1], n) || n < 0 || n > INT32_MAX) return usage("frames N (0 <= N <= 2147483647)");
         RunFrames(static_cast<int>(n));
         return true;
     }
     if (cmd == "wait") {
         double s;
         if (argc != 1 || !ParseDouble(w[1], s) || s < 0) return usage("wait SECONDS");
-        int frames = static_cast<int>(std::ceil(s / m_dt - 1e-6));
+        double count = std::ceil(s / m_dt - 1e-6);
+        // Converting a count past int's range is undefined: refuse it.
+        if (count > INT32_MAX) {
+            error = "wait " + w[1] + ": longer than " + std::to_string(INT32_MAX) + " frames";
+            return false;
+        }
+        int frames = static_cast<int>(count);
         RunFrames(frames);
         return true;
     }

@@ -62,6 +62,17 @@ public:
 
     static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
 
+    // One command line of a script: its number in the file, its text, its words.
+    struct Line {
+        int number;
+        std::string raw;
+        Args words;
+    };
+    // Splits a script into command lines (comments and blank lines dropped;
+    // every line has at least one word). False with the line and the reason
+    // on a quoting error.
+    static bool Parse(const std::string& text, std::vector<Line>& lines, int& errorLine, std::string& error);
+
 private:
     bool Execute(const Args& words, std::string& error);
     bool EvalCondition(const Args& words, size_t begin, size_t end, bool& result, std::string& error);
