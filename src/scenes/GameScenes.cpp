@@ -2,7 +2,7 @@
 
 #include "progress/Varn_SaveLoad.h"
 #include "scenes/EngineDemoScene.h"
-#include "scenes/GamePlayConfig.h"
+#include "content/LevelDefs.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/RenderTestScene.h"
 #include "scenes/ScriptBindings.h"
@@ -15,7 +15,7 @@ void RegisterGameScenes() {
     RegisterGamePlayScene();
     RegisterProgressScriptValues();
     // A stored level beyond the levels there are is checked on load.
-    Varn_SaveLoad::SetLevelCount(LevelsConfig::kLevelCount);
+    Varn_SaveLoad::SetLevelCount(LevelDefs::Instance().slots);
     RegisterAdScriptCommands();
 }
 
