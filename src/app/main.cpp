@@ -18,7 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/VirtualPad.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/ui/UINavigation.h"
 #include "platform/input/DriveInputBinding.h"
 #include "scenes/GameScenes.h"
 
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
 
     Engine engine;
     DriveInputBinding::Install();  // steering follows the pause menu's choice
+    UINavigation::Install();       // menus by keyboard and pad on every screen
+    VirtualPad::RegisterScriptCommand();
     RegisterGameScenes();
     if (!opt.scene.empty() && !SceneManager::HasScene(opt.scene)) {
         std::cerr << "tarmac: --scene: no scene named \"" << opt.scene << "\"\n";
@@ -186,6 +191,7 @@ int main(int argc, char** argv) {
     }
     Application::Quit();  // lets progress be saved once on the way out
     SceneManager::UnloadAll();
+    InputDevices::Shutdown();  // a script's virtual pad, if it plugged one in
     if (!tourDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tourDir, ec);

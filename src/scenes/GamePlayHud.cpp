@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/LevelDefs.h"
+#include "engine/ui/UINavigation.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDrivePanel.h"
@@ -100,6 +101,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     if (auto* bg = canvas->GetComponent<Image>()) bg->raycastTarget = false;
     refs.canvas = canvas;
     GameObject* hud = Rect(s, "HUD", canvas, {0, 0}, {1280, 720});
+    hud->AddComponent<FocusIgnore>();  // the arrow keys and the D-pad steer here
     refs.hud = hud;
 
     GameObject* timer = Panel(s, "Timer", hud, {0, 320}, {180, 60});

@@ -4,6 +4,7 @@
 #include "scenes/EngineDemoScene.h"
 #include "content/LevelDefs.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/PrefsScriptValues.h"
 #include "scenes/RenderTestScene.h"
 #include "scenes/ScriptBindings.h"
 #include "scenes/ShellScenes.h"
@@ -17,6 +18,7 @@ void RegisterGameScenes() {
     // A stored level beyond the levels there are is checked on load.
     Varn_SaveLoad::SetLevelCount(LevelDefs::Instance().slots);
     RegisterAdScriptCommands();
+    RegisterPrefsScriptValues();
 }
 
 std::string FirstSceneName() { return "Consent"; }

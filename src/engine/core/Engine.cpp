@@ -18,6 +18,10 @@ std::map<int, std::function<void()>>& FrameStartHooks() {
     static auto* hooks = new std::map<int, std::function<void()>>();
     return *hooks;
 }
+std::map<int, std::function<void()>>& InputHooks() {
+    static auto* hooks = new std::map<int, std::function<void()>>();
+    return *hooks;
+}
 int g_nextHook = 1;
 }  // namespace
 
@@ -28,6 +32,14 @@ int Engine::AddFrameStartHook(std::function<void()> hook) {
 }
 
 void Engine::RemoveFrameStartHook(int id) { FrameStartHooks().erase(id); }
+
+int Engine::AddInputHook(std::function<void()> hook) {
+    int id = g_nextHook++;
+    InputHooks().emplace(id, std::move(hook));
+    return id;
+}
+
+void Engine::RemoveInputHook(int id) { InputHooks().erase(id); }
 
 Engine::Engine() : m_renderer(std::make_unique<NullRenderer>()) {
     SceneManager::UnloadAll();
@@ -56,6 +68,10 @@ void Engine::Step(float dt) {
         for (auto& [id, hook] : hooks) hook();
     }
     if (beginFrame) beginFrame();
+    if (!InputHooks().empty()) {
+        auto hooks = InputHooks();
+        for (auto& [id, hook] : hooks) hook();
+    }
 
     Scene* scene = SceneManager::GetActiveScene();
     if (scene) {

@@ -31,6 +31,11 @@ public:
     static int AddFrameStartHook(std::function<void()> hook);
     static void RemoveFrameStartHook(int id);
 
+    // Work on this frame's input before the scene sees it (menu focus
+    // navigation): run right after beginFrame, in the order added.
+    static int AddInputHook(std::function<void()> hook);
+    static void RemoveInputHook(int id);
+
     void Step(float unscaledDt);
     void StepFrames(int frames, float dt);
     // Run frames until pred() holds or maxSeconds of unscaled time pass.

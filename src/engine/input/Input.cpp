@@ -11,6 +11,7 @@ std::array<float, static_cast<size_t>(DriveAxis::Count)> g_axes{}, g_deviceAxes{
 
 float ClampAxis(DriveAxis a, float v) { return std::clamp(v, a == DriveAxis::Steer ? -1.0f : 0.0f, 1.0f); }
 std::array<bool, static_cast<size_t>(DriveButton::Count)> g_buttons{};
+std::array<bool, static_cast<size_t>(UIAction::Count)> g_uiActions{};
 
 const char* const kNames[] = {
     "None", "Escape", "Return", "Space", "Tab", "Backspace", "Up", "Down", "Left", "Right",
@@ -38,6 +39,15 @@ void Input::SetKey(KeyCode k, bool down) {
     g_down[i] = down;
     (down ? g_pressed : g_released)[i] = true;
 }
+
+void Input::ConsumeKey(KeyCode k) {
+    auto i = static_cast<size_t>(k);
+    g_pressed[i] = false;
+    g_down[i] = false;
+}
+
+bool Input::GetUIActionDown(UIAction a) { return g_uiActions[static_cast<size_t>(a)]; }
+void Input::PressUIAction(UIAction a) { g_uiActions[static_cast<size_t>(a)] = true; }
 
 float Input::GetAxis(DriveAxis a) {
     auto i = static_cast<size_t>(a);
@@ -84,6 +94,7 @@ void Input::EndFrame() {
     g_pressed.fill(false);
     g_released.fill(false);
     g_buttons.fill(false);
+    g_uiActions.fill(false);
     g_deviceAxes.fill(0.0f);
     pointerPressedThisFrame = false;
     pointerReleasedThisFrame = false;

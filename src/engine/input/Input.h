@@ -18,6 +18,9 @@ enum class KeyCode {
 
 enum class DriveAxis { Throttle, Brake, Steer, Handbrake, Count };
 enum class DriveButton { ShiftUp, ShiftDown, Camera, Count };
+// Menu moves from a device without keys (a game controller's D-pad and A);
+// the keyboard's arrows and Enter are read as keys.
+enum class UIAction { Up, Down, Left, Right, Submit, Count };
 
 struct Touch {
     int id = 0;
@@ -31,6 +34,12 @@ public:
     static bool GetKeyDown(KeyCode k);  // pressed this frame
     static bool GetKeyUp(KeyCode k);    // released this frame
     static void SetKey(KeyCode k, bool down);
+    // Someone acted on this press: nobody else sees it, and the key reads as
+    // up until it is pressed again.
+    static void ConsumeKey(KeyCode k);
+
+    static bool GetUIActionDown(UIAction a);  // this frame
+    static void PressUIAction(UIAction a);
 
     // Driving axes: throttle, brake, handbrake 0..1; steer -1..1. A held
     // value (SetAxis) stays until changed; device values add for the frame.

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/TouchDriveButton.h"
 #include "engine/input/TouchSteeringWheel.h"
+#include "engine/input/VirtualPad.h"
 #include "engine/ui/UI.h"
 
 namespace {
@@ -155,6 +156,7 @@ void InputDevices::Init() {
 }
 
 void InputDevices::Shutdown() {
+    VirtualPad::Detach();
     for (auto& p : g_pads)
         if (p.handle) SDL_GameControllerClose(p.handle);
     g_pads.clear();
@@ -313,9 +315,21 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
             Pad* p = FindPad(e.cbutton.which, true);
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: p->handbrake = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p->dpadLeft = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p->dpadRight = down; break;
+                // A and the D-pad also move through menus (UINavigation).
+                case SDL_CONTROLLER_BUTTON_A:
+                    p->handbrake = down;
+                    if (down) Input::PressUIAction(UIAction::Submit);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    p->dpadLeft = down;
+                    if (down) Input::PressUIAction(UIAction::Left);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    p->dpadRight = down;
+                    if (down) Input::PressUIAction(UIAction::Right);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: if (down) Input::PressUIAction(UIAction::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: if (down) Input::PressUIAction(UIAction::Down); break;
                 case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: if (down) Input::PressButton(DriveButton::ShiftUp); break;
                 case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: if (down) Input::PressButton(DriveButton::ShiftDown); break;
                 case SDL_CONTROLLER_BUTTON_Y: if (down) Input::PressButton(DriveButton::Camera); break;

@@ -1,4 +1,5 @@
 #include "engine/ui/UIDraw.h"
+#include "engine/ui/UINavigation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,7 +254,15 @@ void ForEachUIElement(const Scene& scene, float w, float h, const std::function<
 
 void BuildUIDrawList(const Scene& scene, float w, float h, UIDrawList& out, const UIDrawOptions& opt) {
     out.Clear();
+    const UINavigation* nav = UINavigation::Find(scene);
+    const GameObject* focused = nav && nav->focusVisible() ? nav->focused() : nullptr;
+    RectTransform::Rect focusRect{};
+    float focusScale = 0;
     ForEachUIElement(scene, w, h, [&](const UIElement& e) {
+        if (e.object == focused && focusScale == 0) {
+            focusRect = e.rect;
+            focusScale = e.scale;
+        }
         Painter p{out, h, e.scale};
         if (auto* img = dynamic_cast<Image*>(e.widget)) {
             DrawImage(p, *img, e.rect, StateTint(e.object, img->color, opt));
@@ -263,6 +272,18 @@ void BuildUIDrawList(const Scene& scene, float w, float h, UIDrawList& out, cons
             DrawSlider(p, *slider, e.rect, opt);
         }
     });
+    if (focusScale > 0) {
+        // The keyboard and pad focus: a bright frame just outside the widget, on top.
+        Painter p{out, h, focusScale};
+        const RectTransform::Rect& r = focusRect;
+        const float t = 4, gap = 3;
+        const Color c{1.0f, 0.86f, 0.25f, 1.0f};
+        float x0 = r.x - gap - t, y0 = r.y - gap - t, x1 = r.x + r.w + gap, y1 = r.y + r.h + gap;
+        p.Rect(x0, y0, x1 + t - x0, t, {0, 0}, {1, 1}, c, nullptr);
+        p.Rect(x0, y1, x1 + t - x0, t, {0, 0}, {1, 1}, c, nullptr);
+        p.Rect(x0, y0, t, y1 - y0, {0, 0}, {1, 1}, c, nullptr);
+        p.Rect(x1, y0, t, y1 - y0, {0, 0}, {1, 1}, c, nullptr);
+    }
 }
 
 GameObject* UIRaycast(const Scene& scene, Vector2 point, float w, float h) {
