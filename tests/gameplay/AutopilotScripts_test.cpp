@@ -65,6 +65,11 @@ TEST_F(AutopilotScripts, RaceModePlaysSixteenThenSeventeenThenTheMenu) {
     EXPECT_EQ(Run("race_mode.tarmac", transcript), 0) << transcript;
 }
 
+TEST_F(AutopilotScripts, TheLaterDriftLevelsAreWonBySlidesTooWithTheStockCar) {
+    std::string transcript;
+    EXPECT_EQ(Run("drift_levels.tarmac", transcript), 0) << transcript;
+}
+
 TEST_F(AutopilotScripts, TheCommandNeedsARunningLevel) {
     const std::string script = data + "/no_level.tarmac";
     std::ofstream(script) << "set GameManager.CurrentPlayer 0\nscene GamePlay\nautopilot route\n";

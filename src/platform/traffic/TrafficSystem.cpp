@@ -122,7 +122,10 @@ bool TrafficSystem::SpawnCar(int index, int laneIndex, float along) {
     if (!car) return false;
     car->tag = kTrafficTag;
     car->transform().SetPositionAndRotation(pos, Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
-    if (auto* v = car->GetComponent<VehicleController>()) v->useExternalInput = true;
+    if (auto* v = car->GetComponent<VehicleController>()) {
+        v->useExternalInput = true;
+        v->slideAssist = false;
+    }
 
     auto* ai = car->AddComponent<AiVehicleController>();
     ai->routePoints = lane.points;

@@ -332,5 +332,6 @@ void AiVehicleController::Apply() {
     if (!m_car) return;
     // Always from code: a resting AI car must not answer the player's keys.
     m_car->useExternalInput = true;
+    m_car->slideAssist = false;
     m_car->SetAiInput(m_throttle, m_brake, m_steer, m_handbrake);
 }

@@ -348,6 +348,7 @@ void VehicleController::PrePhysicsStep(float dt) {
     float throttle = 0, brake = 0, steer = 0, handbrake = 0;
     const bool hold = !ControlsEnabled;
     if (!hold) ReadInput(throttle, brake, steer, handbrake);
+    if (!useExternalInput) steer = FilterSteer(dt, steer);
     if (!hold) UpdateGear(dt, throttle, brake);
 
     // In reverse the pedals swap: brake drives backwards, throttle brakes.
@@ -385,10 +386,13 @@ void VehicleController::PrePhysicsStep(float dt) {
         // Bullet ignores the brake on a wheel that has engine force.
         if (brakeImpulse > 0 && (brakeIn > 0.05f || hold || (!IsFront(i) && handbrake > 0.01f))) engine = 0;
         if (engine == 0 && brakeImpulse == 0) brakeImpulse = 0.015f * weightPerWheel * dt;  // rolling resistance
+        if (m_slide) engine = 0;  // the assist carries the car through the slide
         v.applyEngineForce(engine, i);
         v.setBrake(brakeImpulse, i);
         float grip = (IsFront(i) ? h.frontGrip : h.rearGrip) * gripScale;
         if (!IsFront(i) && handbrake > 0.01f) grip *= 1.0f - (1.0f - h.handbrakeGrip) * handbrake;
+        // In a held slide the assist steers the car; the tyres only skim.
+        if (m_slide) grip *= IsFront(i) ? 0.6f : 0.3f;
         w.m_frictionSlip = grip;
     }
 
@@ -396,6 +400,15 @@ void VehicleController::PrePhysicsStep(float dt) {
     float t = Mathf::Clamp01(kmh / 140.0f);
     float maxSteer = (h.maxSteerDeg + (h.minSteerDeg - h.maxSteerDeg) * t) * Mathf::Deg2Rad;
     float target = steer * maxSteer;
+    if (m_slide) {
+        // Countersteer help: the front wheels point along the car's travel,
+        // the driver's steer on top of that.
+        const btTransform& ct = m->chassis->getCenterOfMassTransform();
+        btVector3 cv = m->chassis->getLinearVelocity();
+        float beta = std::atan2(cv.dot(ct.getBasis().getColumn(0)), std::max(0.1f, cv.dot(ct.getBasis().getColumn(2))));
+        float lock = (h.maxSteerDeg + 10.0f) * Mathf::Deg2Rad;
+        target = std::clamp(beta + steer * 0.35f * maxSteer, -lock, lock);
+    }
     float stepMax = h.steerRateDeg * Mathf::Deg2Rad * dt;
     m_steerRad += std::clamp(target - m_steerRad, -stepMax, stepMax);
     v.setSteeringValue(m_steerRad, 0);
@@ -414,7 +427,8 @@ void VehicleController::PrePhysicsStep(float dt) {
     // Slide keeper: beyond the handling's slip limit the yaw eases back
     // towards the direction of travel. Bullet's tyres let go all at once, so
     // without it a slide turns into a spin; the handbrake still spins the car.
-    if (h.maxSlipDeg > 0 && handbrake < 0.1f && !hold) {
+    SlideAssist(dt, hold ? 0.0f : throttle, hold ? 1.0f : brakeIn, steer, hold ? 0.0f : handbrake);
+    if (h.maxSlipDeg > 0 && handbrake < 0.1f && !hold && !m_slide) {
         const btTransform& ct = b->getCenterOfMassTransform();
         btVector3 right = ct.getBasis().getColumn(0), up = ct.getBasis().getColumn(1), fwd = ct.getBasis().getColumn(2);
         float vz = vel.dot(fwd), vx = vel.dot(right);
@@ -475,18 +489,27 @@ void VehicleController::PostPhysicsStep(float dt) {
         slipMax = std::max(slipMax, s);
     }
     m_tyreSlip = slipMax;
-    if (!IsDrifting)
-        IsDrifting = rearGrounded && Speed > kDriftEnterSpeedKmh && m_rearSlipDeg > kDriftEnterSlipDeg;
-    else
-        IsDrifting = rearGrounded && Speed > kDriftExitSpeedKmh && m_rearSlipDeg > kDriftExitSlipDeg;
+    bool natural = IsDrifting ? rearGrounded && Speed > kDriftExitSpeedKmh && m_rearSlipDeg > kDriftExitSlipDeg
+                              : rearGrounded && Speed > kDriftEnterSpeedKmh && m_rearSlipDeg > kDriftEnterSlipDeg;
+    if (m_slide || natural) {
+        IsDrifting = true;
+        m_driftHold = 0.3f;
+    } else if (IsDrifting && m_driftHold > 0 && Speed > kDriftExitSpeedKmh) {
+        m_driftHold -= dt;  // a dip in the slide is no end of the drift
+    } else {
+        IsDrifting = false;
+    }
 }
 
 void VehicleController::OnCollisionEnter(Collision& collision) {
     float approach = std::abs(glm::dot(collision.relativeVelocity, collision.contact.normal));
+    if (approach > 2.0f) m_hitThisStep = true;  // a held slide ends at a hit
     if (approach > 3.0f) m_damage = std::min(100.0f, m_damage + (approach - 3.0f) * 4.0f);
 }
 
 void VehicleController::Stop() {
+    m_slide = false;
+    m_slideExpectValid = false;
     Speed = 0;
     m_forwardSpeed = 0;
     if (m_body) {
@@ -524,4 +547,149 @@ void VehicleController::LateUpdate() {
         vis->SetPosition(WheelPosition(i));
         vis->SetRotation(WheelRotation(i));
     }
+}
+
+// Keys and buttons give a steer of -1, 0 or 1: eased in and out, so a tap is
+// a small correction and letting go centres the wheel smoothly.
+float VehicleController::FilterSteer(float dt, float steer) {
+    const float rise = 5.0f, centre = 8.0f;  // per second
+    float rate = std::abs(steer) > std::abs(m_steerIn) && steer * m_steerIn >= 0 ? rise : centre;
+    m_steerIn += std::clamp(steer - m_steerIn, -rate * dt, rate * dt);
+    return m_steerIn;
+}
+
+void VehicleController::SlideAssist(float dt, float throttle, float brake, float steer, float handbrake) {
+    btRigidBody* b = m->chassis;
+    const btTransform& ct = b->getCenterOfMassTransform();
+    const btVector3 right = ct.getBasis().getColumn(0), up = ct.getBasis().getColumn(1), fwd = ct.getBasis().getColumn(2);
+    const btVector3 vel = b->getLinearVelocity();
+    const float vx = vel.dot(right), vz = vel.dot(fwd);
+    const float planar = std::sqrt(vx * vx + vz * vz);
+    const float kmh = planar * 3.6f;
+    const float beta = std::atan2(vx, std::max(0.1f, vz));  // + the car moves to the right of its nose
+    const bool drift = m_profile == Handling::Drift;
+    bool grounded = false;
+    for (int i = 0; i < 4; ++i) grounded |= wheel(i).HasGroundContact();
+    const bool hold = !ControlsEnabled;
+    if (throttle > 0.6f)
+        m_liftClock = 0;
+    else
+        m_liftClock += dt;
+    const bool canSlide = slideAssist && !hold && m_gear >= 1 && grounded && vz > 5.0f;
+
+    // Out of the slide the car goes where it points: no spin is left over
+    // and the wheels come straight, so the grip coming back does not swing it.
+    auto end = [&](bool settle) {
+        m_slide = false;
+        m_slideExpectValid = false;
+        if (!settle) return;
+        btVector3 w = b->getAngularVelocity();
+        b->setAngularVelocity(w - up * w.dot(up));
+        btVector3 f = vel - up * vel.dot(up);
+        b->setLinearVelocity(fwd * f.length() + up * vel.dot(up));
+        m_steerRad = 0;
+    };
+    const bool hit = m_hitThisStep;
+    m_hitThisStep = false;
+
+    if (!m_slide) {
+        // Where the car was going when the handbrake came on: the line a
+        // flick on a straight means to keep.
+        const bool pulled = handbrake > 0.5f;
+        if (pulled && !m_handbrakeWas) {
+            btVector3 f = vel - up * vel.dot(up);
+            m_lineRef = f.length() > 1.0f ? FromBt(f.normalized()) : FromBt(fwd);
+        }
+        m_handbrakeWas = pulled;
+        if (!canSlide || kmh < 35.0f) return;
+        float sign = 0;
+        if ((m_rearSlipDeg > 12.0f && drift) || (m_rearSlipDeg > 8.0f && handbrake > 0.1f)) {
+            sign = beta > 0 ? 1.0f : -1.0f;  // the rear let go: held from here
+        } else if (handbrake > 0.5f && std::abs(steer) > 0.3f) {
+            // A handbrake flick swings the tail out towards the steer.
+            btVector3 w = b->getAngularVelocity();
+            float yaw = w.dot(up), want = steer * 1.8f;
+            if ((want - yaw) * steer > 0) b->setAngularVelocity(w + up * ((want - yaw) * std::min(1.0f, 6.0f * dt)));
+            return;
+        } else if (drift && m_liftClock < 0.35f && throttle < 0.1f && std::abs(steer) > 0.6f && kmh > 50.0f) {
+            // Lifting off into a bend: the weight comes off the rear and it steps out.
+            sign = steer > 0 ? -1.0f : 1.0f;
+            btVector3 w = b->getAngularVelocity();
+            b->setAngularVelocity(w + up * (steer > 0 ? 0.9f : -0.9f));
+        } else {
+            return;
+        }
+        m_slide = true;
+        m_slideSign = sign;
+        m_slideTime = 0;
+        m_slideLowTime = 0;
+        m_slideAngle = std::max(12.0f, std::abs(beta) * Mathf::Rad2Deg);
+        m_slideExpectValid = false;
+        btVector3 f0 = vel - up * vel.dot(up);
+        m_slideSpeed = f0.length();
+        m_slideDir = m_slideSpeed > 0.1f ? FromBt(f0 / m_slideSpeed) : FromBt(fwd);
+        if (handbrake < 0.1f) m_lineRef = m_slideDir;
+    }
+
+    // Something else moved the car (a wall, a ramp, another car): the slide is over.
+    btVector3 flat = vel - up * vel.dot(up);
+    if (m_slideExpectValid && (flat - ToBt(m_slideExpected)).length() > 4.0f) return end(false);
+    if (!canSlide || hit || m_slideSpeed * 3.6f < 20.0f) return end(false);
+
+    m_slideTime += dt;
+    // + steering into the turn, - against it.
+    const float u = std::clamp(-steer * m_slideSign, -1.0f, 1.0f);
+    const bool power = throttle > 0.2f || handbrake > 0.1f;
+    float target = (drift ? 30.0f : 24.0f) + 10.0f * std::max(u, 0.0f) + 10.0f * handbrake;
+    if (u < 0) target *= 1.0f + 0.6f * u;              // countersteer straightens the car
+    if (!drift) target *= std::exp(-m_slideTime / 2.8f);  // the own handling lets the slide fade
+    if (!power) target = 0;                              // off the power the car straightens
+    if (brake > 0.3f) target = 0;
+    const float rate = 40.0f * dt;
+    m_slideAngle += std::clamp(target - m_slideAngle, -rate, rate);
+    if (m_slideTime > 0.3f && std::abs(beta) * Mathf::Rad2Deg < 3.0f)
+        m_slideLowTime += dt;
+    else
+        m_slideLowTime = 0;
+    // Out once the car points where it goes (or has nearly, for a while).
+    const float betaDeg = std::abs(beta) * Mathf::Rad2Deg;
+    if (m_slideAngle < 2.0f && betaDeg < 2.0f) return end(true);
+    if (m_slideLowTime > 0.4f) return end(betaDeg < 5.0f);
+
+    // The line: straight on its own, curving into the turn, opening out
+    // with countersteer.
+    const float turn = 0.5f * std::max(u, 0.0f) + 0.45f * std::min(u, 0.0f);
+    float chiRate = -m_slideSign * turn;
+    // Line help: with the keys off the slide eases back to the line the
+    // driver meant; steering into the turn chooses a new one.
+    btVector3 ref = ToBt(m_lineRef);
+    btVector3 cur = ToBt(m_slideDir);
+    if (u > 0.3f && handbrake < 0.1f && m_slideTime > 0.6f) {
+        m_lineRef = m_slideDir;  // (the flick's own steer is no new line)
+    } else if (std::abs(u) < 0.05f) {
+        float off = std::atan2(up.dot(cur.cross(ref)), cur.dot(ref));  // + the line lies to the right
+        chiRate += std::clamp(off * 1.5f, -0.1f, 0.1f);
+    }
+    // Speed: the power holds it against the scrub of the slide; the brake sheds it.
+    const float accel = throttle * (drift ? 1.6f : 1.2f) - 2.2f * (m_slideAngle / 30.0f) - 7.0f * brake;
+    // (never faster than the slide came in: the assist holds, it does not drive)
+    m_slideSpeed = std::max(0.0f, m_slideSpeed + std::min(0.0f, accel) * dt);
+    // The travel is the assist's own, turned about the car's up by the
+    // line's rate (+ to the right): the tyres' pull in the step is not kept.
+    const float c = std::cos(chiRate * dt), sn = std::sin(chiRate * dt);
+    btVector3 dir = cur;
+    dir -= up * dir.dot(up);
+    if (dir.length2() < 1e-6f) dir = fwd;
+    dir.normalize();
+    const btVector3 newDir = dir * c + up.cross(dir) * sn;
+    m_slideDir = FromBt(newDir);
+    btVector3 newFlat = newDir * m_slideSpeed;
+    b->setLinearVelocity(newFlat + up * vel.dot(up));
+    m_slideExpected = FromBt(newFlat);
+    m_slideExpectValid = true;
+    // Yaw: keep the held angle between the nose and the travel.
+    const float betaWant = m_slideSign * m_slideAngle * Mathf::Deg2Rad;
+    const float yawWant = chiRate + 5.0f * (beta - betaWant);
+    btVector3 w = b->getAngularVelocity();
+    b->setAngularVelocity(w + up * (yawWant - w.dot(up)));
 }

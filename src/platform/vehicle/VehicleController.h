@@ -46,7 +46,8 @@ public:
     // True while the car slides sideways: the rear axle's slip angle is above
     // kDriftEnterSlipDeg at more than kDriftEnterSpeedKmh with a rear wheel on
     // the ground; it stays true until the slip drops below kDriftExitSlipDeg
-    // or the speed below kDriftExitSpeedKmh (so one slide is one drift).
+    // or the speed below kDriftExitSpeedKmh, and through short dips (so one
+    // slide is one drift). A held slide (sliding()) is a drift throughout.
     bool IsDrifting = false;
     VehicleWheel FrontLeftWheel, FrontRightWheel, RearLeftWheel, RearRightWheel;
 
@@ -70,6 +71,9 @@ public:
     // Driving from code: with useExternalInput the car reads these instead of
     // Input. throttle, brake, handbrake 0..1; steer -1 (left) .. 1 (right).
     bool useExternalInput = false;
+    // The slide assist (held slides, see sliding()); off for AI cars, which
+    // never mean to slide.
+    bool slideAssist = true;
     void SetAiInput(float throttle, float brake, float steer, float handbrake);
 
     // Gears: -1 reverse, 1.. forward. With automatic gears (VehicleSettings)
@@ -84,6 +88,15 @@ public:
 
     float forwardSpeed() const { return m_forwardSpeed; }  // m/s, negative backwards
     float rearSlipAngle() const { return m_rearSlipDeg; }  // degrees
+    // A held slide: started by a handbrake flick, a slide of the rear or (in
+    // the drift handling) a throttle lift into a bend at speed; the slide
+    // assist keeps its angle while the throttle is held (the drift handling
+    // holds it for as long as the power is on, the own handling lets it fade
+    // in a few seconds) and the steering bends its line: into the turn
+    // tighter, the other way out of it. Braking, a hit or leaving the ground
+    // ends it.
+    bool sliding() const { return m_slide; }
+    float slideAngle() const { return m_slideAngle; }  // degrees, the angle held now
     float steerAngle() const { return m_steerRad * 57.29578f; }  // degrees, + right
     const VehicleHandling& handling() const { return m_handling; }
     // Inputs applied in the last step, after ControlsEnabled and gear logic.
@@ -157,4 +170,23 @@ private:
     Vector3 m_safePosition{0, 0, 0};
     Quaternion m_safeRotation{1, 0, 0, 0};
     int m_pendingShift = 0;
+    // Slide assist.
+    void SlideAssist(float dt, float throttle, float brake, float steer, float handbrake);
+    float FilterSteer(float dt, float steer);
+    bool m_slide = false;
+    float m_slideSign = 0;      // +1 turning left (the velocity right of the nose), -1 right
+    float m_slideTime = 0;
+    float m_slideAngle = 0;     // degrees, the angle the assist holds now
+    float m_slideLowTime = 0;
+    float m_liftClock = 10;     // seconds since the throttle was last well open
+    float m_driftHold = 0;      // seconds a dip in the slip is bridged
+    float m_steerIn = 0;        // the driver's steer after rate limiting
+    Vector3 m_slideExpected{0, 0, 0};
+    Vector3 m_slideDir{0, 0, 1};  // the travel the assist holds (flat, unit)
+    float m_slideSpeed = 0;       // m/s
+    Vector3 m_lineRef{0, 0, 1};   // the line the driver means: the travel before the flick
+    bool m_handbrakeWas = false;
+    bool m_slideExpectValid = false;
+    bool m_hitThisStep = false;
+    int m_standstillFrames = 0;
 };
