@@ -3,15 +3,71 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "content/DefsFile.h"
 #include "content/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "platform/ProceduralTextures.h"
 
 namespace {
 
 constexpr long long kMaxPrice = std::numeric_limits<int32_t>::max();
+
+// One list of whole numbers (or numbers) with at least `count` entries, each
+// within lo..hi; `exact` wants exactly `count`.
+template <class T>
+bool ReadList(JsonReader& r, const Json& o, const std::string& p, const char* key, std::vector<T>& out, size_t count,
+              bool exact, double lo, double hi) {
+    const Json* list = r.Array(o, p, key);
+    if (!list) return false;
+    const std::string lp = JsonReader::Join(p, key);
+    if (exact ? list->size() != count : list->size() < count) {
+        r.Fail(lp, std::string(exact ? "needs exactly " : "needs at least ") + std::to_string(count) + " entries, found " +
+                       std::to_string(list->size()));
+        return false;
+    }
+    std::vector<T> v;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& e = (*list)[i];
+        const bool whole = std::is_integral_v<T>;
+        if (whole ? !e.is_number_integer() : !e.is_number()) {
+            r.Fail(JsonReader::Index(lp, i), whole ? "must be a whole number" : "must be a number");
+            return false;
+        }
+        const double d = e.get<double>();
+        if (!(d >= lo && d <= hi)) {
+            r.Fail(JsonReader::Index(lp, i), "must be between " + std::to_string(static_cast<long long>(lo)) + " and " +
+                                                 std::to_string(static_cast<long long>(hi)) + ", found " + e.dump());
+            return false;
+        }
+        v.push_back(static_cast<T>(d));
+    }
+    out = std::move(v);
+    return true;
+}
+
+// The look lists: read into a reader of their own, so a bad list marks the
+// car as defective instead of leaving it out.
+void ReadLook(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
+    const Json* look = r.Object(o, p, "look");
+    if (!look) return;
+    const std::string lp = p + ".look";
+    namespace PT = ProceduralTextures;
+    CarLookSets sets;
+    if (const Json* d = r.Object(*look, lp, "decals")) {
+        const std::string dp = lp + ".decals";
+        ReadList(r, *d, dp, "simple", sets.simpleDecals, CarLookSets::kDecals, false, 0, PT::kDecalsPerStyle - 1);
+        ReadList(r, *d, dp, "colorful", sets.colorfulDecals, CarLookSets::kDecals, false, 0, PT::kDecalsPerStyle - 1);
+        ReadList(r, *d, dp, "camouflage", sets.camouflageDecals, CarLookSets::kDecals, false, 0,
+                 PT::kDecalsPerStyle - 1);
+    }
+    ReadList(r, *look, lp, "metallics", sets.metallics, CarLookSets::kMetallics, false, 0, PT::kMetallicCount - 1);
+    ReadList(r, *look, lp, "wheelModels", sets.wheelModels, CarLookSets::kWheelModels, true, 0, PT::kRimCount - 1);
+    ReadList(r, *look, lp, "wheelSizes", sets.wheelSizes, CarLookSets::kWheelSizes, true, 0.3, 0.85);
+    car.look = std::move(sets);
+}
 
 void ReadCar(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
     if (!r.IsObject(o, p)) return;
@@ -53,9 +109,21 @@ void ReadCar(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
                "the cabin runs past the end of the body (cabinLength / 2 + |cabinOffset| must not be above 0.5)");
     r.Bool(*m, mp, "spoiler", car.spoiler, false);
     r.Bool(*m, mp, "bed", car.bed, false);
-    r.Int(*m, mp, "rim", car.rim, 0, 3, false);
     r.Colour(*m, mp, "rimColor", car.rimColor, false);
     r.Colour(*m, mp, "caliperColor", car.caliperColor, false);
+}
+
+// Whatever would leave the car without a slot the appearance rule paints, or
+// a list too short for the workshops' counters: named, and the car kept.
+void CheckLook(JsonReader& look, const Json& o, const std::string& p, CarDef& car) {
+    if (!o.is_object()) return;
+    const size_t mark = look.Mark();
+    ReadLook(look, o, p, car);
+    if (!look.CleanSince(mark)) car.look = CarLookSets{};
+    car.rim = car.look.wheelModels[0];
+    for (const std::string& slot : CarModelMissingSlots(car.ModelParams()))
+        look.Fail(p + ".model", "the model has no \"" + slot + "\" material for the appearance rule to paint");
+    for (size_t i = mark; i < look.errors().size(); ++i) car.defects.push_back(look.errors()[i]);
 }
 
 }  // namespace
@@ -110,12 +178,17 @@ CarCatalog FromJson(const Json& doc, const std::string& fileName, std::vector<st
     JsonReader r(fileName, out.errors);
     const Json* list = r.Array(doc, "", "cars");
     if (!list) return out;
+    std::vector<std::string> lookErrors;
+    JsonReader look(fileName, lookErrors);
     r.Items(*list, "cars", out.cars, [&](const Json& o, const std::string& p, CarDef& car, size_t i) {
         ReadCar(r, o, p, car);
+        CheckLook(look, o, p, car);
         // The garage and the save file find a car by its index.
         if (o.is_object() && o.contains("index") && car.index != static_cast<int>(i))
             r.Fail(p + ".index", "must be " + std::to_string(i) + " (cars are listed by catalogue index)");
     });
+    // Defects of cars left out whole go with them; the rest are named.
+    for (const CarDef& car : out.cars) out.errors.insert(out.errors.end(), car.defects.begin(), car.defects.end());
     if (static_cast<int>(list->size()) != CarCatalog::kCarCount)
         r.Fail("cars", "needs exactly " + std::to_string(CarCatalog::kCarCount) + " cars, found " + std::to_string(list->size()));
     return out;

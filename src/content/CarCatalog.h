@@ -19,6 +19,24 @@ struct CarUnlock {
     int32_t videos = 0;  // 0: not unlocked by videos
 };
 
+// The pictures and wheels a car's look can be changed to, by picture number
+// of the game's procedural sets. The workshops step through these lists and
+// the appearance rule indexes them with the car record's numbers.
+struct CarLookSets {
+    static constexpr int kDecals = 8;      // per style
+    static constexpr int kMetallics = 8;
+    static constexpr int kWheelModels = 4;
+    static constexpr int kWheelSizes = 4;
+    static constexpr int kDeliveredWheelSize = 2;  // model 0 in this size is the car as delivered
+
+    std::vector<int> simpleDecals{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> colorfulDecals{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> camouflageDecals{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> metallics{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> wheelModels{0, 1, 2, 3};               // rim pictures; 0 is the delivered rim
+    std::vector<float> wheelSizes{0.52f, 0.57f, 0.62f, 0.7f};  // rim share of the wheel's diameter
+};
+
 struct CarDef {
     int index = 0;
     std::string name;
@@ -36,9 +54,14 @@ struct CarDef {
     // The model's shape and trim ("model" in cars.json; all optional).
     float cabinLength = 0.45f, cabinOffset = -0.08f, cabinHeight = 0.45f;
     bool spoiler = false, bed = false;
-    int rim = 0;
+    int rim = 0;  // the delivered rim picture: look.wheelModels[0]
     Color rimColor{0.82f, 0.83f, 0.86f, 1};
     Color caliperColor{0.85f, 0.12f, 0.1f, 1};
+    CarLookSets look;
+    // What is wrong with the car's look in cars.json ("look" lists, material
+    // slots): the car is kept with the built-in sets, shown and locked.
+    std::vector<std::string> defects;
+    bool Sellable() const { return defects.empty(); }
 
     // The vehicle package's build parameters for this car.
     VehicleDesign Design() const;

@@ -293,6 +293,15 @@ std::string CarModelPrefix(const std::string& type) {
     return out.empty() ? std::string("Car") : out;
 }
 
+std::vector<std::string> CarModelMissingSlots(const CarModelParams& p) {
+    std::vector<std::string> missing;
+    if (p.simple) return missing;
+    const Meshes& m = MeshesFor(p);
+    if (!m.hood) missing.push_back(p.prefix + "_Hood");
+    if (!m.vinyl) missing.push_back(p.prefix + "_vinyl");
+    return missing;
+}
+
 GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
     const Meshes& m = MeshesFor(p);
     const std::string& n = p.prefix;

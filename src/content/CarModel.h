@@ -11,6 +11,7 @@
 // Visuals only: the builder adds MeshFilter + MeshRenderer children and
 // never touches the car's body, collider or wheels' simulation.
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "platform/vehicle/VehicleDesign.h"
@@ -52,6 +53,10 @@ CarModelParams SimpleCarModelParams(const VehicleDesign& design, const std::stri
 
 // "rally car" -> "RallyCar": the type as one capitalised word.
 std::string CarModelPrefix(const std::string& type);
+
+// The painted slots ("_Hood", "_vinyl"...) a model of these parameters would
+// lack: a shape too short for a hood or without room for decal panels.
+std::vector<std::string> CarModelMissingSlots(const CarModelParams& params);
 
 // Adds the model under carRoot as child "Model" (wheels under the pivots
 // "Wheels/FL".. that BuildVehicle made) and returns it. The underglow

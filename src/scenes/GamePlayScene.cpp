@@ -18,6 +18,8 @@
 #include "engine/ui/Sprites.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "garage/CarAppearance.h"
+#include "garage/CarLook.h"
 #include "level/Varn_GameController.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -147,6 +149,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
         GameObject* car = BuildVehicle(s, c.Design(), "PlayerCar_" + std::to_string(c.index));
         car->tag = "Player";
         BuildCarModel(s, car, c.ModelParams());
+        CarLook::Fit(car, car, c);
         car->transform().SetPosition({0, 0.05f, -80});
         car->AddComponent<CarScript>();
         car->SetActive(false);
@@ -176,6 +179,8 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     gcObj->tag = GameManager::kControllerTag;
     auto* gc = gcObj->AddComponent<Varn_GameController>();
     auto* gp = gcObj->AddComponent<GamePlayWork>();
+    // The spawned car shows its record's look, as in the garage.
+    GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;
     refs.controllerObject = gcObj;
     refs.controller = gc;
     refs.work = gp;
