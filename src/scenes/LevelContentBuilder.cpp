@@ -32,6 +32,7 @@
 #include "platform/vehicle/VehicleFactory.h"
 #include "content/LevelDefs.h"
 #include "scenes/MapBuilder.h"
+#include "scenes/ScenePieces.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/TextPicture.h"
 #include "shell/GameTutorial.h"
@@ -40,28 +41,18 @@ namespace {
 
 // ---- looks ---------------------------------------------------------------
 
-std::shared_ptr<Material> Paint(const std::string& name, Color c, const std::string& shader = "Standard") {
-    auto m = std::make_shared<Material>(name);
-    m->color = c;
-    m->shader = shader;
-    return m;
-}
-
-void AddLook(GameObject* o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-    o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
-    o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
-}
+using ScenePieces::AddLook;
+using ScenePieces::Place;
+using ScenePieces::MakeMaterial;
 
 struct Looks {
-    std::shared_ptr<Material> zone = Paint("LevelStart_Glow", Color(0.1f, 0.8f, 1.0f, 0.6f), "Additive");
-    std::shared_ptr<Material> gate = Paint("Gate_Arrow", Color(1.0f, 0.75f, 0.05f, 1.0f), "Unlit");
-    std::shared_ptr<Material> gatePost = Paint("Gate_Post", Color(0.9f, 0.9f, 0.9f, 1.0f));
+    std::shared_ptr<Material> zone = MakeMaterial("LevelStart_Glow", Color(0.1f, 0.8f, 1.0f, 0.6f), "Additive");
+    std::shared_ptr<Material> gate = MakeMaterial("Gate_Arrow", Color(1.0f, 0.75f, 0.05f, 1.0f), "Unlit");
+    std::shared_ptr<Material> gatePost = MakeMaterial("Gate_Post", Color(0.9f, 0.9f, 0.9f, 1.0f));
     std::shared_ptr<Material> ramp = RampMaterial();
-    std::shared_ptr<Material> finish = Paint("FinishLine_Band", Color(1, 1, 1, 1), "Unlit");
-    std::shared_ptr<Material> tutorial = Paint("Tutorial_Marker", Color(0.2f, 1.0f, 0.4f, 0.5f), "Additive");
+    std::shared_ptr<Material> finish = MakeMaterial("FinishLine_Band", Color(1, 1, 1, 1), "Unlit");
+    std::shared_ptr<Material> tutorial = MakeMaterial("Tutorial_Marker", Color(0.2f, 1.0f, 0.4f, 0.5f), "Additive");
 };
-
-
 
 // ---- placement -----------------------------------------------------------
 
@@ -84,14 +75,6 @@ Frame FrameOf(GameObject* spawn) {
     float heading = spawn->transform().eulerAngles().y;
     f.yaw = Mathf::Euler(Vector3(0, heading, 0));
     return f;
-}
-
-GameObject* Place(Scene& scene, const std::string& name, GameObject* parent, const Vector3& world,
-                  const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
-    GameObject* o = scene.CreateObject(name, parent);
-    o->transform().SetPosition(world);
-    o->transform().SetRotation(rotation);
-    return o;
 }
 
 BoxCollider* TriggerBox(GameObject* o, Vector3 size) {

@@ -19,15 +19,13 @@
 #include "platform/ProceduralTextures.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/ScenePieces.h"
 
 namespace {
 
-std::shared_ptr<Material> MakeMaterial(const std::string& name, Color c, const std::string& shader = "Standard") {
-    auto m = std::make_shared<Material>(name);
-    m->color = c;
-    m->shader = shader;
-    return m;
-}
+using ScenePieces::AddLook;
+using ScenePieces::MakeMaterial;
+using ScenePieces::Place;
 
 // A material whose picture repeats every `tile` metres over a box's top.
 std::shared_ptr<Material> TiledMaterial(const std::string& name, Color tint, std::shared_ptr<Texture> picture,
@@ -36,11 +34,6 @@ std::shared_ptr<Material> TiledMaterial(const std::string& name, Color tint, std
     m->SetTexture("_MainTex", std::move(picture));
     m->SetTextureScale("_MainTex", Vector2(size.x / tile, size.z / tile));
     return m;
-}
-
-void AddLook(GameObject* o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-    o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
-    o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
 }
 
 // A static box: drawn, and solid for the wheels.
@@ -131,14 +124,6 @@ void WedgeGeometry(float length, float width, float height, std::vector<Vector3>
            0, 3, 4,            // left side
            1, 5, 2,            // right side
            0, 1, 2, 0, 2, 3};  // bottom
-}
-
-GameObject* Place(Scene& scene, const std::string& name, GameObject* parent, const Vector3& world,
-                  const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
-    GameObject* o = scene.CreateObject(name, parent);
-    o->transform().SetPosition(world);
-    o->transform().SetRotation(rotation);
-    return o;
 }
 
 void BuildStreetLight(Scene& scene, GameObject* parent, int index, const Vector3& world,
