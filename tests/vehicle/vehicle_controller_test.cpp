@@ -480,3 +480,40 @@ TEST_F(VehicleTest, OnAWideBoxTheCarRidesAndRunsAsOnAMesh) {
     }
     EXPECT_NEAR(height[0], height[1], 0.002f);
 }
+
+namespace {
+
+class VehicleStopTest : public VehicleFixture {};
+
+// Braking to a stop and letting go leaves the car standing; only the brake
+// held on at a standstill engages reverse, and a reversing car let go rolls
+// to a stop as it would forwards.
+TEST_F(VehicleStopTest, AStoppedCarDoesNotRollAwayInReverseWhenTheBrakeIsReleased) {
+    Ground();
+    auto* car = Car();
+    Frames(30);
+    car->SetAiInput(1, 0, 0, 0);
+    for (int f = 0; f < 60 * 6 && car->Speed < 40; ++f) Frames(1);
+    ASSERT_GE(car->Speed, 40.0f);
+    car->SetAiInput(0, 1, 0, 0);
+    for (int f = 0; f < 60 * 6 && car->Speed > 0.5f; ++f) Frames(1);
+    Frames(12);  // a fifth of a second on the brake at a standstill
+    EXPECT_EQ(car->gear(), 1) << "a stop is no reverse yet";
+    car->SetAiInput(0, 0, 0, 0);
+    Vector3 stopped = car->transform().position();
+    Frames(60 * 3);
+    EXPECT_LT(glm::length(car->transform().position() - stopped), 0.5f);
+    EXPECT_LT(car->Speed, 1.0f);
+
+    // On the brake a while: reverse, backing up; then let go.
+    car->SetAiInput(0, 1, 0, 0);
+    Frames(60 * 3);
+    EXPECT_EQ(car->gear(), -1);
+    EXPECT_LT(car->forwardSpeed(), -2.0f);
+    car->SetAiInput(0, 0, 0, 0);
+    int frames = 0;
+    for (; frames < 60 * 20 && car->Speed > 0.5f; ++frames) Frames(1);
+    EXPECT_LT(frames, 60 * 5) << "rolled backwards for " << frames / 60.0f << " s";
+}
+
+}  // namespace

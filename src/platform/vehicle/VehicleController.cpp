@@ -17,6 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBaseRestLength = 0.15f;  // rest length = this + suspension distance
 constexpr float kShiftTime = 0.15f;       // no drive while the clutch is out
+constexpr float kReverseHold = 0.5f;      // s at a standstill on the brake before reverse
 constexpr float kDriveEfficiency = 0.85f;
 
 // Share of peak torque over the rev range (x = rpm / redline).
@@ -253,8 +254,15 @@ void VehicleController::UpdateGear(float dt, float throttle, float brake) {
     const VehicleHandling& h = m_handling;
     if (m_shiftTimer > 0) m_shiftTimer -= dt;
     if (!VehicleSettings::Instance().AutomaticGear) return;
-    if (m_gear >= 1 && brake > 0.1f && throttle < 0.05f && m_forwardSpeed < 0.8f) {
+    // Brake to reverse only once the car has stood on the brake a moment: a
+    // stop is a stop, not the start of a reversing run.
+    if (m_gear >= 1 && brake > 0.1f && throttle < 0.05f && std::abs(m_forwardSpeed) < 0.8f)
+        m_reverseHold += dt;
+    else
+        m_reverseHold = 0;
+    if (m_gear >= 1 && m_reverseHold > kReverseHold) {
         m_gear = -1;
+        m_reverseHold = 0;
         return;
     }
     if (m_gear == -1) {
@@ -385,7 +393,17 @@ void VehicleController::PrePhysicsStep(float dt) {
         }
         // Bullet ignores the brake on a wheel that has engine force.
         if (brakeImpulse > 0 && (brakeIn > 0.05f || hold || (!IsFront(i) && handbrake > 0.01f))) engine = 0;
-        if (engine == 0 && brakeImpulse == 0) brakeImpulse = 0.015f * weightPerWheel * dt;  // rolling resistance
+        if (engine == 0 && brakeImpulse == 0) {
+            // Rolling resistance, engine braking through the driven wheels
+            // (backwards as forwards), and a car all but stopped with no
+            // pedal settles instead of creeping away.
+            float resist = 0.015f;
+            // Engine braking grows with the gear's ratio; reverse is the
+            // lowest gear of all and a reversing car soon stops.
+            if (Driven(design.drive, i) && m_shiftTimer <= 0) resist += m_gear == -1 ? 0.6f : 0.012f * ratio;
+            if (std::abs(m_forwardSpeed) < 0.7f && drive < 0.05f && brakeIn < 0.05f && handbrake < 0.05f) resist = 0.5f;
+            brakeImpulse = resist * weightPerWheel * dt;
+        }
         if (m_slide) engine = 0;  // the assist carries the car through the slide
         v.applyEngineForce(engine, i);
         v.setBrake(brakeImpulse, i);

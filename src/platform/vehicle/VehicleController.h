@@ -77,7 +77,8 @@ public:
     void SetAiInput(float throttle, float brake, float steer, float handbrake);
 
     // Gears: -1 reverse, 1.. forward. With automatic gears (VehicleSettings)
-    // the car shifts itself and brake at a standstill engages reverse.
+    // the car shifts itself, and the brake held at a standstill for half a
+    // second engages reverse.
     int gear() const { return m_gear; }
     void ShiftUp();
     void ShiftDown();
@@ -188,5 +189,5 @@ private:
     bool m_handbrakeWas = false;
     bool m_slideExpectValid = false;
     bool m_hitThisStep = false;
-    int m_standstillFrames = 0;
+    float m_reverseHold = 0;
 };
