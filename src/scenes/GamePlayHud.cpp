@@ -14,6 +14,7 @@
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/PauseControl.h"
 #include "level/Varn_GameController.h"
+#include "platform/vehicle/DamageGauge.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "scenes/GamePlayScene.h"
@@ -156,7 +157,17 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         Btn(s, "NextSpawn", hud, {560, 220}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
     nextSpawn->SetActive(false);
     Btn(s, "ReSpawn", hud, {560, 10}, {140, 56}, "Respawn", kQuiet, [gp] { gp->ReSpawn(); });
-    Btn(s, "Repair", hud, {560, 80}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
+    Button* repair = Btn(s, "Repair", hud, {560, 80}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
+    // The damage level on the repair button, and a warning beside it while
+    // the car is badly hurt.
+    auto* gauge = repair->gameObject()->AddComponent<DamageGauge>();
+    gauge->repairLabel = repair->gameObject()->GetComponentInChildren<Text>();
+    Text* damaged = Label(s, "DamageWarning", hud, {400, 80}, {180, 44}, "", 24, true);
+    damaged->color = Color(1.0f, 0.3f, 0.2f, 1);
+    damaged->gameObject()->SetActive(false);
+    gauge->warning = damaged->gameObject();
+    gauge->warningText = damaged;
+    gauge->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
     Btn(s, "cameraBtn", hud, {560, 150}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
     ToggleBtn(s, "SwitchBehaviour", hud, {-560, 150}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
     GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 80}, 0, "ON", [gp] { gp->OnClickAbs(); })->gameObject();

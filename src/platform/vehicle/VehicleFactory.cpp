@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "platform/audio/CarAudio.h"
+#include "platform/vehicle/CarEffects.h"
 #include "platform/vehicle/VehicleController.h"
 
 GameObject* BuildVehicle(Scene& scene, const VehicleDesign& given, const std::string& name, GameObject* parent) {
@@ -28,6 +29,7 @@ GameObject* BuildVehicle(Scene& scene, const VehicleDesign& given, const std::st
     auto* vc = car->AddComponent<VehicleController>();
     vc->ApplyDesign(design);
     car->AddComponent<CarAudio>();
+    car->AddComponent<CarEffects>();
     GameObject* wheels = scene.CreateObject("Wheels", car);
     static const char* names[4] = {"FL", "FR", "RL", "RR"};
     for (int i = 0; i < 4; ++i) {
