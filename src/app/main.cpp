@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
             return true;
         });
         Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
+        // Keys a script presses drive the car as they do in a window.
+        engine.beginFrame = [] { InputDevices::BeginFrame(); };
         ScriptRunner runner(engine, opt.fps, std::cout);
         runner.startGame = [&] { StartScene(opt); };
         if (!opt.script.empty()) {

@@ -83,3 +83,7 @@ private:
 struct RampDef;
 // A ramp {at, yaw, length, width, height}: levels and the map place them alike.
 void ReadRampDef(JsonReader& r, const Json& o, const std::string& path, RampDef& ramp);
+struct PropDef;
+// A prop {kind, name?, at, yaw?, any other member a number}: levels and the
+// map place them alike.
+void ReadPropDef(JsonReader& r, const Json& o, const std::string& path, PropDef& prop);

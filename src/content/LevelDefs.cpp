@@ -1,5 +1,6 @@
 #include "content/LevelDefs.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -54,6 +55,31 @@ void ReadRampDef(JsonReader& r, const Json& o, const std::string& p, RampDef& ra
     r.Float(o, p, "length", ramp.length, 0.1, 1000);
     r.Float(o, p, "width", ramp.width, 0.1, 1000);
     r.Float(o, p, "height", ramp.height, 0.01, 100);
+}
+
+void ReadPropDef(JsonReader& r, const Json& o, const std::string& p, PropDef& prop) {
+    if (!r.IsObject(o, p)) return;
+    r.String(o, p, "kind", prop.kind, true, true);
+    r.String(o, p, "name", prop.name, false, true);
+    r.Vec3(o, p, "at", prop.at, -kWorld, kWorld);
+    r.Float(o, p, "yaw", prop.yaw, -360, 360, false);
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.key() == "kind" || it.key() == "name" || it.key() == "at" || it.key() == "yaw") continue;
+        float v = 0;
+        if (r.Float(o, p, it.key(), v, -kWorld, kWorld)) prop.values.emplace_back(it.key(), v);
+    }
+}
+
+float PropDef::Value(const std::string& key, float fallback) const {
+    for (const auto& [k, v] : values)
+        if (k == key) return v;
+    return fallback;
+}
+
+bool PropDef::Has(const std::string& key) const {
+    for (const auto& kv : values)
+        if (kv.first == key) return true;
+    return false;
 }
 
 namespace {
@@ -201,6 +227,22 @@ void ReadLevel(JsonReader& r, const Json& l, const std::string& path, size_t pos
         ReadAutopilot(r, *a, path + ".autopilot", pilot);
         level.autopilot = pilot;
     }
+
+    if (const Json* props = r.Array(l, path, "props", false))
+        for (size_t i = 0; i < props->size(); ++i) {
+            const std::string pp = JsonReader::Index(path + ".props", i);
+            PropDef prop;
+            ReadPropDef(r, (*props)[i], pp, prop);
+            if (prop.Has("gate")) {
+                const float k = prop.Value("gate", 0);
+                if (k != std::floor(k) || k < 1 || k > static_cast<float>(level.route.size()))
+                    r.Fail(pp + ".gate", "must be the number of a gate of the route (1 to " +
+                                             std::to_string(level.route.size()) + ")");
+                const float along = prop.Value("along", 0.5f);
+                if (along < 0 || along > 1) r.Fail(pp + ".along", "must be 0 to 1");
+            }
+            level.props.push_back(prop);
+        }
 
     // What each kind needs to be playable at all.
     if (IsCareerKind(level.Kind)) {

@@ -58,6 +58,23 @@ struct RampDef {
     float yaw = 0, length = 0, width = 0, height = 0;
 };
 
+// Something placed by kind (an obstacle, a trap, a pickup): on the map in
+// world coordinates, in a level in the level's frame. The builder for its
+// kind reads the numbers it needs from `values` and names what is missing.
+// In a level, a prop with the value "gate" K stands on the way to gate K:
+// "along" (0..1, default 0.5) of the way from the gate before it (or the
+// spawn point) to it, `at` then being the offset across (x) and along (z)
+// that stretch, so it stays on the route when the route moves.
+struct PropDef {
+    std::string kind;
+    std::string name;
+    Vector3 at{0, 0, 0};
+    float yaw = 0;
+    std::vector<std::pair<std::string, float>> values;
+    float Value(const std::string& key, float fallback) const;
+    bool Has(const std::string& key) const;
+};
+
 struct TutorialDef {
     std::vector<std::string> messages;
     std::vector<Vector3> markers;  // one per message
@@ -115,6 +132,7 @@ struct LevelDef {
     std::optional<AiCarDef> enemy;
     std::optional<FinishDef> finish;
     std::optional<AutopilotDef> autopilot;
+    std::vector<PropDef> props;
 };
 
 struct LevelDefs {

@@ -26,19 +26,6 @@ void ReadBox(JsonReader& r, const Json& o, const std::string& p, std::string& na
     r.Vec3(o, p, "size", size, 0.01, 2 * kWorld);
 }
 
-void ReadProp(JsonReader& r, const Json& o, const std::string& p, PropDef& prop) {
-    if (!r.IsObject(o, p)) return;
-    r.String(o, p, "kind", prop.kind, true, true);
-    r.String(o, p, "name", prop.name, false, true);
-    r.Vec3(o, p, "at", prop.at, -kWorld, kWorld);
-    r.Float(o, p, "yaw", prop.yaw, -360, 360, false);
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (it.key() == "kind" || it.key() == "name" || it.key() == "at" || it.key() == "yaw") continue;
-        float v = 0;
-        if (r.Float(o, p, it.key(), v, -kWorld, kWorld)) prop.values.emplace_back(it.key(), v);
-    }
-}
-
 MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::string> errors) {
     MapDef m;
     m.errors = std::move(errors);
@@ -83,17 +70,11 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
             ReadRampDef(r, o, p, ramp);
         });
     if (const Json* props = r.Array(doc, "", "props", false))
-        r.Items(*props, "props", m.props, [&](const Json& o, const std::string& p, PropDef& prop, size_t) { ReadProp(r, o, p, prop); });
+        r.Items(*props, "props", m.props, [&](const Json& o, const std::string& p, PropDef& prop, size_t) { ReadPropDef(r, o, p, prop); });
     return m;
 }
 
 }  // namespace
-
-float PropDef::Value(const std::string& key, float fallback) const {
-    for (const auto& [k, v] : values)
-        if (k == key) return v;
-    return fallback;
-}
 
 MapDef MapDef::Parse(const std::string& json, const std::string& fileName) {
     return DefsFile::Parse<MapDef>(json, fileName, FromJson);

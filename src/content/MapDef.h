@@ -46,17 +46,6 @@ struct LaneDef {
     float speedLimit = 50;  // km/h
 };
 
-// Something placed on the map by kind; the builder for its kind reads the
-// numbers it needs from `values` and names what is missing.
-struct PropDef {
-    std::string kind;
-    std::string name;
-    Vector3 at{0, 0, 0};
-    float yaw = 0;
-    std::vector<std::pair<std::string, float>> values;
-    float Value(const std::string& key, float fallback) const;
-};
-
 struct MapDef {
     GroundDef ground;
     float roadTile = 8;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/MeshCollider.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralMesh.h"
@@ -150,6 +152,7 @@ const std::vector<GameObject*>& SplineMeshGenerator::CreateMeshes() {
         b->scale = scale;
         b->SetCurve(s->Segment(i));
         b->Compute();
+        if (withColliders) o->AddComponent<MeshCollider>()->convex = true;
         m_generated.push_back(o);
     }
     m_builtVersion = s->version();

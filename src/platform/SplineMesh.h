@@ -73,6 +73,7 @@ public:
     SplineMeshBender::Mode mode = SplineMeshBender::Mode::Repeat;
     Vector3 scale{1, 1, 1};
     Spline* spline = nullptr;  // the Spline on this object when not set
+    bool withColliders = false;  // each segment also gets a (convex) MeshCollider of its bent mesh
 
     // Builds (or rebuilds) the bent children, one per segment, at once.
     const std::vector<GameObject*>& CreateMeshes();

@@ -12,11 +12,17 @@
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Sprites.h"
+#include "gameplay/CashCollector.h"
 #include "gameplay/PauseControl.h"
+#include "gameplay/PauseWork.h"
+#include "gameplay/RwWork.h"
 #include "level/Varn_GameController.h"
 #include "platform/vehicle/DamageGauge.h"
 #include "platform/vehicle/Speedometer.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/ScreenFaderLink.h"
 #include "scenes/ShellUI.h"
@@ -92,6 +98,94 @@ GameObject* Banner(Scene& s, const std::string& name, GameObject* parent, const 
     return d;
 }
 
+// A flat picture of one colour: the option buttons' selected and
+// unselected looks.
+void SolidSprite(const std::string& name, Color c) {
+    if (Sprites::Has(name)) return;
+    auto t = std::make_shared<Texture>();
+    t->name = name;
+    t->width = t->height = 4;
+    t->wrap = Texture::Wrap::Clamp;
+    for (int i = 0; i < 16; ++i)
+        for (float v : {c.r, c.g, c.b, c.a}) t->pixels.push_back(static_cast<unsigned char>(v * 255.0f + 0.5f));
+    Sprites::Register(name, t);
+}
+
+// An option button: its image takes the selected / unselected sprite, its
+// label sits on child 0.
+Button* OptionBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& label,
+                  std::function<void()> fn) {
+    Button* b = Btn(s, name, parent, pos, {140, 48}, label, Color(1, 1, 1, 1), std::move(fn));
+    return b;
+}
+
+// A caption, and beside it a figure whose child 0 is a unit picture.
+Text* Figure(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& caption,
+             bool withUnit) {
+    Label(s, name + "Caption", parent, {pos.x - 110, pos.y}, {200, 40}, caption, 24)->alignment = Text::Anchor::MiddleLeft;
+    Text* t = Label(s, name, parent, {pos.x + 110, pos.y}, {220, 40}, "0", 26, true);
+    t->alignment = Text::Anchor::MiddleRight;
+    if (withUnit) {
+        GameObject* unit = Rect(s, "Unit", t->gameObject(), {145, 0}, {60, 30});
+        unit->AddComponent<Image>()->preserveAspect = true;
+    }
+    return t;
+}
+
+// The settings page of the pause menu.
+PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, GamePlayWork* gp) {
+    SolidSprite("Option_On", Color(0.95f, 0.55f, 0.12f, 1));
+    SolidSprite("Option_Off", Color(0.30f, 0.32f, 0.38f, 1));
+    SolidSprite("Gear_On", Color(0.20f, 0.70f, 0.30f, 1));
+    SolidSprite("Gear_Off", Color(0.30f, 0.32f, 0.38f, 1));
+    TextPictureStyle unitLook{30, 0, 0, Color(0, 0, 0, 0)};
+    RegisterTextSprite("Unit_km", "km", Color(0.85f, 0.9f, 1, 1), unitLook);
+    RegisterTextSprite("Unit_mi", "mi", Color(0.85f, 0.9f, 1, 1), unitLook);
+
+    GameObject* page = Panel(s, "PauseWork", pauseMenu, {170, -20}, {700, 470}, Color(0, 0, 0, 0.25f));
+    auto* pw = page->AddComponent<PauseWork>();
+    pw->Enabled = "Option_On";
+    pw->Disabled = "Option_Off";
+    pw->enableGear = "Gear_On";
+    pw->disableGear = "Gear_Off";
+    pw->KMSPrite = "Unit_km";
+    pw->MISprite = "Unit_mi";
+    auto row = [&](float y, const std::string& caption) {
+        Label(s, caption, page, {-255, y}, {170, 48}, caption, 24)->alignment = Text::Anchor::MiddleLeft;
+    };
+    row(190, "Steering");
+    pw->btn = OptionBtn(s, "BtnCntrol", page, {-70, 190}, "Buttons", [pw] { pw->BtnCntrol(); })->gameObject();
+    pw->accel = OptionBtn(s, "TiltCntrl", page, {80, 190}, "Tilt", [pw] { pw->TiltCntrl(); })->gameObject();
+    pw->steer = OptionBtn(s, "SteeringCntrl", page, {230, 190}, "Wheel", [pw] { pw->SteeringCntrl(); })->gameObject();
+    row(130, "Gears");
+    pw->AutoBtn = OptionBtn(s, "AutoGear", page, {-70, 130}, "Automatic", [pw] { pw->AutoGear(); })->gameObject();
+    pw->ManualBtn = OptionBtn(s, "ManualGear", page, {80, 130}, "Manual", [pw] { pw->ManualGear(); })->gameObject();
+    row(70, "Units");
+    pw->KMbtn = OptionBtn(s, "KM", page, {-70, 70}, "km", [pw] { pw->KM(); })->gameObject();
+    pw->MIbtn = OptionBtn(s, "MI", page, {80, 70}, "miles", [pw] { pw->MI(); })->gameObject();
+    pw->coins = Figure(s, "coins", page, {-160, 0}, "Coins", false);
+    pw->Gems = Figure(s, "Gems", page, {-160, -50}, "Gems", false);
+    pw->TotalDist = Figure(s, "TotalDist", page, {-160, -110}, "Distance", true);
+    pw->DriftDist = Figure(s, "DriftDist", page, {-160, -155}, "Drift", true);
+    pw->JumpDist = Figure(s, "JumpDist", page, {-160, -200}, "Jump", true);
+
+    // On-screen shift buttons, shown with manual gears.
+    auto shift = [gp](bool up) {
+        VehicleController* car = gp->PlayerVehicle();
+        if (!car || !car->ControlsEnabled || VehicleSettings::Instance().AutomaticGear) return;
+        if (up)
+            car->ShiftUp();
+        else
+            car->ShiftDown();
+    };
+    pw->GearUp = Btn(s, "GearUp", hud, {430, -20}, {90, 64}, "+", kQuiet, [shift] { shift(true); })->gameObject();
+    pw->GearDown = Btn(s, "GearDown", hud, {430, -95}, {90, 64}, "-", kQuiet, [shift] { shift(false); })->gameObject();
+    const bool manual = !VehicleSettings::Instance().AutomaticGear;
+    pw->GearUp->SetActive(manual);
+    pw->GearDown->SetActive(manual);
+    return pw;
+}
+
 }  // namespace
 
 void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels) {
@@ -101,6 +195,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     GameObject* canvas = ShellUI::MakeCanvas(s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
     if (auto* bg = canvas->GetComponent<Image>()) bg->raycastTarget = false;
     refs.canvas = canvas;
+    auto* rw = canvas->AddComponent<RwWork>();
     GameObject* hud = Rect(s, "HUD", canvas, {0, 0}, {1280, 720});
     hud->AddComponent<FocusIgnore>();  // the arrow keys and the D-pad steer here
     refs.hud = hud;
@@ -219,6 +314,24 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     Btn(s, "NextLevel", complete, {120, -110}, {200, 70}, "Next", kGo, [gc] { gc->NextLevel(); });
     Btn(s, "MainMenu", complete, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
     Btn(s, "RateUs", complete, {0, -20}, {200, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    {
+        Label(s, "RewardCaption", complete, {-200, 65}, {140, 40}, "Reward", 24)->alignment = Text::Anchor::MiddleRight;
+        Text* reward = Label(s, "RewardCount", complete, {-60, 65}, {130, 40}, "0", 30, true);
+        reward->alignment = Text::Anchor::MiddleLeft;
+        reward->color = Color(1, 0.85f, 0.2f, 1);
+        Label(s, "CoinsCaption", complete, {80, 65}, {120, 40}, "Coins", 24)->alignment = Text::Anchor::MiddleRight;
+        Text* balance = Label(s, "CoinsCount", complete, {210, 65}, {130, 40}, "0", 30, true);
+        balance->alignment = Text::Anchor::MiddleLeft;
+        GameObject* counters = Rect(s, "CashCollectors", complete, {0, 0}, {10, 10});
+        auto* cc = counters->AddComponent<CashCollector>();
+        cc->LocalUpdate = true;
+        cc->Cash = balance;
+        auto* cc1 = counters->AddComponent<CashCollector>();
+        cc1->Cash = reward;
+        rw->CC = cc;
+        rw->CC1 = cc1;
+        Btn(s, "RWBtnReward", complete, {225, -20}, {170, 56}, "x2 (video)", kAccent, [rw] { rw->RWBtnReward(); });
+    }
     GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 360});
     GameObject* reason = Rect(s, "ReasonObject", failed, {0, 20}, {560, 120});
     Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
@@ -228,15 +341,19 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     Btn(s, "MainMenu", failed, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
     GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, "All done!", {640, 360});
 
-    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, "Paused", {520, 420});
-    Button* resume = Btn(s, "Resume", pauseMenu, {0, 60}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
+    // The pause menu: play and leave on the left, the driving settings on
+    // the right.
+    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, "Paused", {1160, 600});
+    Button* resume = Btn(s, "Resume", pauseMenu, {-400, 120}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
         gc->Resume();
         pauseMenu->SetActive(false);
     });
-    Btn(s, "LeaveChalleneg", pauseMenu, {0, -20}, {260, 64}, "Leave challenge", Color(0.7f, 0.2f, 0.2f, 1),
+    Btn(s, "LeaveChalleneg", pauseMenu, {-400, 40}, {260, 64}, "Leave challenge", Color(0.7f, 0.2f, 0.2f, 1),
         [gc] { gc->LeaveChalleneg(); });
-    Btn(s, "MainMenu", pauseMenu, {0, -100}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
-    Btn(s, "RateUs", pauseMenu, {0, -170}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    Btn(s, "MainMenu", pauseMenu, {-400, -40}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", pauseMenu, {-400, -110}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    PauseWork::AdoptPrefs();
+    PauseWork* pauseWork = BuildPausePage(s, pauseMenu, hud, gp);
     Button* pause = Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, "II", kQuiet, [gc, pauseMenu] {
         if (!PauseControl::CanPause()) return;
         gc->PauseGame();
@@ -252,8 +369,38 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     GameObject* help = Dialog(s, "HelpScreen", canvas, "Drive into a zone, press Start, follow the arrows.", {760, 300});
     GameObject* loading = Dialog(s, "LoadingScreen", canvas, "Loading...", {1280, 720});
     GameObject* notEnough = Dialog(s, "NotEnough", canvas, levels.Text("NotEnough"), {420, 120});
-    GameObject* trapScreen = Dialog(s, "SpeedTrapScreen", canvas, "Speed trap!", {520, 300});
-    Btn(s, "GiveReward", trapScreen, {0, -80}, {220, 70}, "Collect", kGo, [gp] { gp->GiveReward(); });
+    // The speed trap's result: the captured speed on child 0 of child 0, the
+    // reward, and Collect.
+    GameObject* trapScreen = Panel(s, "SpeedTrapScreen", canvas, {0, 0}, {560, 340});
+    GameObject* speedBox = Rect(s, "SpeedBox", trapScreen, {0, 40}, {500, 90});
+    Label(s, "Speed", speedBox, {-40, 0}, {240, 90}, "0", 72, true)->alignment = Text::Anchor::MiddleRight;
+    Label(s, "Unit", speedBox, {130, -12}, {100, 40}, "km/h", 26);
+    Label(s, "Title", trapScreen, {0, 130}, {500, 50}, "Speed trap!", 38, true);
+    Label(s, "RewardCaption", trapScreen, {-60, -35}, {200, 44}, "Reward", 28)->alignment = Text::Anchor::MiddleRight;
+    Text* trapReward = Label(s, "RewardTxt", trapScreen, {110, -35}, {160, 44}, "0", 32, true);
+    trapReward->alignment = Text::Anchor::MiddleLeft;
+    trapReward->color = Color(1, 0.85f, 0.2f, 1);
+    Btn(s, "GiveReward", trapScreen, {0, -110}, {220, 70}, "Collect", kGo, [gp] { gp->GiveReward(); });
+    trapScreen->SetActive(false);
+    // The too-slow panel slides down from above the screen's top edge.
+    GameObject* slowIn = Rect(s, "TooSlowIn", hud, {0, 0}, {10, 10});
+    GameObject* slowOut = Rect(s, "TooSlowOut", hud, {0, 0}, {10, 10});
+    slowIn->transform().SetLocalPosition({0, 0, 0});
+    slowOut->transform().SetLocalPosition({0, 260, 0});
+    GameObject* tooSlow = Panel(s, "TooSlow", hud, {0, 200}, {520, 80}, Color(0, 0, 0, 0.7f));
+    Text* tooSlowTitle = Label(s, "Title", tooSlow, {0, 0}, {500, 70}, "Too Slow! ", 40, true);
+    tooSlow->transform().SetLocalPosition({0, 260, 0});
+    tooSlow->SetActive(false);
+    GameObject* gemScreen = Banner(s, "GemScreen", canvas, levels.Text("GemScreen").empty() ? "+1 Gem" : levels.Text("GemScreen"), {420, 110});
+
+    // Rewarded videos of the scene, and the level result's count-ups: the
+    // finishing gate pays the reward, so the balance counter only shows it
+    // (and pays a double-reward bonus); the reward counter counts it.
+    rw->PW = pauseWork;
+    rw->GemScreen = gemScreen;
+    GameObject* settingsPage = pauseWork->gameObject();
+    Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {200, 44}, "+1000 coins (video)", kAccent, [rw] { rw->RWBtnCoins(); });
+    Btn(s, "RWBtnGem", settingsPage, {190, -50}, {200, 44}, "+1 gem (video)", kAccent, [rw] { rw->RWBtnGem(); });
 
     GameObject* faderObj = s.CreateObject("ScreenFader");
     auto* fader = faderObj->AddComponent<ScreenFaderLink>();
@@ -298,6 +445,13 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gp->NotEnough = notEnough;
     gp->fader = fader;
     refs.levelStartScreen = startScreen;
+    refs.speedTrapScreen = trapScreen;
+    refs.speedTrapReward = trapReward;
+    refs.tooSlow = tooSlow;
+    refs.tooSlowTitle = tooSlowTitle;
+    refs.tooSlowIn = slowIn;
+    refs.tooSlowOut = slowOut;
+    refs.gemScreen = gemScreen;
 
     for (GameObject* car : refs.playerCars) {
         if (!car) continue;

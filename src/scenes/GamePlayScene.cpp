@@ -30,6 +30,7 @@
 #include "scenes/LevelContentBuilder.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/OutcomeIcons.h"
+#include "scenes/PropBuilders.h"
 
 namespace {
 
@@ -206,8 +207,11 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     gp->SpeedCams = refs.speedCams;
     gp->Ramps = refs.ramps;
 
+    RegisterPropKinds();
+    refs.mapDef = &map;
     BuildMapFurniture(s, refs, map);
     if (options.withLevelContent) BuildLevelContent(s, refs, levels);
+    refs.mapDef = nullptr;  // the map definitions may be the builder's own
     return refs;
 }
 
@@ -264,8 +268,8 @@ void RegisterGamePlayScene() {
     });
 
     ScriptRunner::RegisterValues("Car.", [](const std::string& name, ScriptValue& out, std::string& error) {
-        if (name != "Car.Speed") {
-            error = "unknown value " + name + " (the car offers Car.Speed)";
+        if (name != "Car.Speed" && name != "Car.Gear") {
+            error = "unknown value " + name + " (the car offers Car.Speed and Car.Gear)";
             return false;
         }
         GamePlayWork* gp = ActiveWork(error);
@@ -275,7 +279,7 @@ void RegisterGamePlayScene() {
             error = "no player car has been spawned";
             return false;
         }
-        out = ScriptValue::Float(vc->Speed);
+        out = name == "Car.Gear" ? ScriptValue::Int(vc->gear()) : ScriptValue::Float(vc->Speed);
         return true;
     });
 }

@@ -37,6 +37,17 @@ struct GamePlaySceneRefs {
     GameObject* trafficSpawner = nullptr;     // carries the TrafficSystem
     Text* driftPopup = nullptr;
     Text* jumpPopup = nullptr;
+    // What the speed traps and gem pickups show.
+    GameObject* speedTrapScreen = nullptr;  // GamePlayWork's screen
+    Text* speedTrapReward = nullptr;
+    GameObject* tooSlow = nullptr;
+    Text* tooSlowTitle = nullptr;
+    GameObject* tooSlowIn = nullptr, *tooSlowOut = nullptr;
+    GameObject* gemScreen = nullptr;
+    // Where the prop being built goes: a level's object while its props are
+    // built, else nullptr (the map group of the prop's kind).
+    GameObject* propParent = nullptr;
+    const MapDef* mapDef = nullptr;  // the map being built
 };
 
 struct GamePlaySceneOptions {

@@ -33,6 +33,7 @@
 #include "content/LevelDefs.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/ScenePieces.h"
+#include "scenes/PropBuilders.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/TextPicture.h"
 #include "shell/GameTutorial.h"
@@ -317,6 +318,37 @@ void BuildFinish(Context& c, const LevelDef& l, const Frame& frame, GameObject* 
     AddLook(band, ProceduralMesh::Box(Vector3(f.size.x, 0.05f, 1.5f), Vector3(0, 0.03f, 0)), c.looks.finish);
 }
 
+// A level's props stand in its frame; one tied to a gate stands on the
+// stretch of the route leading to that gate.
+void BuildProps(Context& c, const LevelDef& l, const Frame& frame, GameObject* holder) {
+    for (size_t i = 0; i < l.props.size(); ++i) {
+        PropDef p = l.props[i];
+        const PropBuilder* build = FindPropBuilder(p.kind);
+        if (!build) {
+            Log::Error("levels.json: levels[" + std::to_string(l.Level - 1) + "].props[" + std::to_string(i) +
+                       "].kind: no prop of kind \"" + p.kind + "\"");
+            continue;
+        }
+        if (p.name.empty()) p.name = p.kind + "_" + std::to_string(l.Level) + "_" + std::to_string(i + 1);
+        Vector3 local = p.at;
+        float yaw = p.yaw;
+        if (p.Has("gate")) {
+            const size_t k = static_cast<size_t>(p.Value("gate", 1));
+            const Vector3 to = l.route[k - 1].at;
+            const Vector3 from = k >= 2 ? l.route[k - 2].at : Vector3(0);
+            const float heading = HeadingDeg(from, to);
+            const Vector3 base = glm::mix(from, to, p.Value("along", 0.5f));
+            local = base + Mathf::Euler(Vector3(0, heading, 0)) * p.at;
+            yaw += heading;
+        }
+        p.at = frame.At(local);
+        p.yaw = Mathf::ToEuler(frame.Turn(yaw)).y;
+        c.refs.propParent = holder;
+        (*build)(c.scene, c.refs, p);
+        c.refs.propParent = nullptr;
+    }
+}
+
 // Every piece a level has; the definitions are checked, so a level is built
 // whole.
 void BuildLevel(Context& c, const LevelDef& l) {
@@ -335,12 +367,14 @@ void BuildLevel(Context& c, const LevelDef& l) {
     BuildRamps(c, l, frame, holder);
     if (l.finish) BuildFinish(c, l, frame, holder);
     if (l.autopilot) BuildAutopilotPath(c, l, frame, holder);
+    BuildProps(c, l, frame, holder);
 }
 
 }  // namespace
 
 void BuildLevelContent(Scene& scene, GamePlaySceneRefs& refs, const LevelDefs& levels) {
     Autopilot::RegisterScriptCommand();
+    RegisterPropKinds();
     if (!refs.work) {
         Log::Error("levels.json: the gameplay scene has no GamePlayWork; no level content is built");
         return;

@@ -224,6 +224,11 @@ void BuildMapFurniture(Scene& s, GamePlaySceneRefs& refs, const MapDef& map) {
 
 void RegisterPropBuilder(const std::string& kind, PropBuilder builder) { PropBuilders()[kind] = std::move(builder); }
 
+const PropBuilder* FindPropBuilder(const std::string& kind) {
+    auto it = PropBuilders().find(kind);
+    return it == PropBuilders().end() ? nullptr : &it->second;
+}
+
 void ConfigureTraffic(TrafficSystem& t, const MapDef& map) {
     t.lanes.clear();
     for (const LaneDef& l : map.trafficLanes) {

@@ -30,6 +30,8 @@ void ConfigureTraffic(TrafficSystem& t, const MapDef& map);
 // Props are built by kind; a kind without a builder is named as an error.
 using PropBuilder = std::function<void(Scene&, GamePlaySceneRefs&, const PropDef&)>;
 void RegisterPropBuilder(const std::string& kind, PropBuilder builder);
+// The builder of a kind, nullptr when none is registered.
+const PropBuilder* FindPropBuilder(const std::string& kind);
 
 // Shared by the map and the level content.
 // A ramp rising from the ground at z = -length/2 to `height` at +length/2,

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 bool Animator::GetBool(const std::string& name) const {
@@ -37,6 +38,7 @@ void Animator::Update() {
         }
     float span = b->time - a->time;
     float f = span > 0 ? Mathf::Clamp01((t - a->time) / span) : 0.0f;
-    transform().SetLocalPosition(glm::mix(a->localPosition, b->localPosition, f));
-    transform().SetLocalEulerAngles(glm::mix(a->localEuler, b->localEuler, f));
+    Transform& target = animated ? animated->transform() : transform();
+    target.SetLocalPosition(glm::mix(a->localPosition, b->localPosition, f));
+    target.SetLocalEulerAngles(glm::mix(a->localEuler, b->localEuler, f));
 }

@@ -35,6 +35,9 @@ public:
     };
     std::vector<Rule> rules;
     AnimationClip idle;
+    // The object the clips move: this one when unset (a hurdle's controller
+    // moves its bar, not the trigger that starts it).
+    GameObject* animated = nullptr;
     const std::string& currentState() const { return m_state; }
 
     void Update() override;
