@@ -218,22 +218,12 @@ Outcome LoadFile(const std::string& path, std::uintmax_t size, SaveData& out, st
         return Outcome::Rejected;
     }
     if (!FileUtil::ReadFile(path, text, &why, kMaxFileBytes)) return Outcome::Unreadable;
-    SaveData record;
-    std::string stored;
-    if (!SaveDataJson::Read(text, record, &why, &stored)) return Outcome::Rejected;
-    std::string digest = Sha256Hex(stored.data(), stored.size());
-    if (digest.empty()) {
-        why = "its digest cannot be computed";
-        return Outcome::Unreadable;
+    switch (Varn_SaveLoad::VerifyText(text, out, repairs, why)) {
+        case Varn_SaveLoad::Verdict::Good: return Outcome::Loaded;
+        case Varn_SaveLoad::Verdict::Rejected: return Outcome::Rejected;
+        case Varn_SaveLoad::Verdict::NoDigest: return Outcome::Unreadable;
     }
-    // Exact comparison: an upper-case digest is not ours either.
-    if (digest != record.hashOfSaveData) {
-        why = "the digest does not match";
-        return Outcome::Rejected;
-    }
-    if (!CheckValues(record, repairs, why)) return Outcome::Rejected;
-    out = std::move(record);
-    return Outcome::Loaded;
+    return Outcome::Rejected;
 }
 
 std::string TimeStamp() {
@@ -427,6 +417,26 @@ void Varn_SaveLoad::InstallLifecycleSave() {
         if (!State().loaded || !SaveData::Instance) return;
         SaveProgress();
     });
+}
+
+Varn_SaveLoad::Verdict Varn_SaveLoad::VerifyText(std::string_view text, SaveData& out,
+                                                 std::vector<std::string>& repairs, std::string& why) {
+    SaveData record;
+    std::string stored;
+    if (!SaveDataJson::Read(text, record, &why, &stored)) return Verdict::Rejected;
+    std::string digest = Sha256Hex(stored.data(), stored.size());
+    if (digest.empty()) {
+        why = "its digest cannot be computed";
+        return Verdict::NoDigest;
+    }
+    // Exact comparison: an upper-case digest is not ours either.
+    if (digest != record.hashOfSaveData) {
+        why = "the digest does not match";
+        return Verdict::Rejected;
+    }
+    if (!CheckValues(record, repairs, why)) return Verdict::Rejected;
+    out = std::move(record);
+    return Verdict::Good;
 }
 
 bool Varn_SaveLoad::ProgressLoaded() { return State().loaded; }

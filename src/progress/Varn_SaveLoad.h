@@ -14,6 +14,8 @@
 // replaced, and the game plays on with the progress in memory. While another
 // running copy holds the data folder nothing is written at all.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "progress/SaveData.h"
 
@@ -49,6 +51,13 @@ public:
     // aside) and is therefore left alone: saves are refused until a load or
     // a delete succeeds.
     static bool FileProtected();
+
+    // The checks of a load without the file: the text read, its digest
+    // verified over the record as stored, its values checked. Good: out
+    // holds the record, repairs names each value that was clamped.
+    enum class Verdict { Good, Rejected, NoDigest };
+    static Verdict VerifyText(std::string_view text, SaveData& out, std::vector<std::string>& repairs,
+                              std::string& why);
 
     // The number of levels the game has: a stored Level lies in 1..count+1
     // (count+1 once the last level is won). 0 (unknown) checks only the

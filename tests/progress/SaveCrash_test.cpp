@@ -1,0 +1,223 @@
+// Saves against the worst a system does to them: a writer killed with
+// SIGKILL at any instant, two writers on one folder, a planted link. Children
+// are forked from the test and save in a loop as the game would.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "ProgressFixture.h"
+
+namespace {
+
+// What a child reports down its pipe: 'L' loaded coins, 'B' a save of coins
+// begins, 'E' it ended, 'R' a second copy that found the folder taken.
+struct Report {
+    char kind;
+    int32_t coins;
+};
+
+void Send(int fd, char kind, int32_t coins) {
+    Report r{kind, coins};
+    ssize_t ignored = ::write(fd, &r, sizeof r);
+    (void)ignored;
+}
+
+// The game's start and its saves, until killed.
+[[noreturn]] void Saver(const std::string& dir, int fd) {
+    FileUtil::ReleaseDataFolderForTesting();  // what the parent had is not ours
+    Paths::SetDataDir(dir);
+    Varn_SaveLoad::ResetForTesting();
+    bool second = FileUtil::LockDataFolder(dir, nullptr) == FileUtil::FolderLock::InUse;
+    SaveData::Instance = std::make_unique<SaveData>();
+    Varn_SaveLoad::LoadProgress();
+    if (second) {
+        // It plays as the game would, so any write of its own would show.
+        for (int k = 0; k < 50; ++k) {
+            SaveData::Instance->Coins = 999999999;
+            Varn_SaveLoad::SaveProgress();
+        }
+        Send(fd, 'R', 0);
+        ::_exit(3);
+    }
+    int32_t coins = SaveData::Instance->Coins;
+    Send(fd, 'L', coins);
+    while (true) {
+        ++coins;
+        Send(fd, 'B', coins);
+        SaveData::Instance->Coins = coins;
+        Varn_SaveLoad::SaveProgress();
+        Send(fd, 'E', coins);
+    }
+}
+
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+Child Spawn(const std::string& dir) {
+    int p[2];
+    if (::pipe(p) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        Saver(dir, p[1]);
+    }
+    ::close(p[1]);
+    return {pid, p[0]};
+}
+
+std::vector<Report> Drain(int fd) {
+    std::vector<Report> out;
+    Report r{};
+    while (::read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) out.push_back(r);
+    ::close(fd);
+    return out;
+}
+
+int32_t CoinsOnDisk(const std::string& path, std::string& why) {
+    std::string text;
+    if (!FileUtil::ReadFile(path, text, &why)) return -1;
+    SaveData record;
+    std::vector<std::string> repairs;
+    if (Varn_SaveLoad::VerifyText(text, record, repairs, why) != Varn_SaveLoad::Verdict::Good) return -1;
+    return record.Coins;
+}
+
+}  // namespace
+
+TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
+    std::mt19937 rng(20261224);
+    constexpr int kRuns = 240;
+    Varn_SaveLoad::SaveProgress();  // a new game on disk to start from
+    int32_t known = 0;              // coins the file held after the last run
+    int before = 0, after = 0, untouched = 0, refused = 0, kills = 0, twoWriterRuns = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const bool two = run % 3 == 2;
+        twoWriterRuns += two;
+        std::vector<Child> children{Spawn(dir)};
+        if (two) {
+            // The second starts at once or a little later, so either may win.
+            if (rng() % 2) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+            children.push_back(Spawn(dir));
+        }
+        ASSERT_GT(children[0].pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 25000));
+        for (const Child& c : children) {
+            ::kill(c.pid, SIGKILL);
+            int status = 0;
+            ::waitpid(c.pid, &status, 0);
+            if (WIFSIGNALED(status)) ++kills;
+        }
+        int32_t began = -1, ended = -1, loaded = -1;
+        for (const Child& c : children) {
+            for (const Report& r : Drain(c.fd)) {
+                if (r.kind == 'L') loaded = r.coins;
+                if (r.kind == 'B') began = r.coins;
+                if (r.kind == 'E') ended = r.coins;
+                if (r.kind == 'R') ++refused;
+            }
+        }
+        if (loaded >= 0) {
+            ASSERT_EQ(loaded, known) << "run " << run << ": the start did not find the last state";
+        }
+        std::string why;
+        int32_t now = CoinsOnDisk(path, why);
+        ASSERT_GE(now, 0) << "run " << run << ": " << why;
+        if (began < 0) {
+            ASSERT_EQ(now, known) << "run " << run;
+            ++untouched;
+        } else if (now == began) {
+            ++after;
+        } else {
+            // The save in flight did not land: the one before it did.
+            ASSERT_EQ(now, began - 1) << "run " << run << " (last ended " << ended << ")";
+            ++before;
+        }
+        known = now;
+    }
+    std::cout << "[ kill test ] " << kills << " kills in " << kRuns << " runs (" << twoWriterRuns
+              << " with two writers): after the save in flight " << after << ", before it " << before
+              << ", killed before a save " << untouched << "; second copies that found the folder taken " << refused
+              << "\n";
+    EXPECT_GE(kills, 200);
+    EXPECT_GT(before + after, kRuns / 2);
+    // The next start clears what the killed writers left.
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Coins, known);
+    EXPECT_TRUE(FileUtil::ListWithPrefix(dir, "SavedGame.json.tmp").empty());
+    EXPECT_TRUE(RejectedCopies().empty());
+}
+
+TEST_F(ProgressTest, ASecondCopyOnTheFolderWritesNothing) {
+    SaveCustomisedAndForget();
+    Varn_SaveLoad::LoadProgress();  // a good load: the backup is there too
+    const std::string before = Slurp(path);
+    // Another copy holds the lock (its own open file, as another process).
+    int other = ::open((dir + "/" + FileUtil::kLockFileName).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    Spit(path + ".tmp-abcdef", "another copy's save in flight");
+    std::string error;
+    EXPECT_EQ(FileUtil::LockDataFolder(dir, &error), FileUtil::FolderLock::InUse);
+    EXPECT_NE(error.find("another running copy"), std::string::npos) << error;
+    ASSERT_TRUE(FileUtil::WritesRefused());
+
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto files = listing();
+    Varn_SaveLoad::ResetForTesting();
+    SaveData::Instance = std::make_unique<SaveData>();
+    log.Clear();
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Coins, 15420);  // it plays the progress
+    SaveData::Instance->Coins = 1;
+    Varn_SaveLoad::SaveProgress();
+    Varn_SaveLoad::DeleteProgress();
+    Spit(dir + "/x", "");  // (the test's own write, to show the listing is live)
+    std::filesystem::remove(dir + "/x");
+    EXPECT_EQ(listing(), files);  // the other copy's temp file included
+    EXPECT_EQ(Slurp(path), before);
+    EXPECT_EQ(Varn_SaveLoad::TakeNotice().kind, Varn_SaveLoad::NoticeKind::NotSaving);
+    EXPECT_EQ(log.Count("this copy saves no progress", LogLevel::Warning), 1);
+    // Even a rejected file stays where it is.
+    Spit(path, "damaged");
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(Slurp(path), "damaged");
+    EXPECT_TRUE(RejectedCopies().empty());
+    EXPECT_EQ(SaveData::Instance->Coins, 15420);  // from the backup, in memory only
+    ::close(other);
+}
+
+TEST_F(ProgressTest, PlantedLinksAreNeverFollowed) {
+    SaveCustomisedAndForget();
+    const std::string victim = dir + "/victim";
+    Spit(victim, "not the game's");
+    // An old fixed temp name and every guess of a new one would need a link
+    // planted at a name that does not exist yet; the legacy name is removed.
+    ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_FALSE(std::filesystem::is_symlink(path + ".tmp"));
+    SaveData::Instance->Coins = 77;
+    Varn_SaveLoad::SaveProgress();
+    EXPECT_EQ(Slurp(victim), "not the game's");
+    // A link at the save's own name is replaced by the file, never written through.
+    std::filesystem::remove(path);
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    Varn_SaveLoad::SaveProgress();
+    EXPECT_EQ(Slurp(victim), "not the game's");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    SaveData::Instance = std::make_unique<SaveData>();
+    Varn_SaveLoad::LoadProgress();
+    EXPECT_EQ(SaveData::Instance->Coins, 77);
+}
