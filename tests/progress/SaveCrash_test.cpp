@@ -2,6 +2,7 @@
 // SIGKILL at any instant, two writers on one folder, a planted link. Children
 // are forked from the test and save in a loop as the game would.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -74,12 +75,28 @@ Child Spawn(const std::string& dir) {
     return {pid, p[0]};
 }
 
-std::vector<Report> Drain(int fd) {
-    std::vector<Report> out;
+void Drain(int fd, std::vector<Report>& out) {
     Report r{};
     while (::read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) out.push_back(r);
     ::close(fd);
-    return out;
+}
+
+// Reads reports until one child says it has loaded (or a second), so the
+// kill that follows lands among the saves, however slow the start was.
+void AwaitLoaded(const std::vector<Child>& children, std::vector<std::vector<Report>>& reports) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> fds;
+        for (const Child& c : children) fds.push_back({c.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
+        for (size_t k = 0; k < fds.size(); ++k) {
+            if (!(fds[k].revents & POLLIN)) continue;
+            Report r{};
+            if (::read(fds[k].fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) continue;
+            reports[k].push_back(r);
+            if (r.kind == 'L') return;
+        }
+    }
 }
 
 int32_t CoinsOnDisk(const std::string& path, std::string& why) {
@@ -109,7 +126,15 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
             children.push_back(Spawn(dir));
         }
         ASSERT_GT(children[0].pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 25000));
+        std::vector<std::vector<Report>> reports(children.size());
+        // A quarter of the kills fall anywhere from the start on; the rest
+        // among the saves.
+        if (run % 4 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
+        } else {
+            AwaitLoaded(children, reports);
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
+        }
         for (const Child& c : children) {
             ::kill(c.pid, SIGKILL);
             int status = 0;
@@ -117,8 +142,9 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
             if (WIFSIGNALED(status)) ++kills;
         }
         int32_t began = -1, ended = -1, loaded = -1;
-        for (const Child& c : children) {
-            for (const Report& r : Drain(c.fd)) {
+        for (size_t k = 0; k < children.size(); ++k) {
+            Drain(children[k].fd, reports[k]);
+            for (const Report& r : reports[k]) {
                 if (r.kind == 'L') loaded = r.coins;
                 if (r.kind == 'B') began = r.coins;
                 if (r.kind == 'E') ended = r.coins;
