@@ -31,6 +31,10 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     MakeButton(s, "CloseExit", exit, {-150, -90}, {240, 72}, "No", kQuiet, [exit] { exit->SetActive(false); });
     MakeButton(s, "Exit", exit, {150, -90}, {240, 72}, "Yes", kAccent, [menu] { menu->Exit(); });
 
+    GameObject* notice = MakePanel(s, "ProgressNotice", canvas, {0, 0}, {900, 560}, kPanel);
+    Text* noticeText = MakeLabel(s, "NoticeText", notice, {0, 50}, {800, 220}, "", 28);
+    MakeButton(s, "CloseNotice", notice, {0, -200}, {240, 72}, "OK", kAccent, [notice] { notice->SetActive(false); });
+
     GameObject* offer = MakePanel(s, "OfferWall", canvas, {0, 0}, {760, 420}, kPanel);
     MakeLabel(s, "OfferText", offer, {0, 90}, {700, 140}, c.OfferWallText, 28);
     MakeButton(s, "ShowRewardedVideo", offer, {150, -110}, {280, 72}, "Watch", kAccent,
@@ -51,6 +55,11 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
 
     menu->HelpScreen = help;
     menu->ExitDialogue = exit;
+    menu->ProgressNotice = notice;
+    menu->ProgressNoticeText = noticeText;
+    menu->ProgressRestoredText = c.ProgressRestoredText;
+    menu->ProgressResetText = c.ProgressResetText;
+    menu->ProgressNotSavedText = c.ProgressNotSavedText;
     wall->OfferWall = offer;
 }
 

@@ -57,6 +57,9 @@ ShellConfig LoadShellConfig(const std::string& path) {
             r.String(*s, "MainMenu", "Title", c.mainMenu.Title, false);
             r.String(*s, "MainMenu", "HelpText", c.mainMenu.HelpText, false);
             r.String(*s, "MainMenu", "ExitText", c.mainMenu.ExitText, false);
+            r.String(*s, "MainMenu", "ProgressRestoredText", c.mainMenu.ProgressRestoredText, false);
+            r.String(*s, "MainMenu", "ProgressResetText", c.mainMenu.ProgressResetText, false);
+            r.String(*s, "MainMenu", "ProgressNotSavedText", c.mainMenu.ProgressNotSavedText, false);
             r.Int(*s, "MainMenu", "OfferWallSequenceID", c.mainMenu.OfferWallSequenceID, 0, 1000000, false);
             r.String(*s, "MainMenu", "OfferWallText", c.mainMenu.OfferWallText, false);
         }

@@ -32,6 +32,14 @@ struct MainMenuConfig {
     std::string Title = "TARMAC";
     std::string HelpText;
     std::string ExitText = "Leave the game?";
+    // What the first menu says once about the progress file; "{file}" names
+    // the kept copy of a rejected one.
+    std::string ProgressRestoredText =
+        "Your progress file was damaged, so your progress was restored from its backup. The damaged file is kept as {file}.";
+    std::string ProgressResetText =
+        "Your progress file was damaged and no good backup was found, so a new game was started. The damaged file is kept as {file}.";
+    std::string ProgressNotSavedText =
+        "Another copy of the game is running with the same progress. Nothing you do in this copy will be saved.";
     int OfferWallSequenceID = 5;
     std::string OfferWallText;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UI.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
@@ -27,6 +28,22 @@ void Varn_MainMenu::InitializeGame() {
 void Varn_MainMenu::InitializeUI() {
     if (HelpScreen) HelpScreen->SetActive(false);
     if (ExitDialogue) ExitDialogue->SetActive(false);
+    ShowProgressNotice();
+}
+
+void Varn_MainMenu::ShowProgressNotice() {
+    if (!ProgressNotice) return;
+    const Varn_SaveLoad::Notice notice = Varn_SaveLoad::TakeNotice();
+    std::string text;
+    switch (notice.kind) {
+        case Varn_SaveLoad::NoticeKind::None: break;
+        case Varn_SaveLoad::NoticeKind::Restored: text = ProgressRestoredText; break;
+        case Varn_SaveLoad::NoticeKind::Reset: text = ProgressResetText; break;
+        case Varn_SaveLoad::NoticeKind::NotSaving: text = ProgressNotSavedText; break;
+    }
+    if (size_t at = text.find("{file}"); at != std::string::npos) text.replace(at, 6, notice.keptFile);
+    if (ProgressNoticeText) ProgressNoticeText->text = text;
+    ProgressNotice->SetActive(!text.empty());
 }
 
 void Varn_MainMenu::Update() {

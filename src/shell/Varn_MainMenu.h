@@ -2,14 +2,22 @@
 // The main menu: play, help, the exit dialog and the progress reset. The help
 // and exit panels are shown and closed by their own buttons in the scene; the
 // menu only hides them at start and opens the exit dialog on the back key.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "progress/Scenes.h"
+
+class Text;
 
 class Varn_MainMenu : public Component {
 public:
     Scenes NextScene = Scenes::PlayerSelection;
     GameObject* HelpScreen = nullptr;
     GameObject* ExitDialogue = nullptr;
+    // Shown once when the progress was restored, reset or is not saved.
+    GameObject* ProgressNotice = nullptr;
+    Text* ProgressNoticeText = nullptr;
+    std::string ProgressRestoredText, ProgressResetText, ProgressNotSavedText;  // "{file}": the kept copy
 
     void PlayBtn();
     void Exit();
@@ -24,4 +32,5 @@ protected:
 private:
     void InitializeGame();
     void InitializeUI();
+    void ShowProgressNotice();
 };

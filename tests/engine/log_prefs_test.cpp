@@ -70,6 +70,16 @@ TEST_F(PrefsTest, DamagedFileIsLoggedAndReadAsEmpty) {
         LogCapture log;
         EXPECT_EQ(Prefs::GetInt("IsFirsttime", 0), 0) << content;
         EXPECT_GE(log.Count("Prefs:", LogLevel::Error), 1) << content;
+        // The damaged file is kept aside under a name with its time.
+        int kept = 0;
+        for (auto& e : fs::directory_iterator(dir)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("prefs.json.rejected-", 0) != 0) continue;
+            std::ifstream in(e.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text == content) ++kept;
+        }
+        EXPECT_EQ(kept, 1) << content;
         Prefs::SetInt("IsFirsttime", 1);  // recovers by writing a good file
         Prefs::Reload();
         EXPECT_EQ(Prefs::GetInt("IsFirsttime"), 1);

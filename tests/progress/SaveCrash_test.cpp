@@ -18,7 +18,8 @@
 namespace {
 
 // What a child reports down its pipe: 'L' loaded coins, 'B' a save of coins
-// begins, 'E' it ended, 'R' a second copy that found the folder taken.
+// begins, 'E' it ended, 'R' a second copy that found the folder taken, 'U'
+// no lock at all.
 struct Report {
     char kind;
     int32_t coins;
@@ -35,7 +36,12 @@ void Send(int fd, char kind, int32_t coins) {
     FileUtil::ReleaseDataFolderForTesting();  // what the parent had is not ours
     Paths::SetDataDir(dir);
     Varn_SaveLoad::ResetForTesting();
-    bool second = FileUtil::LockDataFolder(dir, nullptr) == FileUtil::FolderLock::InUse;
+    const FileUtil::FolderLock lock = FileUtil::LockDataFolder(dir, nullptr);
+    if (lock == FileUtil::FolderLock::Unavailable) {
+        Send(fd, 'U', 0);
+        ::_exit(4);
+    }
+    const bool second = lock == FileUtil::FolderLock::InUse;
     SaveData::Instance = std::make_unique<SaveData>();
     Varn_SaveLoad::LoadProgress();
     if (second) {
@@ -125,7 +131,7 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
             if (rng() % 2) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
             children.push_back(Spawn(dir));
         }
-        ASSERT_GT(children[0].pid, 0);
+        for (const Child& c : children) ASSERT_GT(c.pid, 0);  // never kill(-1)
         std::vector<std::vector<Report>> reports(children.size());
         // A quarter of the kills fall anywhere from the start on; the rest
         // among the saves.
@@ -149,22 +155,28 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
                 if (r.kind == 'B') began = r.coins;
                 if (r.kind == 'E') ended = r.coins;
                 if (r.kind == 'R') ++refused;
+                ASSERT_NE(r.kind, 'U') << "run " << run << ": no lock could be taken";
             }
         }
+        std::string trail;  // what the children said, for a failure's message
+        for (size_t k = 0; k < reports.size(); ++k) {
+            trail += " child " + std::to_string(k) + ":";
+            for (const Report& r : reports[k]) trail += std::string(" ") + r.kind + std::to_string(r.coins);
+        }
         if (loaded >= 0) {
-            ASSERT_EQ(loaded, known) << "run " << run << ": the start did not find the last state";
+            ASSERT_EQ(loaded, known) << "run " << run << ": the start did not find the last state;" << trail;
         }
         std::string why;
         int32_t now = CoinsOnDisk(path, why);
-        ASSERT_GE(now, 0) << "run " << run << ": " << why;
+        ASSERT_GE(now, 0) << "run " << run << ": " << why << ";" << trail;
         if (began < 0) {
-            ASSERT_EQ(now, known) << "run " << run;
+            ASSERT_EQ(now, known) << "run " << run << ";" << trail;
             ++untouched;
         } else if (now == began) {
             ++after;
         } else {
             // The save in flight did not land: the one before it did.
-            ASSERT_EQ(now, began - 1) << "run " << run << " (last ended " << ended << ")";
+            ASSERT_EQ(now, began - 1) << "run " << run << " (last ended " << ended << ");" << trail;
             ++before;
         }
         known = now;

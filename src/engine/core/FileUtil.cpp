@@ -58,7 +58,13 @@ std::string FolderOf(const std::string& path) {
 // Six letters from a random source seeded per process, so two copies (or a
 // copy and its own earlier, killed run) do not guess the same names.
 std::string RandomSuffix() {
-    static std::mt19937_64 gen{std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32)};
+    static std::mt19937_64 gen;
+    static pid_t seededFor = 0;
+    // A forked copy must not repeat its parent's names.
+    if (seededFor != ::getpid()) {
+        seededFor = ::getpid();
+        gen.seed(std::random_device{}() ^ (static_cast<uint64_t>(seededFor) << 32));
+    }
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s(6, 'a');
     for (char& c : s) c = letters[gen() % (sizeof letters - 1)];
