@@ -236,14 +236,36 @@ Sequence GamePlayWork::FadeEnd() {
         SetText(TextOn(counter->GetChild(1)), "/" + std::to_string(route ? route->CheckpointCount() : 0));
     }
     if (fader) fader->FadeIn(1.0f);
-    Show(CountDown, true);
     if (gm.TrafficMode) Show(scene()->Find("TrafficCarsContainer"), false);
     m_starting = false;
+    BeginCountDown();
+}
 
-    co_await Wait(3.6);
+void GamePlayWork::BeginCountDown() {
+    if (m_countDown) StopSequence(m_countDown);
+    m_countDown = StartSequence(CountDownRun());
+}
+
+Sequence GamePlayWork::CountDownRun() {
+    VehicleController* car = PlayerVehicle();
+    if (car) car->ControlsEnabled = false;
+    Varn_GameController* gc = Controller();
+    if (gc) gc->HoldClock();
+    static const std::vector<std::string> kSteps = {"3", "2", "1", "GO!"};
+    const std::vector<std::string>& steps = CountDownSteps.empty() ? kSteps : CountDownSteps;
+    Text* label = CountDown ? CountDown->GetComponent<Text>() : nullptr;
+    Show(CountDown, true);
+    const double step = kCountDownSeconds / static_cast<double>(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SetText(label, steps[i]);
+        AudioFx::Play(i + 1 < steps.size() ? "count_beep" : "count_go");
+        co_await Wait(step);
+    }
     if (car) car->ControlsEnabled = true;
+    if (gc) gc->StartClock();
     Show(CountDown, false);
     Show(Leavebutton, true);
+    m_countDown = {};
 }
 
 // ------------------------------------------------------------- every frame
@@ -267,8 +289,9 @@ void GamePlayWork::Update() {
             complete = true;
             gm.TaskComplete();
         } else if (kind == LevelKind::CopEscape) {
+            // Caught: the player was busted, not out of time.
             complete = true;
-            gm.GameLoose(0);
+            gm.GameLoose(kBustedReason);
         }
     }
 }

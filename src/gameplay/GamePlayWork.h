@@ -35,6 +35,10 @@ public:
     float y = 0;
     GameObject* NextSpawn = nullptr;
     GameObject* CountDown = nullptr;
+    // What the count-down shows, one step at a time over its 3.6 s, each
+    // with a beep; the last ("GO!") with the start's own. From the level
+    // texts; empty: "3", "2", "1", "GO!".
+    std::vector<std::string> CountDownSteps;
     GameObject* StreetLights = nullptr;
     GameObject* screen = nullptr;
     bool On = false;
@@ -97,6 +101,13 @@ public:
     static void SetBarFill(GameObject* bar, float fill);
     // A career level start (fade, placement, count-down) is under way.
     bool starting() const { return m_starting; }
+    // Holds the car and the level clock through the count-down, then lets
+    // both go (a career start, and a retry).
+    void BeginCountDown();
+    static constexpr float kCountDownSeconds = 3.6f;
+    // Loss reasons (indices into the controller's States): a time-out is 0,
+    // being caught by the interceptor 1 ("Busted!").
+    static constexpr int kTimeOutReason = 0, kBustedReason = 1;
 
 protected:
     void Start() override;
@@ -111,10 +122,12 @@ private:
     Sequence DialogColseCop();
     Sequence DialogColseRace();
     Sequence FadeEnd();
+    Sequence CountDownRun();
     Sequence EndGem();
     Sequence Active(GameObject* trap);
     void StartLevelCommon(const char* operation);
     void ToggleAssist(bool& flag);
     bool m_starting = false;  // a career start is fading in
+    SequenceHandle m_countDown;
     void ShowNotEnough();
 };

@@ -216,6 +216,19 @@ std::string Varn_GameController::FormatTime(int totalSeconds) {
     return buf;
 }
 
+void Varn_GameController::HoldClock() {
+    if (!isTimerEnabled) return;
+    TimerPaused = true;
+    if (Game_Elements.Timer_txt) Game_Elements.Timer_txt->text = FormatTime(static_cast<int>(LevelTime));
+}
+
+void Varn_GameController::StartClock() {
+    if (!isTimerEnabled) return;
+    TimerPaused = false;
+    CancelInvoke();
+    InvokeRepeating([this] { GameTimer(); }, 0.0f, 1.0f);
+}
+
 void Varn_GameController::GameTimer() {
     if (TimerPaused) return;
     GameManager& gm = GameManager::Instance();
@@ -482,6 +495,7 @@ void Varn_GameController::RetryLevel() {
             CancelInvoke();
         }
         ActivateLevel();
+        gp->BeginCountDown();  // a retry starts as the level did
         if (CheckPointScript::Instance) {
             CheckPointScript::Instance->current = 0;
             // The counter would otherwise show the gates of the attempt before.

@@ -65,6 +65,11 @@ public:
 
     // Timer, objectives and outcome.
     void GameTimer();
+    // The clock of a timed level stands at its full limit while the car is
+    // held for the count-down, and starts when the car is let go: the limit
+    // the player is given is the time they can drive.
+    void HoldClock();
+    void StartClock();
     void OnLevelCheck(int reasonIndex) override;
     void SetTimerPaused(bool paused) override { TimerPaused = paused; }
     void SetGameOverReason(int reasonIndex);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "content/LevelDefs.h"
@@ -434,6 +435,11 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gp->LevelStartScreen = startScreen;
     gp->NextSpawn = nextSpawn;
     gp->CountDown = countDown->gameObject();
+    // "3 2 1 GO!": the count-down's steps, one word each.
+    {
+        std::istringstream words(levels.Text("CountDown"));
+        for (std::string w; words >> w;) gp->CountDownSteps.push_back(w);
+    }
     gp->screen = trapScreen;
     gp->CheckPoints = counter;
     gp->HUD = hud;

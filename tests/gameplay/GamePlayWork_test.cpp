@@ -270,6 +270,12 @@ TEST_F(CopHitBar, OnLevel15AFullBarLosesAndElsewhereItDoesNothing) {
     Frames(1);
     EXPECT_TRUE(gp->complete);
     EXPECT_EQ(gm().GameStatus, "Loose");
+    // Caught by the interceptor: busted, with its icon, not the time-out.
+    Seconds(gc->GameLooseDelay + 0.1);
+    EXPECT_TRUE(gc->Game_Elements.LevelFailed->activeSelf());
+    EXPECT_EQ(gc->Game_Elements.GameOverText->text, "Busted! ");
+    EXPECT_EQ(gc->Game_Elements.GameOverLogo->sprite, gc->States[GamePlayWork::kBustedReason].Icon);
+    EXPECT_NE(gc->States[GamePlayWork::kBustedReason].Icon, gc->States[GamePlayWork::kTimeOutReason].Icon);
 
     gp->complete = false;
     gm().GameStatus.clear();
@@ -450,6 +456,14 @@ TEST_F(CareerStart, PressingStartTwiceStartsTheLevelOnceAndItsClockTicksOnceASec
     gp->StartBtn();  // the button is still up while the screen fades
     Seconds(2.1);
     Frames(1);
+    // The clock stands at the full limit through the count-down...
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30");
+    Seconds(3.4);
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30");
+    EXPECT_FALSE(car()->ControlsEnabled);
+    // ...and starts when the car is let go.
+    Seconds(0.2);
+    EXPECT_TRUE(car()->ControlsEnabled);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:29");
     Seconds(3.0);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:26");
@@ -459,6 +473,45 @@ TEST_F(CareerStart, PressingStartTwiceStartsTheLevelOnceAndItsClockTicksOnceASec
     Frames(1);
     Seconds(2.0);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:27");
+}
+
+}  // namespace
+
+namespace {
+
+// The count-down counts: "3", "2", "1", "GO!" over its 3.6 s, one beep a
+// step and the start's own with "GO!", and the level clock starts only when
+// the car is let go.
+TEST_F(CareerStart, TheCountDownCountsWithItsBeepsAndTheClockStartsAtTheRelease) {
+    Open();
+    EnterZone(4, true);
+    const int beeps = AudioFx::PlayCount("count_beep"), gos = AudioFx::PlayCount("count_go");
+    ASSERT_TRUE(Press("Canvas/LevelStartScreen/StartBtn"));
+    Seconds(2.0);
+    Frames(1);  // the level came up; the count-down begins
+    Text* label = gp->CountDown->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    struct Step {
+        double at;  // seconds into the count-down
+        const char* text;
+        int beeps, gos;
+    } steps[] = {{0.1, "3", 1, 0}, {1.0, "2", 2, 0}, {1.9, "1", 3, 0}, {2.8, "GO!", 3, 1}};
+    double t = 0;
+    for (const Step& s : steps) {
+        Seconds(s.at - t);
+        t = s.at;
+        EXPECT_TRUE(gp->CountDown->activeSelf()) << s.text;
+        EXPECT_EQ(label->text, s.text);
+        EXPECT_EQ(AudioFx::PlayCount("count_beep") - beeps, s.beeps) << s.text;
+        EXPECT_EQ(AudioFx::PlayCount("count_go") - gos, s.gos) << s.text;
+        EXPECT_FALSE(car()->ControlsEnabled) << s.text;
+        EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30") << s.text;
+    }
+    Seconds(3.65 - t);
+    EXPECT_FALSE(gp->CountDown->activeSelf());
+    EXPECT_TRUE(car()->ControlsEnabled);
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:29");
+    EXPECT_EQ(gc->LevelTime, 89.0f);
 }
 
 }  // namespace

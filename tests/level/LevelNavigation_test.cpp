@@ -90,6 +90,12 @@ TEST_F(Navigation, RetryingATimedCareerLevelRestartsItsCountdownAndRoute) {
     EXPECT_TRUE(route->checkpoints[0]->gameObject()->activeSelf());
     EXPECT_LT(glm::distance(gp->player->transform().position(), gp->spawnPoint[3]->transform().position()), 0.6f);
     Frames(1);
+    // The retry counts down as the start did, the clock held at the limit.
+    EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30");
+    EXPECT_FALSE(gp->PlayerVehicle()->ControlsEnabled);
+    EXPECT_TRUE(gp->CountDown->activeSelf());
+    Seconds(3.65);
+    EXPECT_TRUE(gp->PlayerVehicle()->ControlsEnabled);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:29");
     EXPECT_EQ(gc->Game_Elements.InstructionText->text, gc->Levels[3].Objectives[0].Instruction);
     EXPECT_EQ(gm().CurrentLevel, 4);
@@ -210,7 +216,7 @@ TEST_F(Navigation, AButtonPressedBeforeTheOutcomeEndsIsNotFrozenByIt) {
     Seconds(gc->GameLooseDelay + 0.1);
     ASSERT_TRUE(gc->Game_Elements.LevelFailed->activeSelf());
     gc->RetryLevel();
-    Seconds(gc->GameWinDelay + 1.0);
+    Seconds(gc->GameWinDelay + 1.0 + GamePlayWork::kCountDownSeconds);  // the retry's count-down first
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_TRUE(gc->isTimerEnabled);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:27");
