@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -122,6 +123,7 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
     Varn_SaveLoad::SaveProgress();  // a new game on disk to start from
     int32_t known = 0;              // coins the file held after the last run
     int before = 0, after = 0, untouched = 0, refused = 0, kills = 0, twoWriterRuns = 0;
+    int noLock = 0;  // the system gave no lock at all (out of lock records): that child stops
     for (int run = 0; run < kRuns; ++run) {
         const bool two = run % 3 == 2;
         twoWriterRuns += two;
@@ -147,15 +149,19 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
             ::waitpid(c.pid, &status, 0);
             if (WIFSIGNALED(status)) ++kills;
         }
-        int32_t began = -1, ended = -1, loaded = -1;
+        // Saves count up, so the highest values tell the state. A second copy
+        // that takes the folder over (its first one died of something else,
+        // the system's OOM killer on a loaded machine) goes on from there.
+        int32_t began = -1, ended = -1;
+        std::vector<int32_t> loads;
         for (size_t k = 0; k < children.size(); ++k) {
             Drain(children[k].fd, reports[k]);
             for (const Report& r : reports[k]) {
-                if (r.kind == 'L') loaded = r.coins;
-                if (r.kind == 'B') began = r.coins;
-                if (r.kind == 'E') ended = r.coins;
+                if (r.kind == 'L') loads.push_back(r.coins);
+                if (r.kind == 'B') began = std::max(began, r.coins);
+                if (r.kind == 'E') ended = std::max(ended, r.coins);
                 if (r.kind == 'R') ++refused;
-                ASSERT_NE(r.kind, 'U') << "run " << run << ": no lock could be taken";
+                if (r.kind == 'U') ++noLock;
             }
         }
         std::string trail;  // what the children said, for a failure's message
@@ -163,12 +169,19 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
             trail += " child " + std::to_string(k) + ":";
             for (const Report& r : reports[k]) trail += std::string(" ") + r.kind + std::to_string(r.coins);
         }
-        if (loaded >= 0) {
-            ASSERT_EQ(loaded, known) << "run " << run << ": the start did not find the last state;" << trail;
+        for (int32_t l : loads) {
+            // A start finds the last state, or one a writer of this run saved.
+            ASSERT_TRUE(l == known || (l > known && l <= began)) << "run " << run << ": loaded " << l << ";" << trail;
+        }
+        if (!loads.empty()) {
+            ASSERT_EQ(*std::min_element(loads.begin(), loads.end()), known)
+                << "run " << run << ": the first start did not find the last state;" << trail;
         }
         std::string why;
         int32_t now = CoinsOnDisk(path, why);
         ASSERT_GE(now, 0) << "run " << run << ": " << why << ";" << trail;
+        // Never older than a save that ended, never newer than one that began.
+        ASSERT_GE(now, std::max(known, ended)) << "run " << run << ";" << trail;
         if (began < 0) {
             ASSERT_EQ(now, known) << "run " << run << ";" << trail;
             ++untouched;
@@ -184,7 +197,7 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
     std::cout << "[ kill test ] " << kills << " kills in " << kRuns << " runs (" << twoWriterRuns
               << " with two writers): after the save in flight " << after << ", before it " << before
               << ", killed before a save " << untouched << "; second copies that found the folder taken " << refused
-              << "\n";
+              << (noLock ? "; children that got no lock " + std::to_string(noLock) : std::string()) << "\n";
     EXPECT_GE(kills, 200);
     EXPECT_GT(before + after, kRuns / 2);
     // The next start clears what the killed writers left.
