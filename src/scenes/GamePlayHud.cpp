@@ -331,7 +331,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cc1->Cash = reward;
         rw->CC = cc;
         rw->CC1 = cc1;
-        Btn(s, "RWBtnReward", complete, {225, -20}, {170, 56}, "x2 (video)", kAccent, [rw] { rw->RWBtnReward(); });
+        Btn(s, "RWBtnReward", complete, {225, -20}, {170, 56}, "Video: x2", kAccent, [rw] { rw->RWBtnReward(); });
     }
     GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 360});
     GameObject* reason = Rect(s, "ReasonObject", failed, {0, 20}, {560, 120});
@@ -377,20 +377,21 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     Label(s, "Speed", speedBox, {-40, 0}, {240, 90}, "0", 72, true)->alignment = Text::Anchor::MiddleRight;
     Label(s, "Unit", speedBox, {130, -12}, {100, 40}, "km/h", 26);
     Label(s, "Title", trapScreen, {0, 130}, {500, 50}, "Speed trap!", 38, true);
-    Label(s, "RewardCaption", trapScreen, {-60, -35}, {200, 44}, "Reward", 28)->alignment = Text::Anchor::MiddleRight;
-    Text* trapReward = Label(s, "RewardTxt", trapScreen, {110, -35}, {160, 44}, "0", 32, true);
+    Label(s, "RewardCaption", trapScreen, {-85, -35}, {160, 44}, "Reward", 28)->alignment = Text::Anchor::MiddleRight;
+    Text* trapReward = Label(s, "RewardTxt", trapScreen, {95, -35}, {160, 44}, "0", 32, true);
     trapReward->alignment = Text::Anchor::MiddleLeft;
     trapReward->color = Color(1, 0.85f, 0.2f, 1);
     Btn(s, "GiveReward", trapScreen, {0, -110}, {220, 70}, "Collect", kGo, [gp] { gp->GiveReward(); });
     trapScreen->SetActive(false);
-    // The too-slow panel slides down from above the screen's top edge.
+    // The too-slow panel slides up from below the screen's bottom edge, into
+    // the space above the speedometer.
     GameObject* slowIn = Rect(s, "TooSlowIn", hud, {0, 0}, {10, 10});
     GameObject* slowOut = Rect(s, "TooSlowOut", hud, {0, 0}, {10, 10});
     slowIn->transform().SetLocalPosition({0, 0, 0});
-    slowOut->transform().SetLocalPosition({0, 260, 0});
-    GameObject* tooSlow = Panel(s, "TooSlow", hud, {0, 200}, {520, 80}, Color(0, 0, 0, 0.7f));
+    slowOut->transform().SetLocalPosition({0, -300, 0});
+    GameObject* tooSlow = Panel(s, "TooSlow", hud, {0, -160}, {520, 80}, Color(0, 0, 0, 0.7f));
     Text* tooSlowTitle = Label(s, "Title", tooSlow, {0, 0}, {500, 70}, "Too Slow! ", 40, true);
-    tooSlow->transform().SetLocalPosition({0, 260, 0});
+    tooSlow->transform().SetLocalPosition({0, -300, 0});
     tooSlow->SetActive(false);
     GameObject* gemScreen = Banner(s, "GemScreen", canvas, levels.Text("GemScreen").empty() ? "+1 Gem" : levels.Text("GemScreen"), {420, 110});
 
@@ -400,8 +401,8 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     rw->PW = pauseWork;
     rw->GemScreen = gemScreen;
     GameObject* settingsPage = pauseWork->gameObject();
-    Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {200, 44}, "+1000 coins (video)", kAccent, [rw] { rw->RWBtnCoins(); });
-    Btn(s, "RWBtnGem", settingsPage, {190, -50}, {200, 44}, "+1 gem (video)", kAccent, [rw] { rw->RWBtnGem(); });
+    Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {220, 44}, "Video: +1000", kAccent, [rw] { rw->RWBtnCoins(); });
+    Btn(s, "RWBtnGem", settingsPage, {190, -50}, {220, 44}, "Video: +1 gem", kAccent, [rw] { rw->RWBtnGem(); });
 
     GameObject* faderObj = s.CreateObject("ScreenFader");
     auto* fader = faderObj->AddComponent<ScreenFaderLink>();

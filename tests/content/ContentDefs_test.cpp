@@ -155,6 +155,16 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
          "levels.json: levels[2].zone.size[0]: must be a number between", levelsLeft({3})},
         {"levels.json", [](Json& d) { d["levels"][1].erase("levelDrift"); },
          "levels.json: levels[1].levelDrift: is missing", levelsLeft({2})},
+        {"levels.json", [](Json& d) { d["levels"][4]["props"][1]["gate"] = 12; },
+         "levels.json: levels[4].props[1].gate: must be the number of a gate of the route (1 to 7)", levelsLeft({5})},
+        {"levels.json", [](Json& d) { d["levels"][8]["props"][0]["force"] = "hard"; },
+         "levels.json: levels[8].props[0].force: must be a number", levelsLeft({9})},
+        {"map.json", [](Json& d) { d["props"][0].erase("at"); }, "map.json: props[0].at: is missing",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             ASSERT_FALSE(m.props.empty());
+             EXPECT_EQ(m.props[0].name, "SpeedTrap_RingSouthEast");
+         }},
         {"cars.json", [](Json& d) { d["cars"][3]["model"].erase("mass"); },
          "cars.json: cars[3].model.mass: is missing", carsLeft({3})},
         {"cars.json", [](Json& d) { d["cars"][7]["unlock"]["coins"] = -5; },
