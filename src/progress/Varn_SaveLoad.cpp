@@ -30,6 +30,7 @@ struct SaveState {
     bool lifecycleInstalled = false;
     bool toldNotSaving = false;
     int levelCount = 0;
+    Varn_SaveLoad::IndexLimits indexLimits;
     Varn_SaveLoad::Notice notice;
 };
 SaveState& State() {
@@ -189,7 +190,17 @@ bool CheckValues(SaveData& s, std::vector<std::string>& repairs, std::string& wh
                 int32_t& v = car.*m.i;
                 switch (m.range) {
                     case CarsData::Range::Upgrade: clamp(v, 0, CarsData::kMaxUpgrade, at + std::string(m.name)); break;
-                    case CarsData::Range::Index:
+                    case CarsData::Range::Index: {
+                        int size = State().indexLimits ? State().indexLimits(k, m.name) : 0;
+                        if (size > 0 && v >= size) {
+                            // Past the end of its list: the default is the one safe choice.
+                            repairs.push_back(at + std::string(m.name) + " " + Str(v) + " is past the " + Str(size) +
+                                              " entries of its list; set to 0");
+                            v = 0;
+                        }
+                        clamp(v, 0, INT32_MAX, at + std::string(m.name));
+                        break;
+                    }
                     case CarsData::Range::Best: clamp(v, 0, INT32_MAX, at + std::string(m.name)); break;
                     case CarsData::Range::Any: break;
                 }
@@ -442,6 +453,8 @@ Varn_SaveLoad::Verdict Varn_SaveLoad::VerifyText(std::string_view text, SaveData
 bool Varn_SaveLoad::ProgressLoaded() { return State().loaded; }
 
 void Varn_SaveLoad::SetLevelCount(int count) { State().levelCount = count > 0 ? count : 0; }
+
+void Varn_SaveLoad::SetIndexLimits(IndexLimits limits) { State().indexLimits = std::move(limits); }
 
 Varn_SaveLoad::Notice Varn_SaveLoad::TakeNotice() {
     Notice n = State().notice;

@@ -13,6 +13,7 @@
 // instead when it verifies. A file that cannot be read at all is never
 // replaced, and the game plays on with the progress in memory. While another
 // running copy holds the data folder nothing is written at all.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,11 @@ public:
     // (count+1 once the last level is won). 0 (unknown) checks only the
     // lower bound.
     static void SetLevelCount(int count);
+    // The length of the list a car record's index member points into (the
+    // garage's wheels, sizes, metallic and vinyl sets of that car); 0 when
+    // not known, and then only the lower bound is checked.
+    using IndexLimits = std::function<int(size_t car, std::string_view member)>;
+    static void SetIndexLimits(IndexLimits limits);
 
     // What the player is told on the first menu, once: progress restored
     // from the backup, progress reset, or this copy saving nothing because

@@ -2,6 +2,7 @@
 
 #include "progress/Varn_SaveLoad.h"
 #include "scenes/EngineDemoScene.h"
+#include "content/CarCatalog.h"
 #include "content/LevelDefs.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/PrefsScriptValues.h"
@@ -17,6 +18,19 @@ void RegisterGameScenes() {
     RegisterProgressScriptValues();
     // A stored level beyond the levels there are is checked on load.
     Varn_SaveLoad::SetLevelCount(LevelDefs::Instance().slots);
+    Varn_SaveLoad::SetIndexLimits([](size_t car, std::string_view member) {
+        const auto& cars = CarCatalog::Instance().cars;
+        if (car >= cars.size()) return 0;
+        const CarLookSets& look = cars[car].look;
+        auto n = [](const auto& list) { return static_cast<int>(list.size()); };
+        if (member == "wheelModelIndex") return n(look.wheelModels);
+        if (member == "wheelSizeIndex") return n(look.wheelSizes);
+        if (member == "MetalFullBody" || member == "MetalHood" || member == "MetalRoof") return n(look.metallics);
+        if (member == "SimpleIndex") return n(look.simpleDecals);
+        if (member == "ColorfulIndex") return n(look.colorfulDecals);
+        if (member == "CamaflogIndex") return n(look.camouflageDecals);
+        return 0;
+    });
     RegisterAdScriptCommands();
     RegisterPrefsScriptValues();
 }

@@ -61,6 +61,8 @@ protected:
 
 TEST_F(SaveEvolution, FormatsGenerationsRangesAndBackup) {
     Varn_SaveLoad::SetLevelCount(17);
+    // Every index list of every car has ten entries here.
+    Varn_SaveLoad::SetIndexLimits([](size_t, std::string_view) { return 10; });
     const std::string today = CustomisedText();
     enum class Then { Loaded, Restored, Reset };
     struct Case {
@@ -142,6 +144,9 @@ TEST_F(SaveEvolution, FormatsGenerationsRangesAndBackup) {
              EXPECT_TRUE(SaveData::Instance->CarsLock[0]);
              EXPECT_EQ(SaveData::Instance->CarData[9].EngineIndex, 10);
          }},
+        {"an index past the end of its list", withMain([](std::string& t) { ReplaceAll(t, "\"MetalHood\": 3", "\"MetalHood\": 99999"); }),
+         Then::Loaded, 15420, {"CarData[3].MetalHood 99999 is past the 10 entries of its list; set to 0"},
+         [&] { EXPECT_EQ(SaveData::Instance->CarData[3].MetalHood, 0); }},
         {"450 car records cannot be repaired", withMain([](std::string& t) {
              std::string cars = t.substr(t.find("  \"CarData\": [\n") + 15);
              cars = cars.substr(0, cars.rfind("\n  ]"));
@@ -200,6 +205,7 @@ TEST_F(SaveEvolution, FormatsGenerationsRangesAndBackup) {
         EXPECT_EQ(Varn_SaveLoad::TakeNotice().kind, Notice::None);  // told once
     }
     Varn_SaveLoad::SetLevelCount(0);
+    Varn_SaveLoad::SetIndexLimits(nullptr);
 }
 
 TEST_F(SaveEvolution, RejectedFilesAreKeptByTimeTheLastFive) {
