@@ -5,13 +5,18 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/input/InputBindings.h"
 #include "engine/input/InputDevices.h"
+#include "support/Helpers.h"
 #include "engine/input/TouchDriveButton.h"
 #include "engine/input/TouchDrivePanel.h"
 #include "engine/input/TouchSteeringWheel.h"
@@ -79,10 +84,24 @@ protected:
         e.tfinger.y = px.y / 720.0f;
         InputDevices::HandleSdlEvent(e);
     }
-    static void Key(SDL_Keycode k, bool down) {
+    // A key of a US keyboard: its label and its place.
+    static SDL_Scancode UsPlace(SDL_Keycode k) {
+        if (k >= SDLK_a && k <= SDLK_z) return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (k - SDLK_a));
+        switch (k) {
+            case SDLK_UP: return SDL_SCANCODE_UP;
+            case SDLK_DOWN: return SDL_SCANCODE_DOWN;
+            case SDLK_LEFT: return SDL_SCANCODE_LEFT;
+            case SDLK_RIGHT: return SDL_SCANCODE_RIGHT;
+            case SDLK_SPACE: return SDL_SCANCODE_SPACE;
+            default: return SDL_SCANCODE_UNKNOWN;
+        }
+    }
+    static void Key(SDL_Keycode k, bool down) { Key(k, UsPlace(k), down); }
+    static void Key(SDL_Keycode k, SDL_Scancode place, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = k;
+        e.key.keysym.scancode = place;
         InputDevices::HandleSdlEvent(e);
     }
     static void PadAxis(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 v) {
@@ -163,6 +182,62 @@ TEST_F(InputDevicesTest, KeyboardPedalsHandbrakeAndButtons) {
         Key(c.key, false);
         EXPECT_FALSE(Frame().*c.button);
     }
+}
+
+TEST_F(InputDevicesTest, KeysDriveByTheirPlaceAndARemapHoldsAcrossARestart) {
+    const std::string dir = testsupport::MakeTempDir("bindings");
+    ASSERT_FALSE(dir.empty());
+    Paths::SetDataDir(dir);
+    Prefs::Reload();
+    InputBindings::Load();
+    // AZERTY: the key labelled Z sits where W is on a US keyboard, and drives.
+    Key(SDLK_z, SDL_SCANCODE_W, true);
+    EXPECT_FLOAT_EQ(Frame().throttle, 1.0f);
+    Key(SDLK_z, SDL_SCANCODE_W, false);
+    Key(SDLK_w, SDL_SCANCODE_Z, true);
+    EXPECT_FLOAT_EQ(Frame().throttle, 0.0f) << "the W label elsewhere is not the throttle";
+    Key(SDLK_w, SDL_SCANCODE_Z, false);
+
+    InputBindings::SetKey(DriveAction::Throttle, SDL_SCANCODE_I);
+    InputBindings::SetPad(DriveAction::Handbrake, SDL_CONTROLLER_BUTTON_X);
+    InputBindings::SetKey(DriveAction::Brake, SDL_SCANCODE_I);  // taken: the two swap
+    EXPECT_EQ(InputBindings::Key(DriveAction::Throttle), SDL_SCANCODE_S);
+    InputBindings::SetKey(DriveAction::Brake, SDL_SCANCODE_S);
+    InputBindings::SetKey(DriveAction::Throttle, SDL_SCANCODE_I);
+    InputBindings::SetKey(DriveAction::Camera, SDL_SCANCODE_ESCAPE);  // the back key is never bound
+    EXPECT_EQ(InputBindings::Key(DriveAction::Camera), SDL_SCANCODE_C);
+
+    // A restart: everything read again from the preferences file.
+    InputBindings::UseDefaults();
+    Prefs::Reload();
+    InputBindings::Load();
+    EXPECT_EQ(InputBindings::Key(DriveAction::Throttle), SDL_SCANCODE_I);
+    EXPECT_EQ(InputBindings::Pad(DriveAction::Handbrake), SDL_CONTROLLER_BUTTON_X);
+    Key(SDLK_i, true);
+    EXPECT_FLOAT_EQ(Frame().throttle, 1.0f);
+    Key(SDLK_i, false);
+    Key(SDLK_w, true);
+    EXPECT_FLOAT_EQ(Frame().throttle, 0.0f);
+    Key(SDLK_w, false);
+    PadButton(4, SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_FLOAT_EQ(Frame().handbrake, 1.0f);
+    PadButton(4, SDL_CONTROLLER_BUTTON_X, false);
+    PadButton(4, SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_FLOAT_EQ(Frame().handbrake, 0.0f);
+    PadButton(4, SDL_CONTROLLER_BUTTON_A, false);
+
+    // A damaged value falls back to the default, named.
+    Prefs::SetInt("Key.Camera", 99999);
+    InputBindings::Load();
+    EXPECT_EQ(InputBindings::Key(DriveAction::Camera), SDL_SCANCODE_C);
+    InputBindings::ResetToDefaults();
+    Prefs::Reload();
+    InputBindings::Load();
+    EXPECT_EQ(InputBindings::Key(DriveAction::Throttle), SDL_SCANCODE_W);
+    InputBindings::UseDefaults();
+    Paths::SetDataDir("");
+    Prefs::Reload();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InputDevicesTest, KeyboardSteeringRampsToFullLockAndBack) {

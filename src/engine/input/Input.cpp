@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include <SDL_scancode.h>
+
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 std::array<bool, kKeys> g_down{}, g_pressed{}, g_released{};
@@ -12,6 +14,7 @@ std::array<float, static_cast<size_t>(DriveAxis::Count)> g_axes{}, g_deviceAxes{
 float ClampAxis(DriveAxis a, float v) { return std::clamp(v, a == DriveAxis::Steer ? -1.0f : 0.0f, 1.0f); }
 std::array<bool, static_cast<size_t>(DriveButton::Count)> g_buttons{};
 std::array<bool, static_cast<size_t>(UIAction::Count)> g_uiActions{};
+std::array<bool, SDL_NUM_SCANCODES> g_scancodes{};
 
 const char* const kNames[] = {
     "None", "Escape", "Return", "Space", "Tab", "Backspace", "Up", "Down", "Left", "Right",
@@ -33,7 +36,46 @@ bool Input::GetKey(KeyCode k) { return g_down[static_cast<size_t>(k)]; }
 bool Input::GetKeyDown(KeyCode k) { return g_pressed[static_cast<size_t>(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return g_released[static_cast<size_t>(k)]; }
 
-void Input::SetKey(KeyCode k, bool down) {
+int Input::scancodePressedThisFrame = 0;
+int Input::padControlPressedThisFrame = -1;
+
+int Input::ScancodeOf(KeyCode k) {
+    if (k >= KeyCode::A && k <= KeyCode::Z) return SDL_SCANCODE_A + (static_cast<int>(k) - static_cast<int>(KeyCode::A));
+    if (k >= KeyCode::Alpha1 && k <= KeyCode::Alpha9)
+        return SDL_SCANCODE_1 + (static_cast<int>(k) - static_cast<int>(KeyCode::Alpha1));
+    switch (k) {
+        case KeyCode::Alpha0: return SDL_SCANCODE_0;
+        case KeyCode::Escape: return SDL_SCANCODE_ESCAPE;
+        case KeyCode::Return: return SDL_SCANCODE_RETURN;
+        case KeyCode::Space: return SDL_SCANCODE_SPACE;
+        case KeyCode::Tab: return SDL_SCANCODE_TAB;
+        case KeyCode::Backspace: return SDL_SCANCODE_BACKSPACE;
+        case KeyCode::Up: return SDL_SCANCODE_UP;
+        case KeyCode::Down: return SDL_SCANCODE_DOWN;
+        case KeyCode::Left: return SDL_SCANCODE_LEFT;
+        case KeyCode::Right: return SDL_SCANCODE_RIGHT;
+        case KeyCode::LeftShift: return SDL_SCANCODE_LSHIFT;
+        case KeyCode::RightShift: return SDL_SCANCODE_RSHIFT;
+        case KeyCode::LeftControl: return SDL_SCANCODE_LCTRL;
+        case KeyCode::RightControl: return SDL_SCANCODE_RCTRL;
+        case KeyCode::F1: return SDL_SCANCODE_F1;
+        case KeyCode::F2: return SDL_SCANCODE_F2;
+        case KeyCode::F3: return SDL_SCANCODE_F3;
+        case KeyCode::F4: return SDL_SCANCODE_F4;
+        default: return 0;
+    }
+}
+
+bool Input::GetScancode(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && g_scancodes[static_cast<size_t>(sc)]; }
+
+void Input::SetScancode(int sc, bool down) {
+    if (sc <= 0 || sc >= SDL_NUM_SCANCODES) return;
+    if (down && !g_scancodes[static_cast<size_t>(sc)]) scancodePressedThisFrame = sc;
+    g_scancodes[static_cast<size_t>(sc)] = down;
+}
+
+void Input::SetKey(KeyCode k, bool down, bool positionToo) {
+    if (int sc = ScancodeOf(k); sc && positionToo) SetScancode(sc, down);
     auto i = static_cast<size_t>(k);
     if (g_down[i] == down) return;
     g_down[i] = down;
@@ -44,6 +86,8 @@ void Input::ConsumeKey(KeyCode k) {
     auto i = static_cast<size_t>(k);
     g_pressed[i] = false;
     g_down[i] = false;
+    if (int sc = ScancodeOf(k)) g_scancodes[static_cast<size_t>(sc)] = false;
+    if (scancodePressedThisFrame == ScancodeOf(k)) scancodePressedThisFrame = 0;
 }
 
 bool Input::GetUIActionDown(UIAction a) { return g_uiActions[static_cast<size_t>(a)]; }
@@ -95,6 +139,8 @@ void Input::EndFrame() {
     g_released.fill(false);
     g_buttons.fill(false);
     g_uiActions.fill(false);
+    scancodePressedThisFrame = 0;
+    padControlPressedThisFrame = -1;
     g_deviceAxes.fill(0.0f);
     pointerPressedThisFrame = false;
     pointerReleasedThisFrame = false;
@@ -103,6 +149,7 @@ void Input::EndFrame() {
 
 void Input::Reset() {
     g_down.fill(false);
+    g_scancodes.fill(false);
     g_axes.fill(0.0f);
     EndFrame();
     pointerDown = false;

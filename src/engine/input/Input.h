@@ -33,13 +33,27 @@ public:
     static bool GetKey(KeyCode k);
     static bool GetKeyDown(KeyCode k);  // pressed this frame
     static bool GetKeyUp(KeyCode k);    // released this frame
-    static void SetKey(KeyCode k, bool down);
+    // positionToo: also the scancode of the key's US place (scripts); the
+    // keyboard sets its real scancode itself.
+    static void SetKey(KeyCode k, bool down, bool positionToo = true);
     // Someone acted on this press: nobody else sees it, and the key reads as
     // up until it is pressed again.
     static void ConsumeKey(KeyCode k);
 
     static bool GetUIActionDown(UIAction a);  // this frame
     static void PressUIAction(UIAction a);
+
+    // Keys by position (SDL scancodes): what the driving bindings read, so
+    // W/A/S/D sit under the same fingers on any layout. SetKey also sets the
+    // scancode of that key's place on a US keyboard (scripts press keys).
+    static bool GetScancode(int scancode);
+    static void SetScancode(int scancode, bool down);
+    // The scancode pressed most recently this frame (0: none), for remapping.
+    static int scancodePressedThisFrame;
+    static int ScancodeOf(KeyCode k);
+    // The game-controller control (InputBindings' numbering) pressed this
+    // frame, -1 for none; for remapping.
+    static int padControlPressedThisFrame;
 
     // Driving axes: throttle, brake, handbrake 0..1; steer -1..1. A held
     // value (SetAxis) stays until changed; device values add for the frame.

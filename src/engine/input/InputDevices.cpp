@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputBindings.h"
 #include "engine/input/TouchDriveButton.h"
 #include "engine/input/TouchSteeringWheel.h"
 #include "engine/input/VirtualPad.h"
@@ -22,9 +23,17 @@ namespace {
 struct Pad {
     SDL_JoystickID id = -1;
     SDL_GameController* handle = nullptr;
-    float steer = 0, throttle = 0, brake = 0;
-    bool handbrake = false, back = false;
-    bool dpadLeft = false, dpadRight = false;  // steer like the arrow keys
+    float steer = 0;
+    float triggers[2] = {0, 0};  // left, right
+    bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
+    bool back = false;
+
+    // A bound control's value 0..1: a trigger's travel or a button.
+    float Value(int control) const {
+        if (control == kPadLeftTrigger) return triggers[0];
+        if (control == kPadRightTrigger) return triggers[1];
+        return control >= 0 && control < SDL_CONTROLLER_BUTTON_MAX && buttons[control] ? 1.0f : 0.0f;
+    }
 };
 
 std::vector<Pad> g_pads;  // in connection order
@@ -33,6 +42,15 @@ std::vector<TouchSteeringWheel*> g_wheels;
 SDL_Sensor* g_accel = nullptr;
 bool g_sdlOpened = false;
 float g_keySteer = 0;  // smoothed keyboard steer
+bool g_keyEdges[3] = {};  // shift up, shift down, camera keys held last frame
+
+// A bound pad control was just pressed: the one-shot actions fire.
+void PadControlPressed(int control) {
+    Input::padControlPressedThisFrame = control;
+    if (control == InputBindings::Pad(DriveAction::ShiftUp)) Input::PressButton(DriveButton::ShiftUp);
+    if (control == InputBindings::Pad(DriveAction::ShiftDown)) Input::PressButton(DriveButton::ShiftDown);
+    if (control == InputBindings::Pad(DriveAction::Camera)) Input::PressButton(DriveButton::Camera);
+}
 // Touches that had an event since the last BeginFrame keep their phase once.
 std::vector<int> g_freshTouches;
 
@@ -122,9 +140,12 @@ void ReleaseEverything() {
         MarkFresh(t.id);
     }
     for (auto& p : g_pads) {
-        p.throttle = p.brake = p.steer = 0;
-        p.handbrake = p.dpadLeft = p.dpadRight = p.back = false;
+        p.steer = 0;
+        p.triggers[0] = p.triggers[1] = 0;
+        std::fill(std::begin(p.buttons), std::end(p.buttons), false);
+        p.back = false;
     }
+    for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc) Input::SetScancode(sc, false);
 }
 
 template <class T> void Remove(std::vector<T*>& list, T* item) {
@@ -172,6 +193,8 @@ void InputDevices::Reset() {
     g_pads.clear();
     g_freshTouches.clear();
     g_keySteer = 0;
+    for (bool& b : g_keyEdges) b = false;
+    InputBindings::UseDefaults();
     steerMode = SteerMode::Buttons;
     steerModeSource = nullptr;
     keySteerRate = 5.0f;
@@ -249,8 +272,9 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) return;
+            Input::SetScancode(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
             KeyCode k = KeyFromSdl(e.key.keysym.sym);
-            if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN);
+            if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN, false);
             return;
         }
         case SDL_WINDOWEVENT:
@@ -304,8 +328,14 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
             Pad* p = FindPad(e.caxis.which, true);
             switch (e.caxis.axis) {
                 case SDL_CONTROLLER_AXIS_LEFTX: p->steer = StickValue(e.caxis.value, stickDeadZone); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: p->throttle = TriggerValue(e.caxis.value, triggerDeadZone); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: p->brake = TriggerValue(e.caxis.value, triggerDeadZone); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+                    int side = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+                    float before = p->triggers[side];
+                    p->triggers[side] = TriggerValue(e.caxis.value, triggerDeadZone);
+                    if (before < 0.5f && p->triggers[side] >= 0.5f) PadControlPressed(side ? kPadRightTrigger : kPadLeftTrigger);
+                    break;
+                }
                 default: break;
             }
             return;
@@ -313,37 +343,33 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             Pad* p = FindPad(e.cbutton.which, true);
-            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (e.cbutton.button) {
-                // A and the D-pad also move through menus (UINavigation).
-                case SDL_CONTROLLER_BUTTON_A:
-                    p->handbrake = down;
-                    if (down) Input::PressUIAction(UIAction::Submit);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    p->dpadLeft = down;
-                    if (down) Input::PressUIAction(UIAction::Left);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    p->dpadRight = down;
-                    if (down) Input::PressUIAction(UIAction::Right);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: if (down) Input::PressUIAction(UIAction::Up); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: if (down) Input::PressUIAction(UIAction::Down); break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: if (down) Input::PressButton(DriveButton::ShiftUp); break;
-                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: if (down) Input::PressButton(DriveButton::ShiftDown); break;
-                case SDL_CONTROLLER_BUTTON_Y: if (down) Input::PressButton(DriveButton::Camera); break;
-                // Back and Start are the pad's back key (pause, dialogs).
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            const int button = e.cbutton.button;
+            if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
+            const bool was = p->buttons[button];
+            p->buttons[button] = down;
+            switch (button) {
+                // B, Back and Start are the pad's back key (pause, dialogs).
                 case SDL_CONTROLLER_BUTTON_B:
                 case SDL_CONTROLLER_BUTTON_BACK:
-                case SDL_CONTROLLER_BUTTON_START:
-                    if (down != p->back) {
-                        p->back = down;
-                        Input::SetKey(KeyCode::Escape, down);
+                case SDL_CONTROLLER_BUTTON_START: {
+                    bool any = p->buttons[SDL_CONTROLLER_BUTTON_B] || p->buttons[SDL_CONTROLLER_BUTTON_BACK] ||
+                               p->buttons[SDL_CONTROLLER_BUTTON_START];
+                    if (any != p->back) {
+                        p->back = any;
+                        Input::SetKey(KeyCode::Escape, any);
                     }
-                    break;
+                    return;
+                }
+                // A and the D-pad also move through menus (UINavigation).
+                case SDL_CONTROLLER_BUTTON_A: if (down) Input::PressUIAction(UIAction::Submit); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: if (down) Input::PressUIAction(UIAction::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: if (down) Input::PressUIAction(UIAction::Right); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: if (down) Input::PressUIAction(UIAction::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: if (down) Input::PressUIAction(UIAction::Down); break;
                 default: break;
             }
+            if (down && !was) PadControlPressed(button);
             return;
         }
         case SDL_SENSORUPDATE:
@@ -373,16 +399,17 @@ void InputDevices::BeginFrame() {
     const float dt = Time::unscaledDeltaTime;
     float throttle = 0, brake = 0, handbrake = 0, steer = 0;
 
-    // Keyboard (and a pad's D-pad): pedals are instant, steering ramps like
-    // a hand on a wheel.
-    if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) throttle = 1;
-    if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) brake = 1;
-    if (Input::GetKey(KeyCode::Space)) handbrake = 1;
-    bool steerLeft = Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A);
-    bool steerRight = Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D);
+    // Keyboard (by key position, as bound; the arrows always) and a pad's
+    // bound buttons: pedals are instant, steering ramps like a hand on a wheel.
+    auto key = [](DriveAction a) { return Input::GetScancode(InputBindings::Key(a)); };
+    if (key(DriveAction::Throttle) || Input::GetKey(KeyCode::Up)) throttle = 1;
+    if (key(DriveAction::Brake) || Input::GetKey(KeyCode::Down)) brake = 1;
+    if (key(DriveAction::Handbrake)) handbrake = 1;
+    bool steerLeft = key(DriveAction::SteerLeft) || Input::GetKey(KeyCode::Left);
+    bool steerRight = key(DriveAction::SteerRight) || Input::GetKey(KeyCode::Right);
     for (const Pad& p : g_pads) {
-        steerLeft |= p.dpadLeft;
-        steerRight |= p.dpadRight;
+        steerLeft |= p.Value(InputBindings::Pad(DriveAction::SteerLeft)) >= 0.5f;
+        steerRight |= p.Value(InputBindings::Pad(DriveAction::SteerRight)) >= 0.5f;
     }
     float keyTarget = (steerRight ? 1.0f : 0.0f) - (steerLeft ? 1.0f : 0.0f);
     {
@@ -392,15 +419,19 @@ void InputDevices::BeginFrame() {
         g_keySteer = std::fabs(diff) <= rate ? keyTarget : g_keySteer + std::copysign(rate, diff);
         steer += g_keySteer;
     }
-    if (Input::GetKeyDown(KeyCode::E)) Input::PressButton(DriveButton::ShiftUp);
-    if (Input::GetKeyDown(KeyCode::Q)) Input::PressButton(DriveButton::ShiftDown);
-    if (Input::GetKeyDown(KeyCode::C)) Input::PressButton(DriveButton::Camera);
+    const DriveAction oneShots[3] = {DriveAction::ShiftUp, DriveAction::ShiftDown, DriveAction::Camera};
+    const DriveButton buttons[3] = {DriveButton::ShiftUp, DriveButton::ShiftDown, DriveButton::Camera};
+    for (int i = 0; i < 3; ++i) {
+        bool held = key(oneShots[i]);
+        if (held && !g_keyEdges[i]) Input::PressButton(buttons[i]);
+        g_keyEdges[i] = held;
+    }
 
     for (const Pad& p : g_pads) {
-        throttle += p.throttle;
-        brake += p.brake;
+        throttle += p.Value(InputBindings::Pad(DriveAction::Throttle));
+        brake += p.Value(InputBindings::Pad(DriveAction::Brake));
         steer += p.steer;
-        if (p.handbrake) handbrake = 1;
+        if (p.Value(InputBindings::Pad(DriveAction::Handbrake)) >= 0.5f) handbrake = 1;
     }
 
     // On-screen pedals always; steer buttons only in their steering mode.
