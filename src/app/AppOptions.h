@@ -10,7 +10,8 @@ struct AppOptions {
     std::string dataDir;     // overrides the persistent data folder
     std::string screenshot;  // write a PNG after `frames` frames
     std::string scene;       // start in this scene instead of the consent screen
-    int width = 1280, height = 720;
+    // The window's size; 0: the saved setting (1280x720 at first).
+    int width = 0, height = 0;
 };
 
 // Runs the game with a window and the OpenGL renderer; returns the exit code.

@@ -36,7 +36,9 @@ void SetWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
-void HandleAppEvent(const SDL_Event& e) {
+// Returns true when the event was the window's own business (F11 and
+// Alt+Enter switch between window and full screen) and goes no further.
+bool HandleAppEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: Application::Quit(); break;
         case SDL_APP_WILLENTERBACKGROUND: Application::RaiseLifecycleEvent(LifecycleEvent::WillEnterBackground); break;
@@ -46,8 +48,57 @@ void HandleAppEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 Application::RaiseLifecycleEvent(LifecycleEvent::FocusGained);
             break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && alt)) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) Application::ToggleFullscreen();
+                return true;
+            }
+            break;
+        }
         default: break;
     }
+    return false;
+}
+
+// Display settings on the real window: full screen at the desktop's
+// resolution, else a window of the chosen size; vsync; graphics quality.
+void ApplyDisplay(GLRenderer* gl, const DisplaySettings& d) {
+    SDL_Window* w = gl->window();
+    if (!w) return;
+    if (d.fullscreen) {
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowSize(w, d.width, d.height);
+    }
+    gl->SetVsync(d.vsync);
+    gl->ApplyQuality(d.quality);
+}
+
+void RegisterWindowScriptValues(GLRenderer* gl) {
+    ScriptRunner::RegisterValues("Window.", [gl](const std::string& name, ScriptValue& out, std::string& error) {
+        SDL_Window* w = gl->window();
+        int width = 0, height = 0;
+        if (w) SDL_GetWindowSize(w, &width, &height);
+        if (name == "Window.Fullscreen") {
+            out = ScriptValue::Bool(w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0);
+        } else if (name == "Window.Width") {
+            out = ScriptValue::Int(width);
+        } else if (name == "Window.Height") {
+            out = ScriptValue::Int(height);
+        } else if (name == "Window.Samples") {
+            out = ScriptValue::Int(gl->samples());
+        } else if (name == "Window.Shadows") {
+            out = ScriptValue::Bool(gl->shadows);
+        } else {
+            error = "unknown value " + name + " (Window.Fullscreen, Width, Height, Samples, Shadows)";
+            return false;
+        }
+        return true;
+    });
 }
 
 // Mouse events come in window points; the renderer, the UI and touches work
@@ -94,9 +145,11 @@ int RunWindowed(const AppOptions& options) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 
+    // Screenshots are of a fixed size; a played window takes the saved one.
+    const DisplaySettings saved = Application::display;
     GLRendererOptions ro;
-    ro.width = options.width;
-    ro.height = options.height;
+    ro.width = options.width > 0 ? options.width : screenshot ? 1280 : saved.width;
+    ro.height = options.height > 0 ? options.height : screenshot ? 720 : saved.height;
     ro.vsync = !screenshot;
     std::string error;
     auto renderer = GLRenderer::Create(ro, &error);
@@ -106,6 +159,14 @@ int RunWindowed(const AppOptions& options) {
     }
     GLRenderer* gl = renderer.get();
     SetWindowIcon(gl->window());
+    RegisterWindowScriptValues(gl);
+    if (!screenshot) {
+        DisplaySettings d = saved;
+        if (options.width > 0) d.width = options.width;
+        if (options.height > 0) d.height = options.height;
+        ApplyDisplay(gl, d);
+        Application::SetDisplayApplier([gl](const DisplaySettings& changed) { ApplyDisplay(gl, changed); });
+    }
     engine->SetRenderer(std::move(renderer));
     InputDevices::Init();
     // Sound with a window; a screenshot run stays as silent as a headless one.
@@ -148,7 +209,7 @@ int RunWindowed(const AppOptions& options) {
     engine->beginFrame = [gl] {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            HandleAppEvent(e);
+            if (HandleAppEvent(e)) continue;
             ToDrawablePixels(e, gl->window(), gl->width(), gl->height());
             InputDevices::HandleSdlEvent(e);
         }

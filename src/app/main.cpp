@@ -24,6 +24,7 @@
 #include "engine/ui/UINavigation.h"
 #include "platform/input/DriveInputBinding.h"
 #include "scenes/GameScenes.h"
+#include "shell/SettingsWork.h"
 
 namespace {
 bool HasDisplay() {
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
 
     int code = 0;
     std::string tourDir;  // the tour's own data folder, if it made one
+    SettingsWork::ApplySaved();  // window, volumes, bindings, units, steering
     if (!opt.headless) {
         code = RunWindowed(opt);
     } else {
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
                 }
                 tourDir = tmpl;
                 Paths::SetDataDir(tourDir);
+                SettingsWork::ApplySaved();
                 if (!TakeDataFolder(true)) return 2;
                 std::cout << "tour: progress kept in " << tourDir << " until the tour ends\n";
             }

@@ -26,6 +26,7 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/ScreenFaderLink.h"
+#include "scenes/SettingsScreen.h"
 #include "scenes/ShellUI.h"
 #include "scenes/TextPicture.h"
 
@@ -403,6 +404,9 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     GameObject* settingsPage = pauseWork->gameObject();
     Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {220, 44}, "Video: +1000", kAccent, [rw] { rw->RWBtnCoins(); });
     Btn(s, "RWBtnGem", settingsPage, {190, -50}, {220, 44}, "Video: +1 gem", kAccent, [rw] { rw->RWBtnGem(); });
+    // The game's settings screen over the pause menu (drawn after it).
+    GameObject* settings = BuildSettingsScreen(s, canvas);
+    Btn(s, "SettingsBtn", pauseMenu, {-400, -180}, {260, 56}, "Settings", kQuiet, [settings] { settings->SetActive(true); });
 
     GameObject* faderObj = s.CreateObject("ScreenFader");
     auto* fader = faderObj->AddComponent<ScreenFaderLink>();

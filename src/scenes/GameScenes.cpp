@@ -33,6 +33,7 @@ void RegisterGameScenes() {
     });
     RegisterAdScriptCommands();
     RegisterPrefsScriptValues();
+    RegisterSettingsScriptValues();
 }
 
 std::string FirstSceneName() { return "Consent"; }

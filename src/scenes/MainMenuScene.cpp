@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "platform/AdWatchedEvent.h"
+#include "scenes/SettingsScreen.h"
 #include "scenes/ShellUI.h"
 #include "shell/Varn_MainMenu.h"
 #include "shell/Varn_OfferWall.h"
@@ -52,6 +53,9 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     MakeButton(s, "ResetSaveData", main, {-200, -210}, {300, 72}, "Reset Progress", kQuiet,
                [menu] { menu->ResetSaveData(); });
     MakeButton(s, "ExitBtn", main, {200, -210}, {300, 72}, "Exit", kQuiet, [exit] { exit->SetActive(true); });
+    GameObject* settings = BuildSettingsScreen(s, canvas);
+    MakeButton(s, "SettingsBtn", main, {0, -300}, {300, 64}, "Settings", kQuiet,
+               [settings] { settings->SetActive(true); });
 
     menu->HelpScreen = help;
     menu->ExitDialogue = exit;

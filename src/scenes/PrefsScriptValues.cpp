@@ -2,10 +2,18 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/InputBindings.h"
+#include "engine/ui/UINavigation.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "progress/GameManager.h"
 #include "engine/script/ScriptRunner.h"
 
 void RegisterPrefsScriptValues() {
@@ -33,4 +41,36 @@ void RegisterPrefsScriptValues() {
             Prefs::SetInt(key, static_cast<int>(v));
             return true;
         });
+}
+
+void RegisterSettingsScriptValues() {
+    ScriptRunner::RegisterValues("Settings.", [](const std::string& full, ScriptValue& out, std::string& error) {
+        const std::string name = full.substr(sizeof("Settings.") - 1);
+        const DisplaySettings& d = Application::display;
+        const VehicleSettings& v = VehicleSettings::Instance();
+        auto percent = [](float f) { return ScriptValue::Int(std::lround(f * 100)); };
+        DriveAction a;
+        if (name == "Fullscreen") out = ScriptValue::Bool(d.fullscreen);
+        else if (name == "Width") out = ScriptValue::Int(d.width);
+        else if (name == "Height") out = ScriptValue::Int(d.height);
+        else if (name == "VSync") out = ScriptValue::Bool(d.vsync);
+        else if (name == "Quality") out = ScriptValue::Int(d.quality);
+        else if (name == "MusicVolume") out = percent(AudioListener::musicVolume);
+        else if (name == "EffectsVolume") out = percent(AudioListener::effectsVolume);
+        else if (name == "SpeedUnits") out = ScriptValue::Int(GameManager::Instance().MI ? 1 : 0);
+        else if (name == "SteeringMode") out = ScriptValue::Int(v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0);
+        else if (name == "Focus") {
+            Scene* scene = SceneManager::GetActiveScene();
+            UINavigation* nav = scene ? UINavigation::Find(*scene) : nullptr;
+            out = ScriptValue::Text(nav && nav->focusVisible() ? nav->focused()->name : "");
+        } else if (name.rfind("Key.", 0) == 0 && InputBindings::ActionFromName(name.substr(4), a))
+            out = ScriptValue::Text(InputBindings::KeyName(InputBindings::Key(a)));
+        else if (name.rfind("Pad.", 0) == 0 && InputBindings::ActionFromName(name.substr(4), a))
+            out = ScriptValue::Text(InputBindings::PadName(InputBindings::Pad(a)));
+        else {
+            error = "unknown value " + full;
+            return false;
+        }
+        return true;
+    });
 }

@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 int Application::targetFrameRate = -1;
 int Application::vSyncCount = 1;
 int Application::screenWidth = 1280;
 int Application::screenHeight = 720;
+DisplaySettings Application::display;
 
 namespace {
 struct AppState {
@@ -20,6 +22,7 @@ struct AppState {
     Application::UrlOpener opener;
     std::string lastUrl;
     std::map<int, std::function<void(LifecycleEvent)>> handlers;
+    Application::DisplayApplier applier;
     int nextId = 1;
 };
 AppState& S() {
@@ -81,6 +84,43 @@ void Application::RaiseLifecycleEvent(LifecycleEvent event) {
     auto handlers = S().handlers;
     for (auto& [id, h] : handlers) h(event);
 }
+
+void Application::LoadDisplayPrefs() {
+    DisplaySettings d;
+    auto read = [](const char* key, int fallback, int lo, int hi) {
+        int v = Prefs::GetInt(key, fallback);
+        if (v < lo || v > hi) {
+            Log::Warning(std::string("Settings: ") + key + " = " + std::to_string(v) + " is outside " +
+                         std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(fallback));
+            return fallback;
+        }
+        return v;
+    };
+    d.fullscreen = read("Fullscreen", 0, 0, 1) == 1;
+    d.width = read("WindowWidth", d.width, 320, 16384);
+    d.height = read("WindowHeight", d.height, 240, 16384);
+    d.vsync = read("VSync", 1, 0, 1) == 1;
+    d.quality = read("GraphicsQuality", DisplaySettings::kHigh, DisplaySettings::kLow, DisplaySettings::kHigh);
+    display = d;
+}
+
+void Application::SetDisplay(const DisplaySettings& d) {
+    display = d;
+    Prefs::SetInt("Fullscreen", d.fullscreen ? 1 : 0);
+    Prefs::SetInt("WindowWidth", d.width);
+    Prefs::SetInt("WindowHeight", d.height);
+    Prefs::SetInt("VSync", d.vsync ? 1 : 0);
+    Prefs::SetInt("GraphicsQuality", d.quality);
+    if (S().applier) S().applier(display);
+}
+
+void Application::ToggleFullscreen() {
+    DisplaySettings d = display;
+    d.fullscreen = !d.fullscreen;
+    SetDisplay(d);
+}
+
+void Application::SetDisplayApplier(DisplayApplier applier) { S().applier = std::move(applier); }
 
 void Application::Reset() {
     auto opener = S().opener;

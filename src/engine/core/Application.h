@@ -9,8 +9,30 @@ enum class RuntimePlatform { LinuxPlayer, Android };
 // (another window in front, the phone's home screen).
 enum class LifecycleEvent { Quitting, WillEnterBackground, FocusLost, FocusGained };
 
+// How the game shows itself, as the player set it. Kept in the integer
+// preferences "Fullscreen" (0/1), "WindowWidth", "WindowHeight", "VSync"
+// (0/1) and "GraphicsQuality" (0 low, 1 medium, 2 high).
+struct DisplaySettings {
+    bool fullscreen = false;
+    int width = 1280, height = 720;  // the window's size when not full screen
+    bool vsync = true;
+    int quality = 2;
+    static constexpr int kLow = 0, kMedium = 1, kHigh = 2;
+};
+
 class Application {
 public:
+    static DisplaySettings display;
+    // Reads the preferences into `display` (bad values: named, defaults used).
+    static void LoadDisplayPrefs();
+    // Saves `display` and applies it at once through the window's applier.
+    static void SetDisplay(const DisplaySettings& d);
+    static void ToggleFullscreen();  // F11, Alt+Enter
+    // The windowed run applies display settings to its window; headless
+    // runs have none and keep only the values.
+    using DisplayApplier = std::function<void(const DisplaySettings&)>;
+    static void SetDisplayApplier(DisplayApplier applier);
+
     static int targetFrameRate;  // -1: as fast as the platform allows
     static int vSyncCount;
     static int screenWidth;

@@ -24,6 +24,8 @@ void Deliver() {
 
 bool Attach(std::string& error) {
     if (g_pad) return true;
+    // A script's window never has the focus; its pad must still be heard.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) InputDevices::Init();
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         error = std::string("no game controller support: ") + SDL_GetError();

@@ -110,7 +110,8 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m_samples = std::clamp(o.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
+    m_maxSamples = std::max(1, static_cast<int>(maxSamples));
+    m_samples = std::clamp(o.msaaSamples, 1, m_maxSamples);
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -155,6 +156,7 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Warning("Renderer: no shadow map on this device; drawing without shadows");
         shadows = false;
+        m_shadowsSupported = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -273,6 +275,39 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     m_ui = Program{ui, {}};
     m_shadow = Program{shadow, {}};
     return true;
+}
+
+void GLRenderer::SetSamples(int samples) {
+    int s = std::clamp(samples, 1, m_maxSamples);
+    if (s == m_samples) return;
+    m_samples = s;
+    m_targetW = m_targetH = 0;  // the frame's buffers are made again
+}
+
+void GLRenderer::SetVsync(bool on) {
+    if (m_window && m_context) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void GLRenderer::ApplyQuality(int quality) {
+    switch (std::clamp(quality, 0, 2)) {
+        case 0:  // for the software renderer and small phones
+            shadows = false;
+            SetSamples(1);
+            drawDistance = 250.0f;
+            break;
+        case 1:
+            shadows = m_shadowsSupported;
+            shadowDistance = 30.0f;
+            SetSamples(2);
+            drawDistance = 600.0f;
+            break;
+        default:
+            shadows = m_shadowsSupported;
+            shadowDistance = 40.0f;
+            SetSamples(4);
+            drawDistance = 0.0f;
+            break;
+    }
 }
 
 bool GLRenderer::EnsureTarget() {
@@ -540,6 +575,10 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         Matrix4 model = r->transform().localToWorldMatrix();
         Vector3 centre = Vector3(model * Vector4((filter->mesh->boundsMin + filter->mesh->boundsMax) * 0.5f, 1));
         float dist = glm::length(centre - camPos);
+        if (drawDistance > 0) {
+            float radius = glm::length(Vector3(model * Vector4(filter->mesh->boundsMax - filter->mesh->boundsMin, 0))) * 0.5f;
+            if (dist - radius > drawDistance) continue;
+        }
         const auto& subs = filter->mesh->subMeshes;
         for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
             auto& sm = r->sharedMaterials[slot];

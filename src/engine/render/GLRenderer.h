@@ -57,6 +57,16 @@ public:
     // Sun shadows: a depth map of the area in front of the camera.
     bool shadows = true;
     float shadowDistance = 40.0f;  // metres covered
+    // Objects farther than this from the camera are not drawn (0: all).
+    float drawDistance = 0.0f;
+
+    // Multisampling of the frame (1: off), clamped to what the device has.
+    void SetSamples(int samples);
+    int samples() const { return m_samples; }
+    void SetVsync(bool on);
+    // The graphics quality preset (DisplaySettings::kLow..kHigh): shadows,
+    // multisampling and draw distance together.
+    void ApplyQuality(int quality);
     // The widget drawn pressed (the UI input module's pressed object).
     const GameObject* pressedWidget = nullptr;
 
@@ -114,6 +124,8 @@ private:
     // without, m_resolveFbo is m_fbo. Screenshots read the resolved frame.
     unsigned m_resolveFbo = 0, m_resolveRb = 0;
     int m_samples = 1;
+    int m_maxSamples = 1;
+    bool m_shadowsSupported = true;
     Program m_mesh, m_ui, m_shadow;
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;

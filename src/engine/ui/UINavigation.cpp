@@ -1,6 +1,8 @@
 #include "engine/ui/UINavigation.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -115,9 +117,13 @@ std::vector<Selectable*> UINavigation::Reachable() const {
     const Vector2 screen = Screen();
     std::vector<Placed> drawn = Drawn(m_scene, screen);
     std::vector<Selectable*> reachable;
-    // A dialog: the panel that covers a widget. Of several, the one drawn last.
-    GameObject* dialog = nullptr;
-    int dialogIndex = -1;
+    // A dialog: a panel that covers a widget and holds widgets of its own (a
+    // notice or banner without any holds no focus). Of several, the one drawn last.
+    struct Cover {
+        GameObject* panel;
+        int drawIndex;
+    };
+    std::vector<Cover> covers;
     for (const Placed& p : drawn) {
         GameObject* hit = UIRaycast(m_scene, p.centre, screen.x, screen.y);
         GameObject* self = p.widget->gameObject();
@@ -135,9 +141,16 @@ std::vector<Selectable*> UINavigation::Reachable() const {
             ++index;
             if (found < 0 && IsDescendant(e.object, cover)) found = index;
         });
-        if (found > dialogIndex) {
-            dialog = cover;
-            dialogIndex = found;
+        covers.push_back({cover, found < 0 ? 0 : found});
+    }
+    GameObject* dialog = nullptr;
+    int dialogIndex = -1;
+    for (const Cover& c : covers) {
+        bool holdsWidgets = std::any_of(reachable.begin(), reachable.end(),
+                                        [&](Selectable* s) { return IsDescendant(s->gameObject(), c.panel); });
+        if (holdsWidgets && c.drawIndex > dialogIndex) {
+            dialog = c.panel;
+            dialogIndex = c.drawIndex;
         }
     }
     if (dialog) {
@@ -174,6 +187,7 @@ Selectable* UINavigation::DefaultFocus(const std::vector<Selectable*>& reachable
 }
 
 void UINavigation::Tick() {
+    if (suspended) return;
     if (Input::pointerPressedThisFrame) s_keyboardMode = false;  // the mouse took over
     auto key = [](KeyCode k) { return Input::GetKeyDown(k); };
     auto act = [](UIAction a) { return Input::GetUIActionDown(a); };

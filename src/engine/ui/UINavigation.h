@@ -45,6 +45,8 @@ public:
     // focus is drawn, and each new screen gets it at once.
     static bool keyboardMode() { return s_keyboardMode; }
     static void SetKeyboardMode(bool on) { s_keyboardMode = on; }
+    // While a control is being rebound the keys are not for the menus.
+    static inline bool suspended = false;
     // The widgets the focus can go to now, and the back button among them.
     std::vector<Selectable*> Reachable() const;
     Selectable* BackButton(const std::vector<Selectable*>& reachable) const;

@@ -1,0 +1,201 @@
+#include "shell/SettingsWork.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UINavigation.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "progress/GameManager.h"
+
+namespace {
+const char* const kQualityNames[] = {"Low", "Medium", "High"};
+const char* const kSteeringNames[] = {"Buttons", "Tilt", "Wheel"};
+
+void SetText(Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+int ReadPref(const char* key, int fallback, int lo, int hi) {
+    int v = Prefs::GetInt(key, fallback);
+    if (v >= lo && v <= hi) return v;
+    Log::Warning(std::string("Settings: ") + key + " = " + std::to_string(v) + " is outside " + std::to_string(lo) +
+                 " to " + std::to_string(hi) + "; using " + std::to_string(fallback));
+    return fallback;
+}
+}  // namespace
+
+const std::vector<std::pair<int, int>>& SettingsWork::Resolutions() {
+    static const std::vector<std::pair<int, int>> sizes{{1024, 576}, {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}};
+    return sizes;
+}
+
+void SettingsWork::ApplyUnits(int units) {
+    GameManager& gm = GameManager::Instance();
+    gm.KM = units != 1;
+    gm.MI = units == 1;
+}
+
+void SettingsWork::ApplySteering(int mode) {
+    VehicleSettings& v = VehicleSettings::Instance();
+    v.SteerByTilt = mode == 1;
+    v.SteerByWheel = mode == 2;
+}
+
+void SettingsWork::ApplySaved() {
+    Application::LoadDisplayPrefs();
+    AudioListener::LoadVolumePrefs();
+    InputBindings::Load();
+    ApplyUnits(ReadPref("SpeedUnits", 0, 0, 1));
+    ApplySteering(ReadPref("SteeringMode", 0, 0, 2));
+}
+
+void SettingsWork::Fullscreen() { Application::ToggleFullscreen(); Refresh(); }
+
+void SettingsWork::Resolution() {
+    DisplaySettings d = Application::display;
+    const auto& sizes = Resolutions();
+    auto next = std::find_if(sizes.begin(), sizes.end(), [&](const auto& r) {
+        return r.first > d.width || (r.first == d.width && r.second > d.height);
+    });
+    if (next == sizes.end()) next = sizes.begin();
+    d.width = next->first;
+    d.height = next->second;
+    Application::SetDisplay(d);
+    Refresh();
+}
+
+void SettingsWork::VSync() {
+    DisplaySettings d = Application::display;
+    d.vsync = !d.vsync;
+    Application::SetDisplay(d);
+    Refresh();
+}
+
+void SettingsWork::Quality() {
+    DisplaySettings d = Application::display;
+    d.quality = (d.quality + 1) % 3;
+    Application::SetDisplay(d);
+    Refresh();
+}
+
+void SettingsWork::MusicVolume(float value) {
+    int v = std::clamp(static_cast<int>(std::lround(value)), 0, 100);
+    Prefs::SetInt("MusicVolume", v);
+    AudioListener::musicVolume = static_cast<float>(v) / 100.0f;
+}
+
+void SettingsWork::EffectsVolume(float value) {
+    int v = std::clamp(static_cast<int>(std::lround(value)), 0, 100);
+    Prefs::SetInt("EffectsVolume", v);
+    AudioListener::effectsVolume = static_cast<float>(v) / 100.0f;
+}
+
+void SettingsWork::SpeedUnits() {
+    int units = GameManager::Instance().MI ? 0 : 1;
+    Prefs::SetInt("SpeedUnits", units);
+    ApplyUnits(units);
+    Refresh();
+}
+
+void SettingsWork::SteeringMode() {
+    const VehicleSettings& v = VehicleSettings::Instance();
+    int mode = ((v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0) + 1) % 3;
+    Prefs::SetInt("SteeringMode", mode);
+    ApplySteering(mode);
+    Refresh();
+}
+
+void SettingsWork::RemapKey(DriveAction a) { BeginRemap(a, false); }
+void SettingsWork::RemapPad(DriveAction a) { BeginRemap(a, true); }
+
+void SettingsWork::BeginRemap(DriveAction a, bool pad) {
+    if (a == DriveAction::Count) return;
+    EndRemap();
+    m_action = a;
+    m_pad = pad;
+    m_since = Time::frameCount;
+    // The press goes to the binding, not to the menus or the game: the hook
+    // runs after the menus' own (which stand aside) and before any Update.
+    UINavigation::suspended = true;
+    m_hook = Engine::AddInputHook([this] { Capture(); });
+    Refresh();
+}
+
+void SettingsWork::EndRemap() {
+    if (m_hook) Engine::RemoveInputHook(m_hook);
+    m_hook = 0;
+    m_action = DriveAction::Count;
+    UINavigation::suspended = false;
+}
+
+void SettingsWork::Capture() {
+    if (!remapping() || Time::frameCount <= m_since) return;
+    DriveAction a = m_action;
+    if (Input::GetKeyDown(KeyCode::Escape)) {  // also the pad's B
+        Input::ConsumeKey(KeyCode::Escape);
+        EndRemap();
+    } else if (!m_pad && Input::scancodePressedThisFrame && InputBindings::ValidKey(Input::scancodePressedThisFrame)) {
+        InputBindings::SetKey(a, Input::scancodePressedThisFrame);
+        Input::ConsumeKey(KeyCode::Return);
+        EndRemap();
+    } else if (m_pad && Input::padControlPressedThisFrame >= 0 && InputBindings::ValidPad(Input::padControlPressedThisFrame)) {
+        InputBindings::SetPad(a, Input::padControlPressedThisFrame);
+        EndRemap();
+    } else {
+        return;
+    }
+    Refresh();
+}
+
+void SettingsWork::ResetSettings() {
+    EndRemap();
+    Application::SetDisplay(DisplaySettings{});
+    MusicVolume(100);
+    EffectsVolume(100);
+    Prefs::SetInt("SpeedUnits", 0);
+    ApplyUnits(0);
+    Prefs::SetInt("SteeringMode", 0);
+    ApplySteering(0);
+    InputBindings::ResetToDefaults();
+    Refresh();
+}
+
+void SettingsWork::Refresh() {
+    const DisplaySettings& d = Application::display;
+    m_lastFullscreen = d.fullscreen;
+    SetText(FullscreenText, d.fullscreen ? "Full screen" : "Window");
+    SetText(ResolutionText, std::to_string(d.width) + " x " + std::to_string(d.height));
+    SetText(VSyncText, d.vsync ? "On" : "Off");
+    SetText(QualityText, kQualityNames[std::clamp(d.quality, 0, 2)]);
+    SetText(UnitsText, GameManager::Instance().MI ? "Miles" : "Kilometres");
+    const VehicleSettings& v = VehicleSettings::Instance();
+    SetText(SteeringText, kSteeringNames[v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0]);
+    if (MusicSlider) MusicSlider->SetValueWithoutNotify(std::round(AudioListener::musicVolume * 100));
+    if (EffectsSlider) EffectsSlider->SetValueWithoutNotify(std::round(AudioListener::effectsVolume * 100));
+    for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
+        auto a = static_cast<DriveAction>(i);
+        bool waiting = a == m_action;
+        SetText(KeyTexts[i], waiting && !m_pad ? "..." : InputBindings::KeyName(InputBindings::Key(a)));
+        SetText(PadTexts[i], waiting && m_pad ? "..." : InputBindings::PadName(InputBindings::Pad(a)));
+    }
+    SetText(HintText, !remapping() ? ""
+                      : m_pad      ? "Press a game controller button or trigger (B keeps the old one)"
+                                   : "Press a key (Escape keeps the old one)");
+}
+
+void SettingsWork::OnEnable() { Refresh(); }
+
+void SettingsWork::OnDisable() { EndRemap(); }
+
+// F11 and Alt+Enter switch the window while the screen is open.
+void SettingsWork::LateUpdate() {
+    if (Application::display.fullscreen != m_lastFullscreen) Refresh();
+}

@@ -1,0 +1,23 @@
+// The settings screen in the real game, in a window (SDL's offscreen
+// driver): changes are applied at once, saved, and in force again at the
+// next start; reset puts the defaults back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/Helpers.h"
+
+TEST(SettingsScreen, ChoicesAreAppliedSavedAndInForceAfterARestart) {
+    const std::string dir = testsupport::MakeTempDir("settings");
+    ASSERT_FALSE(dir.empty());
+    for (const char* file : {"settings_change.tarmac", "settings_after_restart.tarmac"}) {
+        SCOPED_TRACE(file);
+        std::string out;
+        int code = testsupport::RunTarmac(dir, std::string("--script '") + TARMAC_TEST_DATA_DIR + "/shell/" + file + "'",
+                                          out, "SDL_VIDEODRIVER=offscreen");
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("script passed"), std::string::npos) << out;
+    }
+    std::filesystem::remove_all(dir);
+}
