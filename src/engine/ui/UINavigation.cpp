@@ -93,7 +93,6 @@ ScreenRect RectOf(const GameObject* o) {
     float scale = root->ScaleFactor(s.x, s.y);
     return {{(r.x + r.w / 2) * scale, s.y - (r.y + r.h / 2) * scale}, {r.w / 2 * scale, r.h / 2 * scale}};
 }
-Vector2 CentreOf(const GameObject* o) { return RectOf(o).centre; }
 }  // namespace
 
 UINavigation& UINavigation::Of(Scene& scene) {
@@ -176,14 +175,8 @@ void UINavigation::SetFocus(GameObject* o) {
 bool UINavigation::s_keyboardMode = false;
 
 Selectable* UINavigation::DefaultFocus(const std::vector<Selectable*>& reachable) const {
-    if (reachable.empty()) return nullptr;
-    // Reading order: the top-left widget.
-    auto before = [](Selectable* a, Selectable* b) {
-        Vector2 pa = CentreOf(a->gameObject()), pb = CentreOf(b->gameObject());
-        if (std::fabs(pa.y - pb.y) > 1) return pa.y < pb.y;
-        return pa.x < pb.x;
-    };
-    return *std::min_element(reachable.begin(), reachable.end(), before);
+    // The first widget the screen lists (its builder puts the main one first).
+    return reachable.empty() ? nullptr : reachable.front();
 }
 
 void UINavigation::Tick() {

@@ -12,7 +12,7 @@
 // The back button is the one named `BackBtn`, `Back`, `No`, `Cancel`,
 // `Resume`, or starting with `Close` (also `DialogColse`).
 // The first move only shows the focus: nothing is pressed by it. From then
-// on each screen or dialog that comes up has its top-left widget focused.
+// on each screen or dialog that comes up has its first widget focused.
 #include <vector>
 
 #include "engine/core/Component.h"
