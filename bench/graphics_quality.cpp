@@ -1,0 +1,41 @@
+// The gameplay frame at each graphics quality of the settings screen, drawn
+// by the OpenGL renderer at 1280x720: the open map in traffic mode with the
+// player's hatchback driving a circle. The low setting (no shadows, no
+// multisampling, 250 m draw distance) is meant to hold 60 frames a second
+// on Mesa's software renderer with two threads:
+//   LP_NUM_THREADS=2 ./build/release/bench_graphics_quality
+#include "BenchSupport.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+void BM_GamePlayAtQuality(benchmark::State& state) {
+    bench::TempDataDir data("quality");
+    if (!data.ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Engine engine;
+    auto r = bench::OffscreenRenderer(state);
+    if (!r) return;
+    GLRenderer* gl = r.get();
+    gl->ApplyQuality(static_cast<int>(state.range(0)));
+    engine.SetRenderer(std::move(r));
+    bench::LoadTrafficGamePlay(0);
+    engine.StepFrames(120, 1.0f / 60);  // traffic out, uploads done
+    bench::TimeDrawnFrames(state, engine, *gl);
+    state.counters["samples"] = gl->samples();
+    state.counters["shadows"] = gl->shadows ? 1 : 0;
+    bench::UnloadGamePlay();
+}
+
+}  // namespace
+
+BENCHMARK(BM_GamePlayAtQuality)
+    ->Arg(DisplaySettings::kLow)
+    ->Arg(DisplaySettings::kMedium)
+    ->Arg(DisplaySettings::kHigh)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_MAIN();
