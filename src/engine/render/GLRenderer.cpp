@@ -689,7 +689,9 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
         glUniformMatrix4fv(m_mesh.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(m_mesh.U("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
-        glUniform4f(m_mesh.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        // Saved decal colours carry an alpha of 255 (0..255 written into a
+        // 0..1 colour); drawn as is it would turn a decal's soft edges solid.
+        glUniform4f(m_mesh.U("uColor"), m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
         Color em = m.GetColor("_EmissionColor");  // black when unset
         glUniform3f(m_mesh.U("uEmission"), em.r, em.g, em.b);
         glUniform1i(m_mesh.U("uUnlit"), m.shader == "Unlit" || m.shader == "Additive" ? 1 : 0);
