@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
-#include "engine/tween/Tween.h"
 #include "garage/Varn_PlayerSelection.h"
 #include "garage/VinylWork.h"
 #include "progress/SaveData.h"
@@ -55,11 +54,7 @@ void VinylScreenWork::Open(int category) {
     count = 0;
     // The list comes back to its first decal with the count, so the strip
     // and the decal on the car stay in step.
-    if (SimpleLayout) {
-        const float home = ListHome();
-        Tween::CancelAll(SimpleLayout);
-        Tween::MoveLocalY(SimpleLayout, home, WF::kMoveSeconds);
-    }
+    if (SimpleLayout) WF::MoveListTo(SimpleLayout, ListHome());
     WF::Slide(VinylScreen, 0, BgTo);
     WF::FlyTo(Cameraa, cameraPos);
     WF::PlacePicker(ColorPicker, ColorPickerPos);

@@ -74,8 +74,34 @@ void Slide(GameObject* panel, int child, GameObject* marker) {
     if (GameObject* c = panel->GetChild(child)) Tween::MoveLocal(c, marker->transform().localPosition(), kMoveSeconds);
 }
 
+namespace {
+// Where a thumbnail strip is headed: taps quicker than a step's tween move
+// on from there, so the strip never lags behind the counter it shows.
+class ListStrip : public Component {
+public:
+    float targetY = 0;
+};
+}  // namespace
+
 void StepList(GameObject* list, float dy) {
-    if (list) Tween::MoveLocalY(list, list->transform().localPosition().y + dy, kMoveSeconds);
+    if (!list) return;
+    auto* strip = list->GetComponent<ListStrip>();
+    if (!strip) strip = list->AddComponent<ListStrip>();
+    Tweener& tweens = Tweener::Of(*list->scene());
+    const float from = tweens.IsTweening(list) ? strip->targetY : list->transform().localPosition().y;
+    tweens.CancelAll(list);
+    strip->targetY = from + dy;
+    tweens.MoveLocalY(list, strip->targetY, kMoveSeconds);
+}
+
+void MoveListTo(GameObject* list, float y) {
+    if (!list) return;
+    auto* strip = list->GetComponent<ListStrip>();
+    if (!strip) strip = list->AddComponent<ListStrip>();
+    Tweener& tweens = Tweener::Of(*list->scene());
+    tweens.CancelAll(list);
+    strip->targetY = y;
+    tweens.MoveLocalY(list, y, kMoveSeconds);
 }
 
 void PlacePicker(GameObject* picker, GameObject* marker) {

@@ -44,8 +44,10 @@ void FlyTo(GameObject* camera, GameObject* marker);
 void FlyHome(GameObject* camera, GameObject* home);
 // Slides the panel's child `child` to the marker's local position.
 void Slide(GameObject* panel, int child, GameObject* marker);
-// Moves a thumbnail strip along its local Y by dy.
+// Moves a thumbnail strip along its local Y by dy (from where a step still
+// in flight is taking it), or to y.
 void StepList(GameObject* list, float dy);
+void MoveListTo(GameObject* list, float y);
 // Colour picker: put at the marker's local pose at once and shown; its colour.
 void PlacePicker(GameObject* picker, GameObject* marker);
 void SetPickerColour(GameObject* picker, const Color& c);
