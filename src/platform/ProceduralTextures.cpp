@@ -85,6 +85,26 @@ Color Hsv(float h, float s, float v, float a = 1) { return HsvToRgb(h, s, v, a);
 float Cover(float d, float soft = 0.004f) { return std::clamp(0.5f - d / soft, 0.0f, 1.0f); }
 float Fract(float x) { return x - std::floor(x); }
 
+// Coverage of a seven-segment digit in a cell of -0.5..0.5 (x) by -1..1 (y).
+float Digit(int n, float x, float y) {
+    static const unsigned char kSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    // a top, b top right, c bottom right, d bottom, e bottom left, f top left, g middle
+    struct Seg {
+        float cx, cy, hw, hh;
+    };
+    const Seg segs[7] = {{0, 0.84f, 0.34f, 0.13f},  {0.36f, 0.42f, 0.13f, 0.38f}, {0.36f, -0.42f, 0.13f, 0.38f},
+                         {0, -0.84f, 0.34f, 0.13f}, {-0.36f, -0.42f, 0.13f, 0.38f}, {-0.36f, 0.42f, 0.13f, 0.38f},
+                         {0, 0, 0.34f, 0.12f}};
+    float a = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (!(kSegments[n % 10] >> k & 1)) continue;
+        const Seg& g = segs[k];
+        float dx = std::abs(x - g.cx) - g.hw, dy = std::abs(y - g.cy) - g.hh;
+        a = std::max(a, Cover(std::max(dx, dy) * 0.2f));
+    }
+    return a;
+}
+
 Color PlainDecal(int i, float u, float v) {
     float a = 0;
     switch (i) {
@@ -96,9 +116,11 @@ Color PlainDecal(int i, float u, float v) {
             break;
         }
         case 3: a = Cover(std::abs(Fract(u * 4 + std::abs(v - 0.5f) * 2) - 0.5f) - 0.18f) * Cover(std::abs(v - 0.5f) - 0.3f); break;  // chevrons
-        case 4: {  // roundel with a ring
+        case 4: {  // race number in a ring: the ring, the number cut out of a disc
             float d = std::hypot(u - 0.5f, v - 0.5f);
-            a = Cover(std::abs(d - 0.3f) - 0.04f) + Cover(d - 0.18f);
+            float digits = std::max(Digit(2, (u - 0.385f) / 0.2f, (v - 0.5f) / 0.2f),
+                                    Digit(7, (u - 0.615f) / 0.2f, (v - 0.5f) / 0.2f));
+            a = Cover(std::abs(d - 0.36f) - 0.025f) + Cover(d - 0.3f) * (1 - digits);
             break;
         }
         case 5: {  // checker band
@@ -119,9 +141,15 @@ Color PlainDecal(int i, float u, float v) {
             a = Cover(std::abs(v - zig) - 0.035f);
             break;
         }
-        default: {  // halftone dots fading along the car
-            float cx = Fract(u * 24) - 0.5f, cy = Fract(v * 24) - 0.5f;
-            a = Cover(std::hypot(cx, cy) - 0.45f * (1 - u), 0.05f);
+        default: {  // tribal: a sweeping band with curved thorns off both edges
+            const float spine = 0.5f + 0.08f * std::sin(u * kPi * 2);
+            const float t = Fract(u * 5), t2 = Fract(u * 5 + 0.5f);
+            // Thorns rise steeply and trail back, curling as they thin.
+            const float upper = 0.05f + 0.3f * std::pow(1 - t, 2.2f);
+            const float lower = 0.05f + 0.22f * std::pow(1 - t2, 2.2f);
+            const float dy = v - spine;
+            const float curl = 0.05f * (1 - t);
+            a = dy > 0 ? Cover(dy - upper + curl * dy * 6, 0.008f) : Cover(-dy - lower, 0.008f);
             break;
         }
     }
