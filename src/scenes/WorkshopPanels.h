@@ -1,0 +1,26 @@
+#pragma once
+// The garage's workshops on screen: the customisation menu of seven
+// workshops and each workshop's panel, wired to the workshop components on
+// the garage controller's object. The garage builder calls this once with
+// the objects the workshops work on.
+#include "content/WorkshopDefs.h"
+
+class GameObject;
+class Scene;
+class Varn_PlayerSelection;
+
+struct WorkshopSceneRefs {
+    Varn_PlayerSelection* selection = nullptr;  // the workshops join its object
+    GameObject* camera = nullptr;               // the garage camera with the orbit control
+    GameObject* customizePanel = nullptr;       // the UI container the panels go in
+};
+
+struct WorkshopPanelsBuilt {
+    GameObject* customizeScreen = nullptr;  // the menu of workshops, shown first
+};
+
+WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
+                                        const WorkshopDefs& defs = WorkshopDefs::Instance());
+
+// The `colour PATH R G B` script command: sets a colour picker as a drag would.
+void RegisterWorkshopScriptCommands();
