@@ -53,8 +53,8 @@ using R = CarsData::Range;
 constexpr CarsData::Member B(std::string_view n, bool CarsData::*m) { return {n, K::Bool, R::Any, m}; }
 constexpr CarsData::Member I(std::string_view n, int32_t CarsData::*m, R r) { return {n, K::Int, r, nullptr, m}; }
 constexpr CarsData::Member F(std::string_view n, float CarsData::*m) { return {n, K::Float, R::Any, nullptr, nullptr, m}; }
-constexpr CarsData::Member C(std::string_view n, Color CarsData::*m) {
-    return {n, K::Colour, R::Any, nullptr, nullptr, nullptr, m};
+constexpr CarsData::Member C(std::string_view n, Color CarsData::*m, R r = R::Any) {
+    return {n, K::Colour, r, nullptr, nullptr, nullptr, m};
 }
 
 constexpr std::array<CarsData::Member, CarsData::kMemberCount> kMembers = {
@@ -78,13 +78,13 @@ constexpr std::array<CarsData::Member, CarsData::kMemberCount> kMembers = {
     B("VinylBool", &CarsData::VinylBool),
     B("SimpleVinyl", &CarsData::SimpleVinyl),
     I("SimpleIndex", &CarsData::SimpleIndex, R::Index),
-    C("SimpleVinylColor", &CarsData::SimpleVinylColor),
+    C("SimpleVinylColor", &CarsData::SimpleVinylColor, R::Decal),
     B("ColorfullVinyl", &CarsData::ColorfullVinyl),
     I("ColorfulIndex", &CarsData::ColorfulIndex, R::Index),
-    C("ColorfulVinylColor", &CarsData::ColorfulVinylColor),
+    C("ColorfulVinylColor", &CarsData::ColorfulVinylColor, R::Decal),
     B("CamaflogVinyl", &CarsData::CamaflogVinyl),
     I("CamaflogIndex", &CarsData::CamaflogIndex, R::Index),
-    C("CamaflogVinylColor", &CarsData::CamaflogVinylColor),
+    C("CamaflogVinylColor", &CarsData::CamaflogVinylColor, R::Decal),
     F("ChamberVal", &CarsData::ChamberVal),
     F("SuspensionVal", &CarsData::SuspensionVal),
     I("EngineIndex", &CarsData::EngineIndex, R::Upgrade),

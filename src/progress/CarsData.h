@@ -80,6 +80,7 @@ public:
         Index,    // into a list of the garage: from 0
         Upgrade,  // an upgrade level: 0..kMaxUpgrade
         Best,     // a best distance: from 0
+        Decal,    // a vinyl colour: its alpha is 255 while a decal is shown (drawn as 1)
     };
     struct Member {
         std::string_view name;
@@ -91,6 +92,7 @@ public:
         Color CarsData::*c = nullptr;
     };
     static constexpr int32_t kMaxUpgrade = 10;
+    static constexpr float kDecalShownAlpha = 255.0f;
     static constexpr size_t kMemberCount = 37;
     static const std::array<Member, kMemberCount>& Members();
     // The member of that name, or nullptr.

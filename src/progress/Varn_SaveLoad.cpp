@@ -202,15 +202,21 @@ bool CheckValues(SaveData& s, std::vector<std::string>& repairs, std::string& wh
                         break;
                     }
                     case CarsData::Range::Best: clamp(v, 0, INT32_MAX, at + std::string(m.name)); break;
-                    case CarsData::Range::Any: break;
+                    case CarsData::Range::Any:
+                    case CarsData::Range::Decal: break;
                 }
             } else if (m.kind == CarsData::Kind::Colour) {
                 Color& c = car.*m.c;
                 float* channels[] = {&c.r, &c.g, &c.b, &c.a};
+                // A shown decal's alpha is stored as 255 and kept so.
+                const float alphaTop = m.range == CarsData::Range::Decal ? CarsData::kDecalShownAlpha : 1.0f;
                 for (float* ch : channels) {
-                    if (*ch >= 0.0f && *ch <= 1.0f) continue;
+                    if (*ch >= 0.0f && *ch <= (ch == &c.a ? alphaTop : 1.0f)) continue;
                     repairs.push_back(at + std::string(m.name) + " has a channel outside 0..1; clamped");
-                    for (float* x : channels) *x = *x < 0.0f ? 0.0f : (*x > 1.0f ? 1.0f : *x);
+                    for (float* x : channels) {
+                        const float top = x == &c.a ? alphaTop : 1.0f;
+                        *x = *x < 0.0f ? 0.0f : (*x > top ? top : *x);
+                    }
                     break;
                 }
             }

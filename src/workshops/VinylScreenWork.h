@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "progress/CarsData.h"
 #include "workshops/WorkshopFlow.h"
 
 class Text;
@@ -46,7 +47,7 @@ public:
     static constexpr int32_t kLastDecal = 7;
     // What a shown decal's alpha is set to, and saved as: the files hold it
     // so; the renderer clamps it to 1.
-    static constexpr float kShownAlpha = 255.0f;
+    static constexpr float kShownAlpha = CarsData::kDecalShownAlpha;
 
     void PlainVinyl() { Open(0); }
     void ClrfulVinyl() { Open(1); }
