@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/ProceduralMesh.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "garage/Varn_PlayerSelection.h"
@@ -111,6 +112,15 @@ protected:
             down = s.CreateObject("FixtureDown", canvas);
             if (wire) wire(s);
         });
+        // The record as the garage first makes it: the model's own colours.
+        CarsData& r = SaveData::Instance->CarData[0];
+        const std::pair<const char*, Color CarsData::*> slots[] = {{"_Body", &CarsData::FullBody}, {"_Hood", &CarsData::Hood},
+            {"_Roof", &CarsData::Roof}, {"_Glass", &CarsData::WindowTint}, {"_Wheels", &CarsData::Rim},
+            {"_Caliper", &CarsData::Calliper}};
+        for (auto& [slot, field] : slots)
+            if (Material* m = Mat(slot)) r.*field = m->color;
+        // The garage car stands on its turntable: no ground to fall to here.
+        if (auto* body = car->GetComponent<Rigidbody>()) body->isKinematic = true;
     }
 
     // The car's look configuration, as the garage fits it.
