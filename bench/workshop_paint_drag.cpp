@@ -57,9 +57,11 @@ void BuildShop(Scene& s, int carIndex) {
     GameObject* canvas = s.CreateObject("Canvas");
     canvas->AddComponent<RectTransform>()->Stretch();
     canvas->AddComponent<Canvas>();
-    GameObject* panel = s.CreateObject("CustomizePanel", canvas);
-    panel->AddComponent<RectTransform>()->Stretch();
-    BuildWorkshopPanels(s, {sel, cam, panel});
+    GameObject* menu = s.CreateObject("customizeScreen", canvas);
+    menu->AddComponent<RectTransform>()->Stretch();
+    GameObject* row = s.CreateObject("CustomizePanel", menu);
+    row->AddComponent<RectTransform>()->sizeDelta = {1100, 100};
+    BuildWorkshopPanels(s, {sel, cam, canvas, menu, row});
 }
 
 // drag: the paint shop open on the body with the picker moving; otherwise
@@ -78,7 +80,7 @@ void Frame(benchmark::State& state, bool drag) {
     SceneManager::LoadSceneNow("Shop");
     Scene& s = *SceneManager::GetActiveScene();
     if (drag) {
-        s.FindPath("**/customizeScreen/PaintBtn")->GetComponent<Button>()->Press();
+        s.FindPath("**/CustomizePanel/PaintBtn")->GetComponent<Button>()->Press();
         s.FindPath("**/Paint/Menu/FullBodyPaint")->GetComponent<Button>()->Press();
     }
     auto* picker = s.FindPath("**/ColorPicker")->GetComponent<ColorPicker>();

@@ -164,15 +164,14 @@ GameObject* CameraMarker(Scene& s, GameObject* camera, const std::string& name, 
 
 }  // namespace
 
-WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const WorkshopDefs& defs) {
-    WorkshopPanelsBuilt out;
+void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const WorkshopDefs& defs) {
     Varn_PlayerSelection* sel = refs.selection;
-    if (!sel || !refs.customizePanel) {
-        Log::Error("BuildWorkshopPanels: the garage controller or the customise panel is missing");
-        return out;
+    if (!sel || !refs.canvas || !refs.customizeScreen || !refs.customizePanel) {
+        Log::Error("BuildWorkshopPanels: the garage controller, its canvas or the customise menu is missing");
+        return;
     }
     GameObject* host = sel->gameObject();
-    GameObject* root = refs.customizePanel;
+    GameObject* root = refs.canvas;
     GameObject* camera = refs.camera;
 
     // Where the camera flies: close-ups around the turntable, and home.
@@ -204,9 +203,11 @@ WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
     metal->startClr = defs.metallicTint;
     sel->MetallicBase = defs.metallicTint;
 
-    GameObject* menu = Rect(s, "customizeScreen", root, {0, 0}, {1280, 720});
-    out.customizeScreen = menu;
-    MakeLabel(s, "Title", menu, {-500, 280}, {300, 60}, "Customise", 40, true);
+    GameObject* menu = refs.customizeScreen;
+    GameObject* row = refs.customizePanel;
+    // The seven buttons side by side in the menu's row, in this order.
+    auto rowPos = [](int i) { return Vector2(-462.0f + 154.0f * i, 0); };
+    const Vector2 rowSize{146, 70};
     auto opener = [&](GameObject* screen, std::function<void()> open) {
         return [menu, screen, open] {
             menu->SetActive(false);
@@ -495,10 +496,10 @@ WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
         models->transform().SetLocalPosition({0, kStep * wheels->CountWheelModel, 0});
         sizes->transform().SetLocalPosition({0, kStep * wheels->CountWheelSize, 0});
         if (wheels->CountWheelModel == 0) modelDown->SetActive(false);
-        Btn(s, "RimSet", menu, {-500, 180 - 76.0f * 5}, "Wheels", opener(wheelScreen, [wheels, thumbs] {
+        Btn(s, "RimSet", row, rowPos(5), "Wheels", opener(wheelScreen, [wheels, thumbs] {
             thumbs();
             wheels->RimSet();
-        }));
+        }), kQuiet, rowSize);
     }
 
     // ---- Stance: camber and suspension ----
@@ -536,13 +537,14 @@ WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
         tuning->ApplyBtn = apply;
     }
 
-    // The menu of workshops (wheels joined it above, in its place).
-    Btn(s, "PaintBtn", menu, {-500, 180}, "Paint", opener(paintScreen, nullptr));
-    Btn(s, "MetalBtn", menu, {-500, 104}, "Metallic", opener(metalScreen, nullptr));
-    Btn(s, "VinylBtn", menu, {-500, 28}, "Vinyl", opener(vinylScreen, nullptr));
-    Btn(s, "LEDBtn", menu, {-500, -48}, "Underglow", opener(ledScreen, [led] { led->LEDBtn(); }));
-    Btn(s, "Window", menu, {-500, -124}, "Window Tint", opener(tintScreen, [tint] { tint->Window(); }));
-    Btn(s, "TuningStance", menu, {-500, -276}, "Stance", opener(tuningScreen, [tuning] { tuning->TuningStance(); }));
+    // The menu's row of workshops (wheels joined it above, in its place).
+    Btn(s, "PaintBtn", row, rowPos(0), "Paint", opener(paintScreen, nullptr), kQuiet, rowSize);
+    Btn(s, "MetalBtn", row, rowPos(1), "Metallic", opener(metalScreen, nullptr), kQuiet, rowSize);
+    Btn(s, "VinylBtn", row, rowPos(2), "Vinyl", opener(vinylScreen, nullptr), kQuiet, rowSize);
+    Btn(s, "LEDBtn", row, rowPos(3), "Underglow", opener(ledScreen, [led] { led->LEDBtn(); }), kQuiet, rowSize);
+    Btn(s, "Window", row, rowPos(4), "Tint", opener(tintScreen, [tint] { tint->Window(); }), kQuiet, rowSize);
+    Btn(s, "TuningStance", row, rowPos(6), "Stance", opener(tuningScreen, [tuning] { tuning->TuningStance(); }),
+        kQuiet, rowSize);
 
     // One colour picker for the shops that use one, drawn above the panels.
     GameObject* pickerObj = Rect(s, "ColorPicker", root, {0, 0}, {340, 300});
@@ -552,7 +554,6 @@ WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
     vinyl->ColorPicker = pickerObj;
     led->ColorPicker = pickerObj;
     tint->ColorPicker = pickerObj;
-    return out;
 }
 
 void RegisterWorkshopScriptCommands() {

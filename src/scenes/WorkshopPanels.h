@@ -12,14 +12,12 @@ class Varn_PlayerSelection;
 struct WorkshopSceneRefs {
     Varn_PlayerSelection* selection = nullptr;  // the workshops join its object
     GameObject* camera = nullptr;               // the garage camera with the orbit control
-    GameObject* customizePanel = nullptr;       // the UI container the panels go in
+    GameObject* canvas = nullptr;               // the workshop panels go in here
+    GameObject* customizeScreen = nullptr;      // the customisation menu a purchase returns to
+    GameObject* customizePanel = nullptr;       // the menu's row for the seven workshop buttons
 };
 
-struct WorkshopPanelsBuilt {
-    GameObject* customizeScreen = nullptr;  // the menu of workshops, shown first
-};
-
-WorkshopPanelsBuilt BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
+void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
                                         const WorkshopDefs& defs = WorkshopDefs::Instance());
 
 // The `colour PATH R G B` script command: sets a colour picker as a drag would.

@@ -20,9 +20,12 @@ protected:
         Build([this](Scene& s) {
             GameObject* canvas = s.FindPath("Canvas");
             canvas->AddComponent<Canvas>();
-            GameObject* customise = s.CreateObject("CustomizePanel", canvas);
-            customise->AddComponent<RectTransform>()->Stretch();
-            built = BuildWorkshopPanels(s, {selection, camera, customise}, WorkshopDefs());
+            // The garage's customisation menu and its row for the workshops.
+            menu = s.CreateObject("customizeScreen", canvas);
+            menu->AddComponent<RectTransform>()->Stretch();
+            GameObject* row = s.CreateObject("CustomizePanel", menu);
+            row->AddComponent<RectTransform>()->sizeDelta = {1100, 100};
+            BuildWorkshopPanels(s, {selection, camera, canvas, menu, row}, WorkshopDefs());
         });
     }
     void TearDown() override {
@@ -39,7 +42,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    WorkshopPanelsBuilt built;
+    GameObject* menu = nullptr;
     std::ostringstream out;
 };
 
@@ -72,12 +75,12 @@ TEST_F(Panels, EveryWorkshopIsWiredAndTheColourCommandChecksItsInput) {
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->PriceFullBody, 2000);
     EXPECT_EQ(paint->CameraAngles.size(), 5u);
-    EXPECT_TRUE(built.customizeScreen->activeSelf());
+    EXPECT_TRUE(menu->activeSelf());
     for (const char* panel : {"Paint", "MetalPlatnig", "VinylScreen", "LEDScreen", "windowTintScreen", "TuningScreen",
                               "WheelScreen"})
         EXPECT_NE(SceneManager::GetActiveScene()->FindPath(std::string("**/") + panel), nullptr) << panel;
     EXPECT_EQ(Play("colour **/ColorPicker 0.5 0.5 0.5"), 1) << "the picker is hidden until a shop opens";
-    EXPECT_EQ(Play("press **/customizeScreen/PaintBtn\npress **/Paint/Menu/RimPaint\ncolour **/ColorPicker 2 0 0"), 1);
+    EXPECT_EQ(Play("press **/CustomizePanel/PaintBtn\npress **/Paint/Menu/RimPaint\ncolour **/ColorPicker 2 0 0"), 1);
     EXPECT_NE(out.str().find("no channel value"), std::string::npos);
     EXPECT_EQ(Play("colour **/ColorPicker 0.9 0.2 0.1\nframes 1"), 0) << out.str();
     EXPECT_NEAR(Mat("_Wheels")->color.r, 0.9f, 1e-3f) << "the rims preview the picked colour";
