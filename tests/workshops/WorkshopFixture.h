@@ -57,6 +57,7 @@ protected:
         Load([&](Scene& s) {
             garage = s.CreateObject("Garage");
             selection = garage->AddComponent<Varn_PlayerSelection>();
+            selection->SetEnabled(false);  // its car list and `current` only
             holder = s.CreateObject("PlayerObject_0");
             VehicleDesign design;
             car = BuildVehicle(s, design, "Car", holder);
