@@ -43,7 +43,6 @@ WorkshopDefs FromJson(const Json& doc, const std::string& fileName, std::vector<
         price(*p, "prices", "stance", d.stance);
     }
     if (const Json* c = r.Object(doc, "", "colours", false)) {
-        r.Colour(*c, "colours", "metallicTint", d.metallicTint, false);
         r.Colour(*c, "colours", "vinylStart", d.vinylStart, false);
         r.Colour(*c, "colours", "underglowStart", d.underglowStart, false);
     }

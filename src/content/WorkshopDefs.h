@@ -29,7 +29,6 @@ struct WorkshopDefs {
     } vinyl;
     int32_t underglow = 3500, tint = 1200, wheels = 2500, stance = 1000;
 
-    Color metallicTint{0.78f, 0.8f, 0.84f, 1};   // every metallic part wears it
     Color vinylStart{1, 1, 1, 1};                // the picker when a vinyl category opens
     Color underglowStart{0.15f, 0.55f, 1, 1};    // the picker when the underglow opens
     float camberMin = -12, camberMax = 6;        // degrees

@@ -200,8 +200,9 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     auto* tint = host->AddComponent<WindowTint>();
     auto* wheels = host->AddComponent<WheelChanges>();
     auto* tuning = host->AddComponent<TuningWork>();
-    metal->startClr = defs.metallicTint;
-    sel->MetallicBase = defs.metallicTint;
+    // One metallic tint in the garage: the shop's previews wear what the
+    // garage's appearance rule puts on.
+    metal->startClr = sel->MetallicBase;
 
     GameObject* menu = refs.customizeScreen;
     GameObject* row = refs.customizePanel;
