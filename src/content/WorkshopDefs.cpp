@@ -51,8 +51,15 @@ WorkshopDefs FromJson(const Json& doc, const std::string& fileName, std::vector<
         r.Float(*s, "stance", "camberMax", d.camberMax, -30, 30, false);
         r.Float(*s, "stance", "suspensionMin", d.suspensionMin, 0, 1, false);
         r.Float(*s, "stance", "suspensionMax", d.suspensionMax, 0, 1, false);
-        if (d.camberMin >= d.camberMax) r.Fail("stance.camberMin", "must be below camberMax");
-        if (d.suspensionMin >= d.suspensionMax) r.Fail("stance.suspensionMin", "must be below suspensionMax");
+        const WorkshopDefs planned;
+        if (d.camberMin >= d.camberMax) {
+            r.Fail("stance.camberMin", "must be below camberMax");
+            d.camberMin = planned.camberMin, d.camberMax = planned.camberMax;
+        }
+        if (d.suspensionMin >= d.suspensionMax) {
+            r.Fail("stance.suspensionMin", "must be below suspensionMax");
+            d.suspensionMin = planned.suspensionMin, d.suspensionMax = planned.suspensionMax;
+        }
     }
     if (const Json* v = r.Object(doc, "", "views", false)) {
         if (const Json* paint = r.Array(*v, "views", "paint", false)) {
