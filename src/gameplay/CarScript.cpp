@@ -1,5 +1,7 @@
 #include "gameplay/CarScript.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -126,6 +128,7 @@ void CarScript::DriftEnded() {
     gm.TotalDrift += DriftMeters;
     if (CarsData* data = CurrentCarData(); data && DriftMeters > static_cast<float>(data->BestDrift))
         data->BestDrift = RoundToInt(DriftMeters);
+    RunBestDrift = std::max(RunBestDrift, DriftMeters);
     DriftMeters = 0;
     FillBarVal = 0;
     GameObject* popup = ObjectOf(distance);
@@ -157,6 +160,7 @@ void CarScript::JumpCheck(const Vector3& pos, const VehicleController& car) {
         gm.TotalJump += JumpVal;
         if (CarsData* data = CurrentCarData(); data && JumpVal > static_cast<float>(data->BestJump))
             data->BestJump = RoundToInt(JumpVal);
+        RunBestJump = std::max(RunBestJump, JumpVal);
         JumpVal = 0;
         Show(popup, false);
         SetText(Child(popup, 1), "0 Coins");

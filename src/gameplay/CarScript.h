@@ -21,6 +21,9 @@ public:
     float meters = 0;
     float DriftMeters = 0;
     float TotalDrift = 0;
+    // The longest drift and jump since the running level started (the
+    // outcome dialogs show them); the level controller clears them.
+    float RunBestDrift = 0, RunBestJump = 0;
     bool drifOn = false;
     GameObject* driftMeter = nullptr;
     GamePlayWork* GP = nullptr;

@@ -90,6 +90,7 @@ bool GamePlayWork::PlaceCarAtSpawn(const char* operation) {
     GameObject* sp = spawnPoint[static_cast<size_t>(level - 1)];
     player->transform().SetPosition(sp->transform().position());
     player->transform().SetLocalRotation(sp->transform().localRotation());
+    if (VehicleCamera* cam = Camera()) cam->Snap();  // the view is with the car at once
     return true;
 }
 
@@ -275,6 +276,11 @@ void GamePlayWork::Update() {
     if (gm.DriftLevel)
         if (CarScript* cs = PlayerScript())
             SetText(DoneDrift, std::to_string(static_cast<long long>(std::nearbyint(cs->TotalDrift))));
+
+    if (PauseLeave) {
+        const bool running = Leavebutton && Leavebutton->activeSelf();
+        if (PauseLeave->activeSelf() != running) PauseLeave->SetActive(running);
+    }
 
     if (VehicleCamera* cam = Camera()) {
         VehicleController* car = PlayerVehicle();

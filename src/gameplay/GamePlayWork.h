@@ -35,6 +35,9 @@ public:
     float y = 0;
     GameObject* NextSpawn = nullptr;
     GameObject* CountDown = nullptr;
+    // The pause menu's leave button: offered only while a level runs (as the
+    // HUD's Leavebutton is), never in free roam.
+    GameObject* PauseLeave = nullptr;
     // What the count-down shows, one step at a time over its 3.6 s, each
     // with a beep; the last ("GO!") with the start's own. From the level
     // texts; empty: "3", "2", "1", "GO!".

@@ -1,5 +1,6 @@
 #include "level/Varn_GameController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -165,6 +166,16 @@ void Varn_GameController::ActivateLevel() {
     ObjectivesLeft = gm.Objectives;
     gm.ResumeTimer();
     LevelTime = static_cast<float>(level->TimeLimit());
+    RunStartCoins = SaveData::Instance ? SaveData::Instance->Coins : 0;
+    m_runStart = Time::time;
+    m_runEnd = -1;
+    if (GamePlayWork* gp = Work())
+        if (CarScript* cs = gp->PlayerScript()) cs->RunBestDrift = cs->RunBestJump = 0;
+}
+
+float Varn_GameController::RunSeconds() const {
+    const double end = m_runEnd >= 0 ? m_runEnd : Time::time;
+    return static_cast<float>(std::max(0.0, end - m_runStart));
 }
 
 void Varn_GameController::LevelSpecificDecisions() {
@@ -223,6 +234,7 @@ void Varn_GameController::HoldClock() {
 }
 
 void Varn_GameController::StartClock() {
+    m_runStart = Time::time;  // the run is timed from the release
     if (!isTimerEnabled) return;
     TimerPaused = false;
     CancelInvoke();
@@ -271,6 +283,7 @@ void Varn_GameController::OnLevelCheck(int reasonIndex) {
         if (ReasonBased) SetGameOverReason(reasonIndex);
         if (fx) fx->PlayOneShot(SFX_Elements.LevelFailedSFX);
         StopOutcome();
+        m_runEnd = Time::time;
         m_outcome = StartSequence(OnLevelStatus());
         return;
     }
@@ -281,6 +294,7 @@ void Varn_GameController::OnLevelCheck(int reasonIndex) {
     if (level && level->GiveReward) GiveRewards();
     if (fx) fx->PlayOneShot(SFX_Elements.LevelCompleteSFX);
     StopOutcome();
+    m_runEnd = Time::time;
     m_outcome = StartSequence(OnLevelStatus());
 }
 
@@ -432,6 +446,8 @@ void Varn_GameController::ResetCar() {
 
 void Varn_GameController::BackToOpenMap() {
     GamePlayWork* gp = Work();
+    // The level's task goes with it.
+    if (Game_Elements.InstructionText) Game_Elements.InstructionText->text.clear();
     Show(LevelStartPoints, true);
     Show(NextSpawn, false);
     Show(driftMeter, false);

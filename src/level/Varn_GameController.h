@@ -70,6 +70,11 @@ public:
     // the player is given is the time they can drive.
     void HoldClock();
     void StartClock();
+    // The running level's own figures for its outcome dialog: the coins the
+    // player had when it started, and the seconds driven (from the release
+    // of the car to the outcome).
+    int RunStartCoins = 0;
+    float RunSeconds() const;
     void OnLevelCheck(int reasonIndex) override;
     void SetTimerPaused(bool paused) override { TimerPaused = paused; }
     void SetGameOverReason(int reasonIndex);
@@ -123,4 +128,5 @@ private:
     bool IsFollowUp(int level) const;
 
     SequenceHandle m_outcome;
+    double m_runStart = 0, m_runEnd = -1;
 };

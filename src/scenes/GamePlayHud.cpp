@@ -13,6 +13,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/OutcomeSummary.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Sprites.h"
 #include "gameplay/CashCollector.h"
@@ -73,7 +74,8 @@ GameObject* Bar(Scene& s, const std::string& name, GameObject* parent, Vector2 p
 // are icons).
 Button* ToggleBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, int labelChild,
                   const std::string& label, std::function<void()> fn) {
-    GameObject* o = Panel(s, name, parent, pos, {120, 56}, kQuiet);
+    // A dark face: the labels' pure red and green read on it.
+    GameObject* o = Panel(s, name, parent, pos, {120, 56}, Color(0.07f, 0.07f, 0.09f, 0.92f));
     for (int i = 0; i < labelChild; ++i) Rect(s, "Icon" + std::to_string(i), o, {-40.0f + 20 * i, 0}, {18, 18});
     Label(s, "Label", o, {0, 0}, {120, 56}, label, 22, true)->color = Color(0, 1, 0, 1);
     auto* b = o->AddComponent<Button>();
@@ -215,15 +217,16 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     Label(s, "Total", counterObj, {40, 0}, {80, 60}, "/0", 32, true)->alignment = Text::Anchor::MiddleLeft;
     counterObj->SetActive(false);
 
-    GameObject* driftMeter = Bar(s, "driftMeter", hud, {0, -320}, {500, 30}, kAccent);
+    // At the top, where only the cop levels' bars would be: the car stays clear below.
+    GameObject* driftMeter = Bar(s, "driftMeter", hud, {0, 200}, {500, 30}, kAccent);
     Text* reqDrift = Label(s, "ReqDrift", driftMeter, {290, 0}, {80, 30}, "0", 22);
     Text* doneDrift = Label(s, "DoneDrift", driftMeter, {-290, 0}, {80, 30}, "0", 22);
     driftMeter->SetActive(false);
     Text* driftText = Label(s, "DriftText", hud, {540, 250}, {200, 40}, "", 24);
 
-    // Speed and gear, bottom centre: clear of the drift meter below and of
-    // the touch steering and pedals at the sides.
-    GameObject* dash = Panel(s, "Speedometer", hud, {0, -262}, {200, 70}, Color(0, 0, 0, 0.45f));
+    // Speed and gear, on the bottom edge below the car's tail, clear of the
+    // touch steering and pedals at the sides.
+    GameObject* dash = Panel(s, "Speedometer", hud, {0, -322}, {200, 64}, Color(0, 0, 0, 0.45f));
     auto* meter = dash->AddComponent<Speedometer>();
     meter->speedText = Label(s, "Speed", dash, {-40, 0}, {110, 70}, "", 44, true);
     meter->speedText->alignment = Text::Anchor::MiddleRight;
@@ -240,8 +243,9 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         t->gameObject()->SetActive(false);
         return t;
     };
-    refs.driftPopup = popup("DriftPopup", {0, 140});
-    refs.jumpPopup = popup("JumpPopup", {0, 60});
+    // Beside the car, off the gate arrows ahead of it.
+    refs.driftPopup = popup("DriftPopup", {330, -40});
+    refs.jumpPopup = popup("JumpPopup", {-330, -40});
 
     GameObject* copBar = Bar(s, "CopBar", hud, {0, 200}, {400, 26}, Color(0.9f, 0.15f, 0.15f, 1));
     copBar->SetActive(false);
@@ -312,17 +316,36 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     startScreen->SetActive(false);
 
     // Outcome dialogs.
-    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 360});
-    Btn(s, "NextLevel", complete, {120, -110}, {200, 70}, "Next", kGo, [gc] { gc->NextLevel(); });
-    Btn(s, "MainMenu", complete, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
-    Btn(s, "RateUs", complete, {0, -20}, {200, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    // What else happened: the time, the run's bests, the balances (the
+    // won dialog counts its reward and coins up itself, below).
+    auto summary = [&](GameObject* dialog, float y, bool balances) {
+        auto* sum = dialog->AddComponent<OutcomeSummary>();
+        sum->GP = gp;
+        auto caption = [&](const char* key, std::string& field) {
+            if (!levels.Text(key).empty()) field = levels.Text(key);
+        };
+        caption("OutcomeTimeLeft", sum->TimeLeftLabel);
+        caption("OutcomeTime", sum->TimeTakenLabel);
+        caption("OutcomeBestDrift", sum->BestDriftLabel);
+        caption("OutcomeBestJump", sum->BestJumpLabel);
+        caption("OutcomeCoins", sum->CoinsLabel);
+        caption("OutcomeGems", sum->GemsLabel);
+        sum->TimeText = Label(s, "RunTime", dialog, {0, y}, {560, 34}, "", 26);
+        sum->Bests = Label(s, "RunBests", dialog, {0, y - 34}, {560, 34}, "", 24);
+        if (balances) sum->Balances = Label(s, "Balances", dialog, {0, y - 68}, {560, 34}, "", 24);
+    };
+    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 440});
+    summary(complete, 55, false);
+    Btn(s, "NextLevel", complete, {120, -150}, {200, 70}, "Next", kGo, [gc] { gc->NextLevel(); });
+    Btn(s, "MainMenu", complete, {-120, -150}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", complete, {0, -62}, {200, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
     {
-        Label(s, "RewardCaption", complete, {-200, 65}, {140, 40}, "Reward", 24)->alignment = Text::Anchor::MiddleRight;
-        Text* reward = Label(s, "RewardCount", complete, {-60, 65}, {130, 40}, "0", 30, true);
+        Label(s, "RewardCaption", complete, {-200, 105}, {140, 40}, "Reward", 24)->alignment = Text::Anchor::MiddleRight;
+        Text* reward = Label(s, "RewardCount", complete, {-60, 105}, {130, 40}, "0", 30, true);
         reward->alignment = Text::Anchor::MiddleLeft;
         reward->color = Color(1, 0.85f, 0.2f, 1);
-        Label(s, "CoinsCaption", complete, {80, 65}, {120, 40}, "Coins", 24)->alignment = Text::Anchor::MiddleRight;
-        Text* balance = Label(s, "CoinsCount", complete, {210, 65}, {130, 40}, "0", 30, true);
+        Label(s, "CoinsCaption", complete, {80, 105}, {120, 40}, "Coins", 24)->alignment = Text::Anchor::MiddleRight;
+        Text* balance = Label(s, "CoinsCount", complete, {210, 105}, {130, 40}, "0", 30, true);
         balance->alignment = Text::Anchor::MiddleLeft;
         GameObject* counters = Rect(s, "CashCollectors", complete, {0, 0}, {10, 10});
         auto* cc = counters->AddComponent<CashCollector>();
@@ -332,15 +355,16 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cc1->Cash = reward;
         rw->CC = cc;
         rw->CC1 = cc1;
-        Btn(s, "RWBtnReward", complete, {225, -20}, {170, 56}, "Video: x2", kAccent, [rw] { rw->RWBtnReward(); });
+        Btn(s, "RWBtnReward", complete, {225, -62}, {170, 56}, "Video: x2", kAccent, [rw] { rw->RWBtnReward(); });
     }
-    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 360});
-    GameObject* reason = Rect(s, "ReasonObject", failed, {0, 20}, {560, 120});
+    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440});
+    summary(failed, -5, true);
+    GameObject* reason = Rect(s, "ReasonObject", failed, {0, 80}, {560, 110});
     Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
     Text* reasonText = Label(s, "GameOverText", reason, {60, 0}, {400, 80}, "", 32, true);
     reason->SetActive(false);
-    Btn(s, "RetryLevel", failed, {120, -110}, {200, 70}, "Retry", kGo, [gc] { gc->RetryLevel(); });
-    Btn(s, "MainMenu", failed, {-120, -110}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RetryLevel", failed, {120, -150}, {200, 70}, "Retry", kGo, [gc] { gc->RetryLevel(); });
+    Btn(s, "MainMenu", failed, {-120, -150}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
     GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, "All done!", {640, 360});
 
     // The pause menu: play and leave on the left, the driving settings on
@@ -350,8 +374,9 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         gc->Resume();
         pauseMenu->SetActive(false);
     });
-    Btn(s, "LeaveChalleneg", pauseMenu, {-400, 40}, {260, 64}, "Leave challenge", Color(0.7f, 0.2f, 0.2f, 1),
-        [gc] { gc->LeaveChalleneg(); });
+    gp->PauseLeave = Btn(s, "LeaveChalleneg", pauseMenu, {-400, 40}, {260, 64}, "Leave challenge",
+                         Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->LeaveChalleneg(); })
+                         ->gameObject();
     Btn(s, "MainMenu", pauseMenu, {-400, -40}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
     Btn(s, "RateUs", pauseMenu, {-400, -110}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
     PauseWork::AdoptPrefs();

@@ -515,3 +515,42 @@ TEST_F(CareerStart, TheCountDownCountsWithItsBeepsAndTheClockStartsAtTheRelease)
 }
 
 }  // namespace
+
+namespace {
+
+// The outcome dialogs say what happened: the time left, the run's best
+// drift and jump, and (lost) the balances; the count-up of the won reward
+// is the reward screen's own.
+TEST_F(CareerStart, TheOutcomeDialogsTellTheTimeTheRunsBestsAndTheBalances) {
+    Open();
+    EnterZone(4, true);
+    ASSERT_TRUE(Press("Canvas/LevelStartScreen/StartBtn"));
+    Seconds(2.0 + GamePlayWork::kCountDownSeconds + 0.2);
+    ASSERT_TRUE(car()->ControlsEnabled);
+    Seconds(10.0);
+    CarScript* cs = gp->PlayerScript();
+    cs->RunBestDrift = 57.4f;
+    cs->RunBestJump = 12.6f;
+    save().Gems = 3;
+    gm().GameLoose(0);
+    Seconds(gc->GameLooseDelay + 0.1);
+    ASSERT_TRUE(gc->Game_Elements.LevelFailed->activeSelf());
+    auto text = [&](const std::string& path) { return Find(path)->GetComponent<Text>()->text; };
+    EXPECT_EQ(text("Canvas/LevelFailed/RunTime"), "Time left " + Varn_GameController::FormatTime(static_cast<int>(gc->LevelTime)));
+    EXPECT_LE(gc->LevelTime, 80.0f);
+    EXPECT_EQ(text("Canvas/LevelFailed/RunBests"), "Best drift 57 m    Best jump 13 m");
+    EXPECT_EQ(text("Canvas/LevelFailed/Balances"), "Coins " + std::to_string(save().Coins) + "    Gems 3");
+
+    // A retry is a new run: its bests start from nothing.
+    ASSERT_TRUE(Press("Canvas/LevelFailed/RetryLevel"));
+    EXPECT_EQ(cs->RunBestDrift, 0.0f);
+    EXPECT_EQ(cs->RunBestJump, 0.0f);
+    Seconds(GamePlayWork::kCountDownSeconds + 4.5);  // ticks at the release and 1..4 s after
+    gm().TaskComplete();
+    Seconds(gc->GameWinDelay + 0.1);
+    ASSERT_TRUE(gc->Game_Elements.LevelComplete->activeSelf());
+    EXPECT_EQ(text("Canvas/LevelComplete/RunTime"), "Time left 01:25");
+    EXPECT_EQ(text("Canvas/LevelComplete/RunBests"), "Best drift 0 m    Best jump 0 m");
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 #include "platform/vehicle/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Render.h"
+#include "platform/vehicle/VehicleController.h"
 
 void VehicleCamera::SetTargetCar(GameObject* car) {
     m_target = car;
@@ -19,6 +22,14 @@ void VehicleCamera::LateUpdate() {
     if (m_target && m_target->destroyed()) m_target = nullptr;
     Place(m_snap);
     m_snap = false;
+    if (auto* cam = GetComponent<Camera>()) {
+        float kmh = 0;
+        if (m_target)
+            if (auto* vc = m_target->GetComponent<VehicleController>()) kmh = vc->Speed;
+        float want = baseFieldOfView + speedFieldOfView * std::clamp(kmh / std::max(1.0f, fullSpeedKmh), 0.0f, 1.0f);
+        // Eased, so a bump in speed does not pump the picture.
+        cam->fieldOfView += (want - cam->fieldOfView) * (1.0f - std::exp(-3.0f * Time::unscaledDeltaTime));
+    }
 }
 
 void VehicleCamera::Place(bool snap) {

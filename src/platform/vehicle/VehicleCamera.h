@@ -8,6 +8,13 @@
 class VehicleCamera : public Component {
 public:
     void SetTargetCar(GameObject* car);
+    // Straight to the car's view on the next frame, no swing (a car put
+    // somewhere new: a level start, a respawn).
+    void Snap() { m_snap = true; }
+    // The view widens with speed, so speed is felt: fieldOfView goes from
+    // baseFieldOfView at rest to baseFieldOfView + speedFieldOfView at
+    // fullSpeedKmh (on the scene camera of this object).
+    float baseFieldOfView = 60.0f, speedFieldOfView = 14.0f, fullSpeedKmh = 200.0f;
     GameObject* targetCar() const { return m_target; }
     // Next view: chase, near, far, then chase again.
     void CycleView() { m_view = (m_view + 1) % viewCount; }

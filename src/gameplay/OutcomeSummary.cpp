@@ -1,0 +1,50 @@
+#include "gameplay/OutcomeSummary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CarScript.h"
+#include "gameplay/GamePlayWork.h"
+#include "level/Varn_GameController.h"
+#include "progress/SaveData.h"
+
+namespace {
+std::string Metres(float m) { return std::to_string(static_cast<long long>(std::nearbyint(m))) + " m"; }
+}  // namespace
+
+void OutcomeSummary::OnEnable() {
+    Varn_GameController* gc = GP ? GP->Controller() : nullptr;
+    const SaveData* save = SaveData::Instance.get();
+    m_target = gc && save ? std::max(0, save->Coins - gc->RunStartCoins) : 0;
+    m_clock = 0;
+    m_shown = -1;
+    ShowEarned(0);
+    if (TimeText && gc) {
+        if (gc->isTimerEnabled)
+            TimeText->text = TimeLeftLabel + " " + Varn_GameController::FormatTime(static_cast<int>(gc->LevelTime));
+        else
+            TimeText->text = TimeTakenLabel + " " + Varn_GameController::FormatTime(static_cast<int>(gc->RunSeconds()));
+    }
+    if (Bests) {
+        const CarScript* cs = GP ? GP->PlayerScript() : nullptr;
+        Bests->text = BestDriftLabel + " " + Metres(cs ? cs->RunBestDrift : 0) + "    " + BestJumpLabel + " " +
+                      Metres(cs ? cs->RunBestJump : 0);
+    }
+    if (Balances && save)
+        Balances->text = CoinsLabel + " " + std::to_string(save->Coins) + "    " + GemsLabel + " " + std::to_string(save->Gems);
+}
+
+void OutcomeSummary::ShowEarned(int amount) {
+    if (amount == m_shown) return;
+    m_shown = amount;
+    if (Earned) Earned->text = EarnedLabel + " " + std::to_string(amount);
+}
+
+void OutcomeSummary::Update() {
+    if (m_shown >= m_target) return;
+    m_clock += Time::unscaledDeltaTime;
+    const float t = CountUpSeconds > 0 ? std::min(1.0f, m_clock / CountUpSeconds) : 1.0f;
+    ShowEarned(static_cast<int>(std::lround(static_cast<float>(m_target) * t)));
+}
