@@ -278,7 +278,8 @@ void GamePlayWork::Update() {
             SetText(DoneDrift, std::to_string(static_cast<long long>(std::nearbyint(cs->TotalDrift))));
 
     if (PauseLeave) {
-        const bool running = Leavebutton && Leavebutton->activeSelf();
+        const GameManager& g = GameManager::Instance();
+        const bool running = (Leavebutton && Leavebutton->activeSelf()) || g.CopMode || g.RaceMode;
         if (PauseLeave->activeSelf() != running) PauseLeave->SetActive(running);
     }
 
