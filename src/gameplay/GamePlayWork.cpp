@@ -126,6 +126,18 @@ void GamePlayWork::SpawnPlayer() {
     if (VehicleCamera* cam = Camera()) cam->SetTargetCar(car);
     player = car;
     ReadData(index);
+    // Chosen in level selection: start in that level's zone, whose trigger
+    // then offers the level.
+    GameManager& gm = GameManager::Instance();
+    if (gm.ArriveAtLevelStart && LevelStartPoints) {
+        gm.ArriveAtLevelStart = false;
+        if (GameObject* zone = LevelStartPoints->Find("LevelStart_" + std::to_string(gm.CurrentLevel))) {
+            car->transform().SetPosition(zone->transform().position());
+            car->transform().SetRotation(zone->transform().rotation());
+        } else {
+            Log::Error("GamePlayWork.SpawnPlayer: no start zone LevelStart_" + std::to_string(gm.CurrentLevel));
+        }
+    }
 }
 
 void GamePlayWork::ReadData(int index) {

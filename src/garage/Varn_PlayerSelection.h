@@ -79,6 +79,9 @@ public:
 
     // base x 2^level in 32 bits, stopping at the largest value.
     static int32_t DoubledPrice(int32_t base, int32_t level);
+    // The loading bar for a load's progress: full from 90 % on, where the
+    // load only waits to swap the scenes in.
+    static float LoadBarFill(float progress) { return progress >= 0.9f ? 1.0f : progress; }
 
 protected:
     void Start() override;

@@ -38,6 +38,9 @@ public:
     bool Manual = false;
     bool CopMode = false;
     bool RaceMode = false;
+    // Level selection chose CurrentLevel: the map opens with the car in
+    // that level's start zone (cleared once the car is there).
+    bool ArriveAtLevelStart = false;
 
     static constexpr const char* kLoose = "Loose";
     static constexpr const char* kControllerTag = "GameController";

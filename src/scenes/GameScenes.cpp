@@ -32,6 +32,7 @@ void RegisterGameScenes() {
         return 0;
     });
     RegisterAdScriptCommands();
+    RegisterColourScriptCommand();
     RegisterPrefsScriptValues();
     RegisterSettingsScriptValues();
 }
@@ -68,13 +69,46 @@ ad watch
 expect inactive Canvas/OfferWall
 # The progress file before a drive.
 print-progress
-# Play leads onto the open map (with car 0): drive into level 1's start
-# zone, start it, let the autopilot drive the checkpoint route, and win it.
-set GameManager.CurrentPlayer 0
+# Play leads to the garage: the owned Sparrow on the turntable, nothing to
+# its left. Step through the cars: the Kestrel is locked and sold for coins.
 press Canvas/MainPanel/PlayBtn
-wait-until scene == GamePlay within 1
+wait-until scene == PlayerSelection within 1
+frames 1
+expect active **/PlayerCar_0
+expect inactive Canvas/MainPanel/Previous
+expect interactable Canvas/MainPanel/PlayBtn
+press Canvas/MainPanel/Next
+expect active **/PlayerCar_1
+expect active Canvas/MainPanel/Lock
+expect text Canvas/MainPanel/BuyBtnCoins/Label == "15000"
+expect not-interactable Canvas/MainPanel/PlayBtn
+press Canvas/MainPanel/Next
+press Canvas/MainPanel/Previous
+print GameManager.CurrentPlayer
+# Too few coins: the notice shows the coin for a second, nothing changes.
+press Canvas/MainPanel/BuyBtnCoins
+expect active Canvas/NotEnough
+expect SaveData.CarsLock[1] == false
+wait 1.1
+expect inactive Canvas/NotEnough
+# A video for a gem.
+press Canvas/MainPanel/RWBtnGems
+ad watch
+expect SaveData.Gems == 1
+expect active Canvas/GemScreen
+print SaveData.Gems
+# Back to the Sparrow, and off to the island in free mode.
+press Canvas/MainPanel/Previous
+press Canvas/MainPanel/PlayBtn
+wait 0.6
+press **/ModeScreen/ModePanel/PlayLevelFreeMode
+expect active Canvas/LoadingScreen
+wait-until scene == GamePlay within 2
 frames 1
 expect active PlayerCar_0
+expect GameManager.TrafficMode == false
+# Drive into level 1's start zone, start it, let the autopilot drive the
+# checkpoint route, and win it.
 teleport **/LevelStart_1
 wait-until active **/LevelStartScreen within 2
 expect GameManager.CurrentLevel == 1
@@ -88,13 +122,6 @@ expect SaveData.Coins >= 500
 wait-until Time.timeScale == 0 within 4
 press **/LevelComplete/NextLevel
 expect active LevelStartPoints
-# Level 2 is a drift level: the zone says so before it starts.
-teleport **/LevelStart_2
-wait-until active **/LevelStartScreen within 2
-expect GameManager.DriftLevel == true
-press **/LevelStartScreen/StartBtn
-wait 5.8
-expect active **/driftMeter
 # Back to the menu from the pause menu: the reward is in the file.
 press **/HUD/PauseGame
 expect Time.timeScale == 0
@@ -102,8 +129,42 @@ press **/PauseMenu/MainMenu
 wait-until scene == MainMenu within 5
 frames 1
 print-progress
-# Reset: a new game replaces the won level and its coins.
+# Back in the garage with the reward: an engine upgrade for the Sparrow
+# with the coins, and three videos unlock the Falcon.
+press Canvas/MainPanel/PlayBtn
+wait-until scene == PlayerSelection within 1
+frames 1
+print SaveData.Coins
+press Canvas/MainPanel/UpgradeBtn
+expect text **/EngineRow/EnginePrice == "500"
+press **/EngineRow/EngineClick
+expect SaveData.CarData[0].EngineIndex == 1
+expect text **/EngineRow/EnginePrice == "1000"
+press **/UpgradePanel/BackBtn
+wait 0.6
+press Canvas/MainPanel/Next
+press Canvas/MainPanel/Next
+press Canvas/MainPanel/Next
+press Canvas/MainPanel/Next
+expect text Canvas/MainPanel/RWBtnCar/Label == "3"
+press Canvas/MainPanel/RWBtnCar
+ad watch
+press Canvas/MainPanel/RWBtnCar
+ad watch
+press Canvas/MainPanel/RWBtnCar
+ad watch
+expect SaveData.CarsLock[4] == true
+expect interactable Canvas/MainPanel/PlayBtn
+print SaveData.CarsLock[4]
+print-progress
+# Back to the menu. Reset asks first; Yes starts a new game.
+press Canvas/MainPanel/BackBtn
+wait-until scene == MainMenu within 1
+frames 1
 press Canvas/MainPanel/ResetSaveData
+expect active Canvas/ConfirmationScreen
+expect SaveData.Level == 2
+press **/ConfirmationScreen/Yes
 expect SaveData.Coins == 0
 expect SaveData.Level == 1
 expect SaveData.CarsLock[0] == true

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UI.h"
 #include "platform/AdWatchedEvent.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/ShellUI.h"
@@ -48,10 +49,25 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, "Help", kQuiet, [help] { help->SetActive(true); });
     MakeButton(s, "OfferWallBtn", main, {200, -30}, {300, 72}, "Offers", kQuiet,
                [offer] { offer->SetActive(true); });
-    MakeButton(s, "ShowRateUs", main, {-200, -120}, {300, 72}, "Rate Us", kQuiet, [menu] { menu->ShowRateUs(); });
-    MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, "More Games", kQuiet, [menu] { menu->MoreFunBtn(); });
+    // Rate and more games only where there is a page to open.
+    menu->RateUsLink = c.RateUsLink;
+    menu->MoreGamesLink = c.MoreGamesLink;
+    Button* rate = MakeButton(s, "ShowRateUs", main, {-200, -120}, {300, 72}, "Rate Us", kQuiet, [menu] { menu->ShowRateUs(); });
+    Button* more = MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, "More Games", kQuiet, [menu] { menu->MoreFunBtn(); });
+    rate->gameObject()->SetActive(!c.RateUsLink.empty());
+    more->gameObject()->SetActive(!c.MoreGamesLink.empty());
+
+    // Reset asks first: nothing is deleted until Yes.
+    GameObject* confirm = MakePanel(s, "ConfirmationScreen", canvas, {0, 0}, {760, 380}, kPanel);
+    MakeLabel(s, "ConfirmText", confirm, {0, 70}, {700, 140}, c.ResetConfirmText, 30, true);
+    MakeButton(s, "No", confirm, {-150, -110}, {240, 72}, "No", kQuiet, [confirm] { confirm->SetActive(false); });
+    MakeButton(s, "Yes", confirm, {150, -110}, {240, 72}, "Delete", kAccent, [menu, confirm] {
+        confirm->SetActive(false);
+        menu->ResetSaveData();
+    });
+    confirm->SetActive(false);
     MakeButton(s, "ResetSaveData", main, {-200, -210}, {300, 72}, "Reset Progress", kQuiet,
-               [menu] { menu->ResetSaveData(); });
+               [confirm] { confirm->SetActive(true); });
     MakeButton(s, "ExitBtn", main, {200, -210}, {300, 72}, "Exit", kQuiet, [exit] { exit->SetActive(true); });
     GameObject* settings = BuildSettingsScreen(s, canvas);
     MakeButton(s, "SettingsBtn", main, {0, -300}, {300, 64}, "Settings", kQuiet,

@@ -11,6 +11,9 @@
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "platform/ColorPicker.h"
 #include "engine/script/ScriptRunner.h"
 #include "platform/AdService.h"
 #include "progress/GameManager.h"
@@ -369,5 +372,45 @@ void RegisterAdScriptCommands() {
         }
         error = "usage: ad ready|unavailable|watch|close";
         return false;
+    });
+}
+
+void RegisterColourScriptCommand() {
+    ScriptRunner::RegisterCommand("colour", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
+        if (args.size() != 4) {
+            error = "usage: colour PATH R G B (each 0..1)";
+            return false;
+        }
+        float rgb[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::string& w = args[static_cast<size_t>(i) + 1];
+            float v = 0;
+            auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+            if (ec != std::errc() || end != w.data() + w.size() || !(v >= 0 && v <= 1)) {
+                error = "colour: \"" + w + "\" is no number between 0 and 1";
+                return false;
+            }
+            rgb[i] = v;
+        }
+        Scene* s = SceneManager::GetActiveScene();
+        GameObject* o = s ? s->FindPath(args[0]) : nullptr;
+        if (!o) {
+            error = "no object at " + args[0];
+            return false;
+        }
+        auto* picker = o->GetComponent<ColorPicker>();
+        if (!picker) {
+            error = args[0] + " has no colour picker";
+            return false;
+        }
+        if (!o->activeInHierarchy() || !picker->enabled()) {
+            error = "colour picker " + args[0] + " is inactive";
+            return false;
+        }
+        // The picker keeps the alpha it has; a drag changes only the colour.
+        Color c(rgb[0], rgb[1], rgb[2], picker->color().a);
+        picker->SetColor(c);
+        picker->onColorChanged.Invoke(picker->color());
+        return true;
     });
 }

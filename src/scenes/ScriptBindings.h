@@ -6,3 +6,6 @@
 // `print-progress`, which prints the progress file as it is on disk.
 void RegisterProgressScriptValues();
 void RegisterAdScriptCommands();
+// `colour PATH R G B`: sets the colour picker at PATH and raises its change
+// event, as a drag on it would.
+void RegisterColourScriptCommand();

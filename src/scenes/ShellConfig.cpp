@@ -62,6 +62,39 @@ ShellConfig LoadShellConfig(const std::string& path) {
             r.String(*s, "MainMenu", "ProgressNotSavedText", c.mainMenu.ProgressNotSavedText, false);
             r.Int(*s, "MainMenu", "OfferWallSequenceID", c.mainMenu.OfferWallSequenceID, 0, 1000000, false);
             r.String(*s, "MainMenu", "OfferWallText", c.mainMenu.OfferWallText, false);
+            Link(r, *s, "MainMenu", "RateUsLink", c.mainMenu.RateUsLink);
+            Link(r, *s, "MainMenu", "MoreGamesLink", c.mainMenu.MoreGamesLink);
+            r.String(*s, "MainMenu", "ResetConfirmText", c.mainMenu.ResetConfirmText, false, true);
+        }
+        if (const Json* s = r.Object(doc, "", "Garage")) {
+            SceneField(r, *s, "Garage", "PreviousScene", c.garage.PreviousScene);
+            SceneField(r, *s, "Garage", "NextScene", c.garage.NextScene);
+            r.Bool(*s, "Garage", "LoadingSequence", c.garage.LoadingSequence, false);
+            r.Int(*s, "Garage", "current", c.garage.current, 0, 9, false);
+            r.Colour(*s, "Garage", "MetallicBase", c.garage.MetallicBase, false);
+            if (const Json* packs = r.Array(*s, "Garage", "CoinsPacks", false)) {
+                if (packs->size() != 4) {
+                    r.Fail("Garage.CoinsPacks", "needs exactly 4 packs, found " + std::to_string(packs->size()));
+                } else {
+                    for (size_t i = 0; i < 4; ++i) {
+                        const std::string pp = JsonReader::Index("Garage.CoinsPacks", i);
+                        CoinsPackConfig pack = c.garage.packs[i];
+                        const size_t mark = r.Mark();
+                        if (r.IsObject((*packs)[i], pp)) {
+                            r.Int32((*packs)[i], pp, "gems", pack.gems, 1, 2147483647LL);
+                            r.Int32((*packs)[i], pp, "coins", pack.coins, 1, 2147483647LL);
+                        }
+                        if (r.CleanSince(mark)) c.garage.packs[i] = pack;
+                    }
+                }
+            }
+        }
+        if (const Json* s = r.Object(doc, "", "LevelSelection")) {
+            SceneField(r, *s, "LevelSelection", "PreviousScene", c.levelSelection.PreviousScene);
+            SceneField(r, *s, "LevelSelection", "NextScene", c.levelSelection.NextScene);
+            r.Bool(*s, "LevelSelection", "Locked", c.levelSelection.Locked, false);
+            r.Int(*s, "LevelSelection", "PlayableLevels", c.levelSelection.PlayableLevels, 0, 1000, false);
+            r.Bool(*s, "LevelSelection", "LoadingSequence", c.levelSelection.LoadingSequence, false);
         }
         if (const Json* s = r.Object(doc, "", "AdService")) {
             r.Float(*s, "AdService", "LoadSeconds", c.ads.loadSeconds, 0, 600, false);

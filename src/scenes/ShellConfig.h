@@ -3,7 +3,10 @@
 // assets/shell.json: links, next scenes, waits, texts, ad timings. Read into
 // plain structs and checked once; a bad field is logged as
 // "shell.json: field: what is wrong" and keeps its default.
+#include <cstdint>
 #include <string>
+
+#include "engine/core/Math.h"
 
 #include "platform/AdService.h"
 #include "progress/Scenes.h"
@@ -42,12 +45,42 @@ struct MainMenuConfig {
         "Another copy of the game is running with the same progress. Nothing you do in this copy will be saved.";
     int OfferWallSequenceID = 5;
     std::string OfferWallText;
+    // Empty: the button is not shown (it would do nothing).
+    std::string RateUsLink;
+    std::string MoreGamesLink;
+    std::string ResetConfirmText = "Delete all progress? Cars, coins, gems and levels start over.";
+};
+
+// One gem-to-coin pack of the garage store.
+struct CoinsPackConfig {
+    int32_t gems = 0;
+    int32_t coins = 0;
+};
+
+struct GarageConfig {
+    Scenes PreviousScene = Scenes::MainMenu;
+    Scenes NextScene = Scenes::GamePlay;
+    bool LoadingSequence = false;
+    int current = 0;  // the car shown first
+    // What the store's four packs take and give.
+    CoinsPackConfig packs[4] = {{50, 100000}, {70, 150000}, {100, 200000}, {150, 250000}};
+    Color MetallicBase{0.55f, 0.56f, 0.6f, 1.0f};
+};
+
+struct LevelSelectionConfig {
+    Scenes PreviousScene = Scenes::PlayerSelection;
+    Scenes NextScene = Scenes::GamePlay;
+    bool Locked = true;
+    int PlayableLevels = 13;
+    bool LoadingSequence = false;
 };
 
 struct ShellConfig {
     ConsentConfig consent;
     SplashConfig splash;
     MainMenuConfig mainMenu;
+    GarageConfig garage;
+    LevelSelectionConfig levelSelection;
     AdSettings ads;
 };
 

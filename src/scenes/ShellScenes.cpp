@@ -2,6 +2,8 @@
 
 #include "platform/AdService.h"
 #include "scenes/ConsentScene.h"
+#include "scenes/GarageScene.h"
+#include "scenes/LevelSelectionScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/ShellConfig.h"
 #include "scenes/SplashScene.h"
@@ -10,6 +12,8 @@ void RegisterShellScenes() {
     RegisterConsentScene();
     RegisterSplashScene();
     RegisterMainMenuScene();
+    RegisterGarageScene();
+    RegisterLevelSelectionScene();
     // The service lives for the whole run, so its settings are read once here.
     AdService::Instance().Configure(LoadShellConfig().ads);
 }

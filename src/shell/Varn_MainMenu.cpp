@@ -64,6 +64,10 @@ void Varn_MainMenu::ResetSaveData() {
     Varn_SaveLoad::LoadProgress();
 }
 
-void Varn_MainMenu::ShowRateUs() {}
+void Varn_MainMenu::ShowRateUs() {
+    if (!RateUsLink.empty()) Application::OpenURL(RateUsLink);
+}
 
-void Varn_MainMenu::MoreFunBtn() {}
+void Varn_MainMenu::MoreFunBtn() {
+    if (!MoreGamesLink.empty()) Application::OpenURL(MoreGamesLink);
+}

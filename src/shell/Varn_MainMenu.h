@@ -18,6 +18,9 @@ public:
     GameObject* ProgressNotice = nullptr;
     Text* ProgressNoticeText = nullptr;
     std::string ProgressRestoredText, ProgressResetText, ProgressNotSavedText;  // "{file}": the kept copy
+    // Store and studio pages; empty when the game has none to open.
+    std::string RateUsLink;
+    std::string MoreGamesLink;
 
     void PlayBtn();
     void Exit();

@@ -148,10 +148,19 @@ TEST_F(ActivationTest, SceneLookups) {
         sc.CreateObject("PlayBtn", panel)->tag = "UI";
         auto* other = sc.CreateObject("Other");
         sc.CreateObject("PlayBtn", other)->SetActive(false);
+        // Two dialogs of one name: the hidden one first, the one that is up later.
+        for (const char* holder : {"Shop", "Garage"}) {
+            auto* dialog = sc.CreateObject("ConfirmationScreen", sc.CreateObject(holder));
+            sc.CreateObject("Yes", dialog);
+            dialog->SetActive(std::string(holder) == "Garage");
+        }
     });
     EXPECT_EQ(s.FindPath("Canvas/MainPanel/PlayBtn")->Path(), "Canvas/MainPanel/PlayBtn");
     EXPECT_EQ(s.FindPath("**/PlayBtn")->Path(), "Canvas/MainPanel/PlayBtn");
     EXPECT_EQ(s.FindPath("**/Other/PlayBtn")->Path(), "Other/PlayBtn");  // inactive, but paths see everything
+    EXPECT_EQ(s.FindPath("**/ConfirmationScreen/Yes")->Path(), "Garage/ConfirmationScreen/Yes");  // the active one
+    s.FindPath("Garage/ConfirmationScreen")->SetActive(false);
+    EXPECT_EQ(s.FindPath("**/ConfirmationScreen/Yes")->Path(), "Shop/ConfirmationScreen/Yes");  // none is: the first
     EXPECT_EQ(s.FindPath("Canvas/Nope"), nullptr);
     EXPECT_EQ(s.FindWithTag("UI")->name, "PlayBtn");
     EXPECT_EQ(s.Find("PlayBtn")->parent()->name, "MainPanel");

@@ -19,8 +19,13 @@ TEST(ShellConfigTest, ShippedSettingsLoadCleanly) {
     EXPECT_EQ(c.consent.PrivacyPolicyLink.rfind("https://", 0), 0u);
     EXPECT_EQ(c.splash.NextScene, Scenes::MainMenu);
     EXPECT_GT(c.splash.WaitTime, 0.0f);
-    // Until the garage exists, Play leads straight onto the map.
-    EXPECT_EQ(c.mainMenu.NextScene, Scenes::GamePlay);
+    // Play leads to the garage, the garage's modes onto the map.
+    EXPECT_EQ(c.mainMenu.NextScene, Scenes::PlayerSelection);
+    EXPECT_EQ(c.garage.NextScene, Scenes::GamePlay);
+    EXPECT_EQ(c.garage.PreviousScene, Scenes::MainMenu);
+    EXPECT_EQ(c.levelSelection.PreviousScene, Scenes::PlayerSelection);
+    EXPECT_EQ(c.garage.packs[3].gems, 150);
+    EXPECT_EQ(c.garage.packs[3].coins, 250000);
 }
 
 TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {
@@ -30,7 +35,8 @@ TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {
     std::ofstream(path) << R"json({
       "Consent": {"PrivacyPolicyLink": "javascript:alert(1)", "SplashScreen": 7},
       "SplashScreen": {"NextScene": "Garage", "WaitTime": -1},
-      "MainMenu": {"NextScene": "LevelSelection"},
+      "MainMenu": {"NextScene": "LevelSelection", "RateUsLink": "file:///etc/passwd"},
+      "Garage": {"CoinsPacks": [{"gems": 5, "coins": 10}, {"gems": 0, "coins": 10}, {"gems": 1, "coins": 1}, {"gems": 1, "coins": 1}]},
       "AdService": {"FailureRate": 1.5, "VideoSeconds": "long"}
     })json";
     LogCapture log;
@@ -40,7 +46,9 @@ TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {
                              "shell.json: SplashScreen.NextScene: \"Garage\" is not one of",
                              "shell.json: SplashScreen.WaitTime: must be between 0 and 60",
                              "shell.json: AdService.FailureRate: must be between 0 and 1",
-                             "shell.json: AdService.VideoSeconds: must be a number"})
+                             "shell.json: AdService.VideoSeconds: must be a number",
+                             "shell.json: MainMenu.RateUsLink: must be an http or https address",
+                             "shell.json: Garage.CoinsPacks[1].gems: must be between 1 and"})
         EXPECT_TRUE(log.Contains(line, LogLevel::Error)) << line;
     EXPECT_EQ(c.consent.PrivacyPolicyLink, "");
     EXPECT_EQ(c.consent.SplashScreen, "SplashScreen");
@@ -48,6 +56,9 @@ TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {
     EXPECT_EQ(c.splash.WaitTime, 3.0f);
     EXPECT_EQ(c.mainMenu.NextScene, Scenes::LevelSelection) << "good fields still count";
     EXPECT_EQ(c.ads.failureRate, AdSettings().failureRate);
+    EXPECT_EQ(c.mainMenu.RateUsLink, "") << "no button rather than a bad link";
+    EXPECT_EQ(c.garage.packs[0].gems, 5);
+    EXPECT_EQ(c.garage.packs[1].gems, GarageConfig().packs[1].gems) << "a bad pack keeps its default";
 
     std::ofstream(path) << "{ not json";
     log.Clear();

@@ -52,17 +52,25 @@ TEST_F(ShellTest, PlayLoadsTheNextSceneAndAnUnknownOneChangesNothing) {
     EXPECT_EQ(ActiveName(), "SplashScreen");
 
     menu.NextScene = Scenes::PlayerSelection;  // not registered in this test
+    ExpectError("no scene named \"PlayerSelection\"");
     Open("MainMenu");
     ASSERT_TRUE(Press("Canvas/MainPanel/PlayBtn"));
     Frames(1, kDt);
     EXPECT_EQ(ActiveName(), "MainMenu");
     EXPECT_TRUE(log.Contains("no scene named \"PlayerSelection\"", LogLevel::Error));
-    // Rate and more games do nothing at all.
-    log.Clear();
+}
+
+TEST_F(ShellTest, RateAndMoreGamesOpenTheirPagesOrAreNotShown) {
+    Open("MainMenu");
+    EXPECT_FALSE(Active("Canvas/MainPanel/ShowRateUs")) << "no page: a button that would do nothing";
+    EXPECT_FALSE(Active("Canvas/MainPanel/MoreFunBtn"));
+    menu.RateUsLink = "https://example.test/rate";
+    menu.MoreGamesLink = "https://example.test/more";
+    Open("MainMenu");
     ASSERT_TRUE(Press("Canvas/MainPanel/ShowRateUs"));
+    EXPECT_EQ(opened, "https://example.test/rate");
     ASSERT_TRUE(Press("Canvas/MainPanel/MoreFunBtn"));
-    Frames(1, kDt);
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(opened, "https://example.test/more");
     EXPECT_EQ(ActiveName(), "MainMenu");
 }
 
@@ -79,7 +87,18 @@ TEST_F(ShellTest, ResetLeavesANewGameRecordInTheFile) {
     ASSERT_NE(Slurp(path).find("123456"), std::string::npos);
     log.Clear();
 
+    // Reset asks first; No keeps everything.
     ASSERT_TRUE(Press("Canvas/MainPanel/ResetSaveData"));
+    EXPECT_TRUE(Active("Canvas/ConfirmationScreen"));
+    ASSERT_TRUE(Press("Canvas/ConfirmationScreen/No"));
+    EXPECT_FALSE(Active("Canvas/ConfirmationScreen"));
+    EXPECT_EQ(SaveData::Instance->Coins, 123456);
+    EXPECT_NE(Slurp(path).find("123456"), std::string::npos);
+    EXPECT_EQ(log.Count("New Game Creation Successful"), 0);
+
+    ASSERT_TRUE(Press("Canvas/MainPanel/ResetSaveData"));
+    ASSERT_TRUE(Press("Canvas/ConfirmationScreen/Yes"));
+    EXPECT_FALSE(Active("Canvas/ConfirmationScreen"));
     EXPECT_EQ(log.Count("New Game Creation Successful --> " + path), 1);
     SaveData onDisk;
     onDisk.Coins = -1;  // so a missing member would show

@@ -24,9 +24,12 @@ TEST(TourTest, HeadlessTourPassesAndLeavesAValidProgressFile) {
     std::string transcript;
     EXPECT_EQ(testsupport::RunTarmac(dir, "--headless", transcript), 0) << transcript;
     EXPECT_NE(transcript.find("script passed: "), std::string::npos) << transcript;
-    // The walk it promises: consent, splash, main menu, reset, the file shown.
+    // The walk it promises: consent, splash, main menu, garage, a won level,
+    // the garage again, reset after asking, the file shown.
     for (const char* step : {"press Canvas/Consent/dialog/Yes", "New Game Creation Successful --> ",
-                             "wait-until scene == MainMenu", "press Canvas/MainPanel/ResetSaveData",
+                             "wait-until scene == MainMenu", "wait-until scene == PlayerSelection",
+                             "press **/ModeScreen/ModePanel/PlayLevelFreeMode", "press **/EngineRow/EngineClick",
+                             "press Canvas/MainPanel/ResetSaveData", "press **/ConfirmationScreen/Yes",
                              "--- " /* the progress file printed */})
         EXPECT_NE(transcript.find(step), std::string::npos) << step;
 

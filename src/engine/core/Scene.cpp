@@ -103,6 +103,10 @@ GameObject* Scene::FindPath(const std::string& path) const {
         start = slash + 1;
     }
     if (anywhere) {
+        // The one that is up (an active dialog's button) before hidden ones.
+        for (auto* r : m_roots)
+            if (auto* o = FindIn(r, [&](GameObject* g) { return g->activeInHierarchy() && EndsWithPath(g, parts); }, false))
+                return o;
         for (auto* r : m_roots)
             if (auto* o = FindIn(r, [&](GameObject* g) { return EndsWithPath(g, parts); }, false)) return o;
         return nullptr;

@@ -39,7 +39,7 @@ public:
 
     // Lookups in hierarchy order. Find and FindWithTag see only active objects;
     // FindPath sees all: "A/B/C" from a root, or "**/B/C" for the first object
-    // whose path ends so.
+    // whose path ends so, an active one when any is active.
     GameObject* Find(const std::string& name) const;
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;

@@ -35,7 +35,7 @@ Registry& R() {
 
 // Commands and values that exist in the scenario language but arrive with a
 // later part of the game.
-const char* const kLateCommands[] = {"teleport", "autopilot", "ad", "set"};
+const char* const kLateCommands[] = {"teleport", "autopilot", "ad", "set", "colour"};
 const char* const kLateValues[] = {"SaveData.", "GameManager.", "Car."};
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -528,6 +528,13 @@ bool ScriptRunner::Execute(const Args& w, std::string& error) {
         long long v;
         if (argc != 2 || !ParseInt(w[2], v) || v < INT32_MIN || v > INT32_MAX) return usage("pref KEY INTEGER");
         Prefs::SetInt(w[1], static_cast<int>(v));
+        return true;
+    }
+    if (cmd == "print") {
+        if (argc != 1) return usage("print VALUE");
+        ScriptValue v;
+        if (!ReadValue(w[1], v, error)) return false;
+        m_out << v.ToString() << "\n";
         return true;
     }
     if (cmd == "screenshot") {

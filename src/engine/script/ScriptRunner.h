@@ -1,8 +1,8 @@
 #pragma once
 // Plays a scenario script against the running game: one command a line
 // (scene, frames, wait, wait-until, press, slider, key, input, pref, expect,
-// expect-log, expect-no-log, screenshot, plus the commands game layers
-// register: teleport, autopilot, ad, set). Prints a transcript; the exit code
+// expect-log, expect-no-log, screenshot, print, plus the commands game
+// layers register: teleport, autopilot, ad, set, colour). Prints a transcript; the exit code
 // is 0 when every command held, 1 at the first failure, 2 when the file
 // cannot be read.
 #include <functional>

@@ -1,0 +1,91 @@
+// The garage "PlayerSelection": entering it (the scene built and its first
+// frame, whose start reads the cars and shows car 0) and stepping to the
+// next car (the step and the frame that shows it), headless and drawn at
+// 1280x720 by the OpenGL renderer (llvmpipe through SDL's offscreen driver
+// where there is no GPU).
+#include "BenchSupport.h"
+#include "content/CarCatalog.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Engine.h"
+#include "garage/Varn_PlayerSelection.h"
+#include "scenes/GarageScene.h"
+
+namespace {
+
+void Prepare() {
+    SaveData::Instance = std::make_unique<SaveData>();
+    GameManager::ResetForTesting();
+    GameManager::Instance().Initialized = true;
+    SceneManager::Register("PlayerSelection",
+                           [](Scene& s) { BuildGarageScene(s, GarageConfig{}, CarCatalog::Instance()); });
+}
+
+void Enter(benchmark::State& state, bool drawn) {
+    bench::TempDataDir data(drawn ? "garage-drawn" : "garage");
+    if (!data.ok()) return state.SkipWithError("no temporary folder");
+    Engine engine;
+    GLRenderer* gl = nullptr;
+    if (drawn) {
+        auto r = bench::OffscreenRenderer(state);
+        if (!r) return;
+        gl = r.get();
+        engine.SetRenderer(std::move(r));
+    }
+    Prepare();
+    for (auto _ : state) {
+        SceneManager::LoadSceneNow("PlayerSelection");
+        engine.Step(1.0f / 60);
+        if (gl) gl->Finish();
+    }
+    SceneManager::UnloadAll();
+    SceneManager::ClearRegistry();
+}
+
+void Step(benchmark::State& state, bool drawn) {
+    bench::TempDataDir data(drawn ? "garage-step-drawn" : "garage-step");
+    if (!data.ok()) return state.SkipWithError("no temporary folder");
+    Engine engine;
+    GLRenderer* gl = nullptr;
+    if (drawn) {
+        auto r = bench::OffscreenRenderer(state);
+        if (!r) return;
+        gl = r.get();
+        engine.SetRenderer(std::move(r));
+    }
+    Prepare();
+    SceneManager::LoadSceneNow("PlayerSelection");
+    engine.StepFrames(3, 1.0f / 60);
+    auto* ps = SceneManager::GetActiveScene()->FindObjectOfType<Varn_PlayerSelection>();
+    // Every car drawn once first, so their uploads are not timed.
+    for (int i = 0; i < 9; ++i) {
+        ps->Next();
+        engine.Step(1.0f / 60);
+    }
+    if (gl) gl->Finish();
+    for (auto _ : state) {
+        // Back and forth over the whole line-up: each step shows another car.
+        if (ps->current == static_cast<int>(ps->Players.size()) - 1) {
+            state.PauseTiming();
+            ps->current = -1;
+            state.ResumeTiming();
+        }
+        ps->Next();
+        engine.Step(1.0f / 60);
+        if (gl) gl->Finish();
+    }
+    SceneManager::UnloadAll();
+    SceneManager::ClearRegistry();
+}
+
+void BM_GarageEnter(benchmark::State& state) { Enter(state, false); }
+void BM_GarageEnterDrawn(benchmark::State& state) { Enter(state, true); }
+void BM_GarageNextCar(benchmark::State& state) { Step(state, false); }
+void BM_GarageNextCarDrawn(benchmark::State& state) { Step(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_GarageEnter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageEnterDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageNextCar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageNextCarDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
