@@ -24,12 +24,6 @@
 #include "scenes/WorkshopPanels.h"
 #include "workshops/PaintWork.h"
 
-// Until the garage controller's hooks are in the game library (then the
-// library's take the place of these weak ones); the controller stays
-// disabled here, only its car list is used.
-__attribute__((weak)) void Varn_PlayerSelection::Start() {}
-__attribute__((weak)) void Varn_PlayerSelection::Update() {}
-
 namespace {
 
 void BuildShop(Scene& s, int carIndex) {

@@ -1,4 +1,5 @@
 #include "scenes/GarageScene.h"
+#include "scenes/WorkshopPanels.h"
 
 #include <string>
 
@@ -512,6 +513,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     tag->name = carName;
     tag->type = carType;
 
+    BuildWorkshopPanels(s, {ps, camObj, canvas, customize, refs.customizePanel});  // the workshops
     customize->SetActive(false);
     upgradeScreen->SetActive(false);
     storeScreen->SetActive(false);

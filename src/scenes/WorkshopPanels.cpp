@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Render.h"
-#include "engine/script/ScriptRunner.h"
 #include "engine/ui/UI.h"
 #include "garage/Varn_PlayerSelection.h"
 #include "garage/VinylWork.h"
@@ -555,38 +555,4 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     vinyl->ColorPicker = pickerObj;
     led->ColorPicker = pickerObj;
     tint->ColorPicker = pickerObj;
-}
-
-void RegisterWorkshopScriptCommands() {
-    ScriptRunner::RegisterCommand("colour", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
-        float c[3];
-        if (args.size() != 4) {
-            error = "usage: colour PATH R G B";
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            char* end = nullptr;
-            const std::string& w = args[static_cast<size_t>(i) + 1];
-            c[i] = std::strtof(w.c_str(), &end);
-            if (w.empty() || *end || !(c[i] >= 0 && c[i] <= 1)) {
-                error = "colour: " + w + " is no channel value 0..1";
-                return false;
-            }
-        }
-        Scene* scene = SceneManager::GetActiveScene();
-        GameObject* o = scene ? scene->FindPath(args[0]) : nullptr;
-        auto* picker = o ? o->GetComponent<ColorPicker>() : nullptr;
-        if (!picker) {
-            error = "no colour picker at " + args[0];
-            return false;
-        }
-        if (!o->activeInHierarchy()) {
-            error = "the colour picker at " + args[0] + " is hidden";
-            return false;
-        }
-        float h = 0, sat = 0, v = 0;
-        RgbToHsv(Color(c[0], c[1], c[2], 1), h, sat, v);
-        picker->SetHsv(h, sat, v);
-        return true;
-    });
 }

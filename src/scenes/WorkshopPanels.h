@@ -19,6 +19,3 @@ struct WorkshopSceneRefs {
 
 void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs,
                                         const WorkshopDefs& defs = WorkshopDefs::Instance());
-
-// The `colour PATH R G B` script command: sets a colour picker as a drag would.
-void RegisterWorkshopScriptCommands();

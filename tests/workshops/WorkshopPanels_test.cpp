@@ -16,7 +16,7 @@ protected:
         WorkshopTest::SetUp();
         ScriptRunner::ClearRegistrations();
         RegisterProgressScriptValues();
-        RegisterWorkshopScriptCommands();
+        RegisterColourScriptCommand();
         Build([this](Scene& s) {
             GameObject* canvas = s.FindPath("Canvas");
             canvas->AddComponent<Canvas>();
@@ -81,7 +81,7 @@ TEST_F(Panels, EveryWorkshopIsWiredAndTheColourCommandChecksItsInput) {
         EXPECT_NE(SceneManager::GetActiveScene()->FindPath(std::string("**/") + panel), nullptr) << panel;
     EXPECT_EQ(Play("colour **/ColorPicker 0.5 0.5 0.5"), 1) << "the picker is hidden until a shop opens";
     EXPECT_EQ(Play("press **/CustomizePanel/PaintBtn\npress **/Paint/Menu/RimPaint\ncolour **/ColorPicker 2 0 0"), 1);
-    EXPECT_NE(out.str().find("no channel value"), std::string::npos);
+    EXPECT_NE(out.str().find("is no number between 0 and 1"), std::string::npos);
     EXPECT_EQ(Play("colour **/ColorPicker 0.9 0.2 0.1\nframes 1"), 0) << out.str();
     EXPECT_NEAR(Mat("_Wheels")->color.r, 0.9f, 1e-3f) << "the rims preview the picked colour";
 }
