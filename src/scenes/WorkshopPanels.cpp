@@ -37,7 +37,7 @@ constexpr float kStep = WorkshopFlow::kListStep;
 class StripWindow : public Component {
 public:
     GameObject* strip = nullptr;
-    float fadeFrom = 0.6f * kStep, fadeTo = 1.6f * kStep;
+    float fadeFrom = 0.4f * kStep, fadeTo = 0.95f * kStep;  // the arrows sit over the neighbours
 
 protected:
     void LateUpdate() override {
