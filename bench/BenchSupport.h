@@ -12,9 +12,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/GLRenderer.h"
+#include "content/MapDef.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
 #include "scenes/GamePlayScene.h"
@@ -47,16 +49,24 @@ private:
     std::string m_dir;
 };
 
-// Fresh progress, the given car, traffic on; loads "GamePlay" and sets the
-// player driving a wide circle.
-inline void LoadTrafficGamePlay(int car) {
+// Fresh progress, the given car, traffic on (the map's count of cars unless
+// `trafficCars` says otherwise); loads "GamePlay" and sets the player driving
+// a wide circle.
+inline void LoadTrafficGamePlay(int car, int trafficCars = -1) {
     SaveData::Instance = std::make_unique<SaveData>();
     GameManager::ResetForTesting();
     GameManager& gm = GameManager::Instance();
     gm.Initialized = true;
     gm.CurrentPlayer = car;
     gm.TrafficMode = true;
-    SceneManager::Register("GamePlay", [](Scene& s) { BuildGamePlayScene(s); });
+    static MapDef map;
+    map = MapDef::Instance();
+    if (trafficCars >= 0) map.trafficCars = trafficCars;
+    SceneManager::Register("GamePlay", [](Scene& s) {
+        GamePlaySceneOptions o;
+        o.map = &map;
+        BuildGamePlayScene(s, o);
+    });
     SceneManager::LoadSceneNow("GamePlay");
     Input::SetAxis(DriveAxis::Throttle, 0.6f);
     Input::SetAxis(DriveAxis::Steer, 0.15f);
@@ -92,8 +102,12 @@ inline void TimeDrawnFrames(benchmark::State& state, Engine& engine, GLRenderer&
         engine.Step(1.0f / 60);
         gl.Finish();
     }
-    state.counters["draw_calls"] = gl.lastStats().drawCalls;
-    state.counters["triangles"] = gl.lastStats().triangles;
+    const GLRenderer::Stats& st = gl.lastStats();
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["shadow_calls"] = st.shadowDrawCalls;
+    state.counters["triangles"] = st.triangles;
+    state.counters["meshes"] = st.submitted;
+    state.counters["culled"] = st.culled;
     state.SetLabel(gl.description());
 }
 

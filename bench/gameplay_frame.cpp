@@ -1,5 +1,5 @@
 // One headless frame of the real "GamePlay" scene in traffic mode: the open
-// map with its level content, the player's car driving, 30 traffic cars,
+// map with its level content, the player's car driving, 30 or 100 traffic cars,
 // game logic and physics, the null renderer (no drawing). The scene asks for
 // 300 frames per second, so a frame must leave room for drawing: goal under
 // 1 ms. Frames at 1/60 s carry one physics step each (the worst frames);
@@ -32,7 +32,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
         return;
     }
     Engine engine;
-    bench::LoadTrafficGamePlay(0);
+    bench::LoadTrafficGamePlay(0, static_cast<int>(state.range(1)));
     Scene& scene = *SceneManager::GetActiveScene();
     // The player drives a wide circle while the traffic fills the map.
     engine.StepFrames(static_cast<int>(5.0f / dt), dt);
@@ -45,5 +45,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GamePlayFrame)->Arg(60)->Arg(300)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GamePlayFrame)
+    ->ArgsProduct({{60, 300}, {30, 100}})
+    ->ArgNames({"fps", "traffic"})
+    ->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_MAIN();

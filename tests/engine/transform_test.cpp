@@ -46,3 +46,30 @@ TEST(TransformTest, SetParentKeepsOrDropsTheWorldPose) {
     ExpectNear(b->transform().localPosition(), {1, 2, 3});
     ExpectNear(b->transform().position(), {5 + 3, 2, -1});
 }
+
+// World poses are cached; every change up the chain must still show at once.
+TEST(TransformTest, CachedWorldPoseFollowsEveryChangeUpTheChain) {
+    Scene s("T");
+    auto* a = s.CreateObject("A");
+    auto* b = s.CreateObject("B", a);
+    auto* c = s.CreateObject("C", b);
+    auto* other = s.CreateObject("Other");
+    c->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(c->transform().position(), {0, 0, 1});  // cache taken
+    a->transform().SetLocalPosition({10, 0, 0});
+    ExpectNear(c->transform().position(), {10, 0, 1});
+    b->transform().SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(c->transform().position(), {11, 0, 0});
+    ExpectNear(c->transform().forward(), {1, 0, 0});
+    a->transform().SetLocalScale({2, 2, 2});
+    ExpectNear(c->transform().position(), {12, 0, 0});
+    ExpectNear(c->transform().lossyScale(), {2, 2, 2});
+    ExpectNear(c->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 0});
+    other->transform().SetLocalPosition({0, 5, 0});
+    b->SetParent(other, false);  // local pose kept, so the world moves
+    ExpectNear(c->transform().position(), {1, 5, 0});
+    b->SetParent(nullptr, false);
+    ExpectNear(c->transform().position(), {1, 0, 0});
+    other->transform().SetLocalPosition({0, 9, 0});  // no longer its parent
+    ExpectNear(c->transform().position(), {1, 0, 0});
+}

@@ -413,3 +413,41 @@ TEST_F(GLRendererTest, FogFadesFarThingsIntoTheSky) {
     EXPECT_TRUE(Near(fogged.At(Screen({30, 0, 100})), kBackground, 0.01f)) << "past the fog's end";
     EXPECT_TRUE(Near(fogged.At(Screen({-1, 0, 5})), {1, 0, 0, 1}, 0.01f)) << "before its start";
 }
+
+// What cannot show is not drawn: outside the view, past the draw distance,
+// too small to see; a caster outside the view still throws its shadow in.
+TEST_F(GLRendererTest, CullsWhatCannotShowButKeepsShadowsCastIntoView) {
+    MeshRenderer* far = nullptr;
+    build = [&](Scene& s) {
+        camera->transform().SetPosition({0, 3, -6});
+        camera->transform().LookAt({0, 0, 10});
+        GameObject* g = s.CreateObject("Ground");
+        g->AddComponent<MeshFilter>()->mesh = PM::Plane({20, 20});
+        g->AddComponent<MeshRenderer>()->sharedMaterials = {std::make_shared<Material>("ground")};
+        Quad(s, "Behind", {0, 2, -20}, {2, 2, 2}, Unlit(Color(1, 0, 0, 1)));
+        Quad(s, "Speck", {0, 1, 300}, {0.05f, 0.05f, 0.05f}, Unlit(Color(1, 0, 0, 1)));
+        far = Quad(s, "Far", {0, 15, 200}, {60, 30, 1}, Unlit(Color(1, 0, 0, 1)));
+        // High above and behind the camera, in the sun's path to the ground.
+        Quad(s, "Roof", {0, 9, -8}, {4, 0.2f, 4}, std::make_shared<Material>("roof"));
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({45, 0, 0});  // shines north and down
+    };
+    Picture p = Frame();
+    const GLRenderer::Stats st = gl->lastStats();
+    EXPECT_EQ(st.submitted, 5);
+    EXPECT_EQ(st.culled, 3);  // behind, speck, roof (the far wall shows)
+    EXPECT_GE(st.shadowDrawCalls, 1);  // the roof, out of view
+    // The roof's shadow falls on the ground near the camera: darker than the far side.
+    EXPECT_LT(Luma(p.At(Screen({0, 0, 1}))), Luma(p.At(Screen({0, 0, 6}))) - 0.2f);
+    Color wall = p.At(Screen({0, 15, 200}));
+    EXPECT_GT(wall.r, 0.9f);
+    gl->drawDistance = 100;
+    Picture q = Again();
+    EXPECT_EQ(gl->lastStats().culled, 4);
+    EXPECT_LT(q.At(Screen({0, 15, 200})).r, 0.5f);
+    gl->drawDistance = 0;
+    far->gameObject()->SetActive(false);
+    Again();
+    EXPECT_EQ(gl->lastStats().submitted, 4);
+}

@@ -9,27 +9,47 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
+const Transform& Transform::World() const {
+    static uint64_t s_stamps = 0;
+    const Transform* p = parent();
+    if (p) p->World();
+    if (m_stamp != 0 && m_cachedVersion == m_version && m_cachedParent == p && (!p || p->m_stamp == m_parentStamp))
+        return *this;
     Matrix4 local = glm::translate(Matrix4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
                     glm::scale(Matrix4(1.0f), m_localScale);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-    return local;
+    if (p) {
+        m_world = p->m_world * local;
+        m_worldRotation = glm::normalize(p->m_worldRotation * m_localRotation);
+        m_worldScale = p->m_worldScale * m_localScale;
+        m_parentStamp = p->m_stamp;
+    } else {
+        m_world = local;
+        m_worldRotation = m_localRotation;
+        m_worldScale = m_localScale;
+        m_parentStamp = 0;
+    }
+    m_cachedParent = p;
+    m_cachedVersion = m_version;
+    m_stamp = ++s_stamps;
+    return *this;
 }
 
-Vector3 Transform::position() const {
-    if (Transform* p = parent()) return p->TransformPoint(m_localPosition);
-    return m_localPosition;
+Matrix4 Transform::localToWorldMatrix() const { return World().m_world; }
+
+Matrix4 Transform::worldToLocalMatrix() const {
+    const Transform& w = World();
+    if (m_inverseStamp != w.m_stamp) {
+        m_inverse = glm::inverse(w.m_world);
+        m_inverseStamp = w.m_stamp;
+    }
+    return m_inverse;
 }
 
-Quaternion Transform::rotation() const {
-    if (Transform* p = parent()) return glm::normalize(p->rotation() * m_localRotation);
-    return m_localRotation;
-}
+Vector3 Transform::position() const { return Vector3(World().m_world[3]); }
 
-Vector3 Transform::lossyScale() const {
-    if (Transform* p = parent()) return p->lossyScale() * m_localScale;
-    return m_localScale;
-}
+Quaternion Transform::rotation() const { return World().m_worldRotation; }
+
+Vector3 Transform::lossyScale() const { return World().m_worldScale; }
 
 void Transform::SetPosition(const Vector3& world) {
     if (Transform* p = parent())

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent. World
-// values are derived from the parent chain on demand (hierarchies are shallow).
+// values are derived from the parent chain and cached: a cache holds while
+// this transform's version, its parent and the parent's cache are unchanged,
+// so repeated world queries cost a walk of integer compares, not matrices.
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -50,7 +52,7 @@ public:
     }
 
     Matrix4 localToWorldMatrix() const;
-    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
@@ -75,9 +77,21 @@ public:
     uint32_t version() const { return m_version; }
 
 private:
+    // Recomputes the world cache when it is stale; returns it.
+    const Transform& World() const;
+
     GameObject* m_owner;
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation{1, 0, 0, 0};
     Vector3 m_localScale{1, 1, 1};
     uint32_t m_version = 0;
+    // World cache. m_stamp is unique per computation, so a child can tell
+    // its parent's cache was recomputed since it took its own.
+    mutable Matrix4 m_world{1.0f};
+    mutable Quaternion m_worldRotation{1, 0, 0, 0};
+    mutable Vector3 m_worldScale{1, 1, 1};
+    mutable Matrix4 m_inverse{1.0f};
+    mutable uint64_t m_stamp = 0, m_parentStamp = 0, m_inverseStamp = 0;
+    mutable uint32_t m_cachedVersion = 0;
+    mutable const Transform* m_cachedParent = nullptr;
 };

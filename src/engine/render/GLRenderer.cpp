@@ -39,6 +39,29 @@ struct Vertex {
 bool IsTransparent(const Material& m, bool texAlpha) {
     return m.shader == "Additive" || m.color.a < 0.999f || texAlpha;
 }
+// The six planes of a view-projection's volume, pointing inwards.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& m) {
+        const Matrix4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vector4& p : planes) p /= glm::length(Vector3(p));
+    }
+    // False only when the box lies wholly outside one plane.
+    bool Touches(const Vector3& centre, const Vector3& extent) const {
+        for (const Vector4& p : planes) {
+            const Vector3 n(p);
+            if (glm::dot(n, centre) + p.w + glm::dot(glm::abs(n), extent) < 0) return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 int GLRenderer::Program::U(const char* name) {
@@ -453,6 +476,11 @@ const GLRenderer::MeshEntry* GLRenderer::Upload(const Mesh* mesh) {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tangent)));
     glBindVertexArray(0);
     e.count = static_cast<int>(idx.size());
+    e.boundsMin = e.boundsMax = m->vertices[0];
+    for (const Vector3& v : m->vertices) {
+        e.boundsMin = glm::min(e.boundsMin, v);
+        e.boundsMax = glm::max(e.boundsMax, v);
+    }
     return e.count ? &e : nullptr;
 }
 
@@ -565,20 +593,34 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         Matrix4 model;
         float distance;
         bool transparent;
+        bool visible;       // in the camera's view
+        bool flat;          // nothing to cast
+        Vector3 centre, extent;  // world box
     };
     std::vector<Item> opaque, transparent;
+    const Frustum view(viewProj);
+    const float reach = drawDistance > 0 ? std::min(drawDistance, camera.farClip) : camera.farClip;
+    // World size per unit of distance that spans smallObjectCull of the view.
+    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float smallAt = smallObjectCull * 2 * tanHalf;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) continue;
         const MeshEntry* mesh = Upload(filter->mesh.get());
         if (!mesh) continue;
+        m_stats.submitted++;
         Matrix4 model = r->transform().localToWorldMatrix();
-        Vector3 centre = Vector3(model * Vector4((filter->mesh->boundsMin + filter->mesh->boundsMax) * 0.5f, 1));
+        const Vector3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+        const Vector3 localExtent = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
+        const glm::mat3 basis(model);
+        const glm::mat3 absBasis(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
+        const Vector3 centre = Vector3(model * Vector4(localCentre, 1));
+        const Vector3 extent = absBasis * localExtent;
         float dist = glm::length(centre - camPos);
-        if (drawDistance > 0) {
-            float radius = glm::length(Vector3(model * Vector4(filter->mesh->boundsMax - filter->mesh->boundsMin, 0))) * 0.5f;
-            if (dist - radius > drawDistance) continue;
-        }
+        const float radius = glm::length(extent);
+        const bool visible = dist - radius <= reach && radius >= smallAt * dist && view.Touches(centre, extent);
+        const bool flat = localExtent.y < 5e-4f && localExtent != Vector3(0);
+        if (!visible) m_stats.culled++;
         const auto& subs = filter->mesh->subMeshes;
         for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
             auto& sm = r->sharedMaterials[slot];
@@ -592,7 +634,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             }
             Texture* mainTex = sm->GetTexture("_MainTex");
             bool texAlpha = mainTex && Upload(mainTex).alpha;
-            Item it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha)};
+            Item it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha), visible, flat, centre, extent};
             (it.transparent ? transparent : opaque).push_back(it);
         }
     }
@@ -630,17 +672,22 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(m_shadow.id);
         glUniformMatrix4fv(m_shadow.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+        // Only casters inside the sun's box can darken what is drawn; the
+        // box reaches far enough towards the sun to catch tall ones.
+        const Frustum sunBox(lightViewProj);
         for (const Item& it : opaque) {
             if (!it.renderer->castShadows || it.material->shader != "Standard") continue;
             // Flat meshes (ground, roads, decals) have nothing to cast.
-            if (const Mesh* m = it.renderer->GetComponent<MeshFilter>()->mesh.get();
-                m->boundsMax.y - m->boundsMin.y < 1e-3f && m->boundsMax != m->boundsMin)
-                continue;
+            if (it.flat || !sunBox.Touches(it.centre, it.extent)) continue;
+            // A caster too small to leave a texel of shadow is skipped.
+            if (glm::length(it.extent) < 0.5f * texel) continue;
             glUniformMatrix4fv(m_shadow.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
             m_stats.drawCalls++;
+            m_stats.shadowDrawCalls++;
+            m_stats.triangles += static_cast<int>(it.count / 3);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -718,11 +765,13 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (auto& it : opaque) draw(it);
+    for (auto& it : opaque)
+        if (it.visible) draw(it);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     for (auto& it : transparent) {
+        if (!it.visible) continue;
         if (it.material->shader == "Additive")
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else

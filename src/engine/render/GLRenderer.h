@@ -67,6 +67,9 @@ public:
     // The graphics quality preset (DisplaySettings::kLow..kHigh): shadows,
     // multisampling and draw distance together.
     void ApplyQuality(int quality);
+    // Objects smaller on screen than this fraction of the view's height are
+    // skipped, so distant small props cost nothing; 0 draws them all.
+    float smallObjectCull = 0.003f;
     // The widget drawn pressed (the UI input module's pressed object).
     const GameObject* pressedWidget = nullptr;
 
@@ -75,9 +78,13 @@ public:
     // through ARB_ES3_compatibility, which lets tests check the Android text.
     bool CompilePrograms(GLShaders::Dialect dialect, std::string* log);
 
+    // Draw calls and triangles count every pass (shadow, main, UI) alike.
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
+        int shadowDrawCalls = 0;
+        int submitted = 0;  // mesh renderers with something to draw
+        int culled = 0;     // of those, skipped as outside the view, too far or too small
     };
     const Stats& lastStats() const { return m_stats; }
 
@@ -94,6 +101,7 @@ private:
         int count = 0;
         int version = -1;
         long long lastUsed = 0;
+        Vector3 boundsMin{0}, boundsMax{0};  // of the vertices uploaded
     };
     struct Program {
         unsigned id = 0;

@@ -1,5 +1,7 @@
 #include "engine/render/Render.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -115,12 +117,36 @@ std::vector<Material*> MeshRenderer::materials() {
     return out;
 }
 
+namespace {
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+void Forget(Camera* c) {
+    auto& v = EnabledCameras();
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
+}  // namespace
+
+void Camera::OnEnable() {
+    Forget(this);
+    EnabledCameras().push_back(this);
+}
+
+void Camera::OnDisable() { Forget(this); }
+
+Camera::~Camera() { Forget(this); }
+
 Camera* Camera::main() {
     Scene* s = SceneManager::GetActiveScene();
     if (!s) return nullptr;
-    for (auto* c : s->FindObjectsOfType<Camera>())
+    Camera* first = nullptr;
+    for (Camera* c : EnabledCameras()) {
+        if (c->scene() != s) continue;
         if (c->CompareTag("MainCamera")) return c;
-    return s->FindObjectOfType<Camera>();
+        if (!first) first = c;
+    }
+    return first;
 }
 
 Matrix4 Camera::ViewMatrix() const {

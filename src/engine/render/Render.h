@@ -118,7 +118,11 @@ public:
     // Distance fog into the background colour, from fogStart to fogEnd
     // metres (the open map's horizon); off while fogEnd <= fogStart.
     float fogStart = 0.0f, fogEnd = 0.0f;
+    // The first enabled camera of the active scene tagged "MainCamera", else
+    // its first enabled camera. Cheap: the enabled cameras keep a list, so
+    // per-car code may ask every frame.
     static Camera* main();
+    ~Camera() override;
 
     // World to camera space (the camera looks along its +Z) and the
     // projection for a screen aspect; the renderer draws with these.
@@ -126,7 +130,11 @@ public:
     Matrix4 ProjectionMatrix(float aspect) const;
     // Screen pixels (origin top-left) and distance along the view axis; a
     // point behind the camera has z <= 0.
-    Vector3 WorldToScreenPoint(const Vector3& world, float screenW, float screenH) const;  // first enabled camera tagged "MainCamera", else first camera
+    Vector3 WorldToScreenPoint(const Vector3& world, float screenW, float screenH) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class Light : public Component {

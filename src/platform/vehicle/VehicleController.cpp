@@ -42,6 +42,9 @@ struct VehicleController::Impl {
     bool inAction = false;
     bool designApplied = false;
     bool warnedNoBody = false;
+    // The physics step the wheel models were last posed after; -2 asks for
+    // a pose at the next LateUpdate whatever the step.
+    int64_t posedStep = -2;
 };
 
 VehicleController::VehicleController() : m(std::make_unique<Impl>()) {}
@@ -173,6 +176,7 @@ void VehicleController::SetAxleCamber(bool front, float degrees) {
     degrees = Mathf::Clamp(degrees, -45.0f, 45.0f);
     for (int i = front ? 0 : 2, e = i + 2; i < e; ++i) wheel(i).camber = degrees;
     m_wheelsDirty = true;
+    m->posedStep = -2;
     LateUpdate();  // the stance shows at once, even while the game is paused
 }
 
@@ -185,6 +189,7 @@ void VehicleController::SetAxleSuspensionDistance(bool front, float distance) {
     for (int i = front ? 0 : 2, e = i + 2; i < e; ++i) wheel(i).suspensionDistance = distance;
     m_wheelsDirty = true;
     ConfigureWheels();
+    m->posedStep = -2;
     LateUpdate();
 }
 
@@ -543,6 +548,15 @@ Vector3 VehicleController::WheelPosition(int i) const {
     return FromBt(m->vehicle->getWheelInfo(i).m_worldTransform.getOrigin());
 }
 
+namespace {
+// Camber tilts the wheel about the car's length; the top leans inwards for
+// negative angles on both sides.
+Quaternion Cambered(const Quaternion& car, const Quaternion& base, float camberDeg) {
+    Quaternion tilt = glm::angleAxis(camberDeg * Mathf::Deg2Rad, car * Vector3(0, 0, 1));
+    return glm::normalize(tilt * base);
+}
+}  // namespace
+
 Quaternion VehicleController::WheelRotation(int i) const {
     i = std::clamp(i, 0, 3);
     Quaternion car = transform().rotation();
@@ -551,19 +565,29 @@ Quaternion VehicleController::WheelRotation(int i) const {
         m->vehicle->updateWheelTransform(i, false);
         base = glm::normalize(FromBt(m->vehicle->getWheelInfo(i).m_worldTransform.getRotation()));
     }
-    // Camber tilts the wheel about the car's length; the top leans inwards
-    // for negative angles on both sides.
-    float deg = IsLeft(i) ? wheel(i).camber : -wheel(i).camber;
-    Quaternion tilt = glm::angleAxis(deg * Mathf::Deg2Rad, car * Vector3(0, 0, 1));
-    return glm::normalize(tilt * base);
+    return Cambered(car, base, IsLeft(i) ? wheel(i).camber : -wheel(i).camber);
 }
 
 void VehicleController::LateUpdate() {
+    // The wheels only move with the physics: their models are posed once
+    // per wheel after each step, not every frame.
+    const int64_t step = m_world ? m_world->stepCount() : -1;
+    if (m->vehicle && step == m->posedStep) return;
+    m->posedStep = step;
+    const Quaternion car = transform().rotation();
     for (int i = 0; i < 4; ++i) {
         Transform* vis = wheel(i).visual;
         if (!vis) continue;
-        vis->SetPosition(WheelPosition(i));
-        vis->SetRotation(WheelRotation(i));
+        const float camber = IsLeft(i) ? wheel(i).camber : -wheel(i).camber;
+        if (m->vehicle && i < m->vehicle->getNumWheels()) {
+            m->vehicle->updateWheelTransform(i, false);
+            const btTransform& t = m->vehicle->getWheelInfo(i).m_worldTransform;
+            vis->SetPosition(FromBt(t.getOrigin()));
+            vis->SetRotation(Cambered(car, glm::normalize(FromBt(t.getRotation())), camber));
+        } else {
+            vis->SetPosition(WheelPosition(i));
+            vis->SetRotation(WheelRotation(i));
+        }
     }
 }
 
