@@ -3,6 +3,8 @@
 #include "content/DefsFile.h"
 #include "content/JsonReader.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kWorld = 100000.0;
@@ -24,6 +26,60 @@ void ReadBox(JsonReader& r, const Json& o, const std::string& p, std::string& na
     r.String(o, p, "name", name, true, true);
     r.Vec3(o, p, "centre", centre, -kWorld, kWorld);
     r.Vec3(o, p, "size", size, 0.01, 2 * kWorld);
+}
+
+void ReadVec2(JsonReader& r, const Json& o, const std::string& p, const char* key, Vector2& v, bool required = true) {
+    Vector3 v3(v.x, 0, v.y);
+    if (!o.contains(key) && !required) return;
+    if (const Json* a = r.Array(o, p, key)) {
+        if (a->size() != 2 || !(*a)[0].is_number() || !(*a)[1].is_number()) {
+            r.Fail(p + "." + key, "needs two numbers [x, z]");
+            return;
+        }
+        v3 = Vector3((*a)[0].get<float>(), 0, (*a)[1].get<float>());
+        if (!std::isfinite(v3.x) || !std::isfinite(v3.z) || std::abs(v3.x) > kWorld || std::abs(v3.z) > kWorld) {
+            r.Fail(p + "." + key, "numbers out of range");
+            return;
+        }
+        v = Vector2(v3.x, v3.z);
+    }
+}
+
+// The streets of a town: north-south lines first, then east-west, with a
+// lane each way a little off the centre line.
+void ExpandCity(const CityDef& c, MapDef& m) {
+    auto hasRoad = [&](bool alongZ, float at) {
+        for (const RoadDef& r : m.roads)
+            if (r.alongZ() == alongZ && std::abs((alongZ ? r.from.x : r.from.z) - at) < c.streetWidth) return true;
+        return false;
+    };
+    const float lane = c.streetWidth / 4;
+    int k = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool alongZ = pass == 0;
+        const float lo = alongZ ? c.min.x : c.min.y, hi = alongZ ? c.max.x : c.max.y;
+        const float from = alongZ ? c.min.y : c.min.x, to = alongZ ? c.max.y : c.max.x;
+        for (float at = lo; at <= hi + 1e-3f; at += c.spacing) {
+            if (hasRoad(alongZ, at)) continue;
+            RoadDef road;
+            road.name = c.name + (alongZ ? "NS_" : "EW_") + std::to_string(++k);
+            road.width = c.streetWidth;
+            road.lanes = 2;
+            road.from = alongZ ? Vector3(at, 0, from) : Vector3(from, 0, at);
+            road.to = alongZ ? Vector3(at, 0, to) : Vector3(to, 0, at);
+            m.roads.push_back(road);
+            for (int dir = 0; dir < 2; ++dir) {
+                LaneDef l;
+                l.loop = false;
+                l.speedLimit = c.speedLimit;
+                const float off = dir == 0 ? lane : -lane;
+                Vector3 a = road.from + (alongZ ? Vector3(off, 0, 8) : Vector3(8, 0, -off));
+                Vector3 b = road.to + (alongZ ? Vector3(off, 0, -8) : Vector3(-8, 0, -off));
+                l.points = dir == 0 ? std::vector<Vector3>{a, b} : std::vector<Vector3>{b, a};
+                m.trafficLanes.push_back(l);
+            }
+        }
+    }
 }
 
 MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::string> errors) {
@@ -68,6 +124,34 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
     if (const Json* ramps = r.Array(doc, "", "ramps", false))
         r.Items(*ramps, "ramps", m.ramps, [&](const Json& o, const std::string& p, RampDef& ramp, size_t) {
             ReadRampDef(r, o, p, ramp);
+        });
+    if (const Json* cities = r.Array(doc, "", "cities", false))
+        r.Items(*cities, "cities", m.cities, [&](const Json& o, const std::string& p, CityDef& c, size_t) {
+            if (!r.IsObject(o, p)) return;
+            r.String(o, p, "name", c.name, false, true);
+            ReadVec2(r, o, p, "min", c.min);
+            ReadVec2(r, o, p, "max", c.max);
+            r.Float(o, p, "spacing", c.spacing, 20, 1000);
+            r.Float(o, p, "streetWidth", c.streetWidth, 4, 40, false);
+            r.Float(o, p, "speedLimit", c.speedLimit, 1, 400, false);
+            r.Int(o, p, "seed", c.seed, 0, 1000000, false);
+            ReadVec2(r, o, p, "height", c.height, false);
+            if (c.max.x - c.min.x < c.spacing || c.max.y - c.min.y < c.spacing)
+                r.Fail(p + ".max", "a town spans at least one street spacing each way");
+            if (c.height.x < 2 || c.height.y < c.height.x || c.height.y > 300)
+                r.Fail(p + ".height", "needs a lowest height of 2 m or more and a tallest no lower, up to 300 m");
+        });
+    for (const CityDef& c : m.cities) ExpandCity(c, m);
+    if (const Json* sc = r.Array(doc, "", "scatter", false))
+        r.Items(*sc, "scatter", m.scatter, [&](const Json& o, const std::string& p, ScatterDef& d, size_t) {
+            if (!r.IsObject(o, p)) return;
+            r.String(o, p, "kind", d.kind, true, true);
+            if (d.kind != "tree" && d.kind != "bush") r.Fail(p + ".kind", "is \"tree\" or \"bush\"");
+            ReadVec2(r, o, p, "min", d.min);
+            ReadVec2(r, o, p, "max", d.max);
+            r.Int(o, p, "count", d.count, 0, 20000);
+            r.Int(o, p, "seed", d.seed, 0, 1000000, false);
+            if (d.max.x <= d.min.x || d.max.y <= d.min.y) r.Fail(p + ".max", "lies not north-east of min");
         });
     if (const Json* props = r.Array(doc, "", "props", false))
         r.Items(*props, "props", m.props, [&](const Json& o, const std::string& p, PropDef& prop, size_t) { ReadPropDef(r, o, p, prop); });

@@ -2,9 +2,9 @@
 // The open map as designed in assets/map.json: the ground, the roads (with
 // width and lane count), paved areas, walls, the traffic lanes, street
 // lights, ramps and the props placed on the map (obstacles, speed traps,
-// pickups). Road markings are derived from the roads by the map builder. A
-// bad road, wall, lane or prop is named and left out; the rest of the map
-// loads.
+// pickups), the town grids and the scattered scenery. Road markings are
+// derived from the roads by the map builder. A bad road, wall, lane, prop,
+// town or scatter is named and left out; the rest of the map loads.
 #include <string>
 #include <vector>
 
@@ -46,6 +46,29 @@ struct LaneDef {
     float speedLimit = 50;  // km/h
 };
 
+// A grid of town streets over a rectangle (world x/z): streets every
+// `spacing` metres both ways, made into roads (a line that already has a
+// road is skipped), with a traffic lane each way; the blocks between them
+// are filled with buildings by the map builder.
+struct CityDef {
+    std::string name = "City";
+    Vector2 min{-250, -250}, max{250, 250};
+    float spacing = 120;
+    float streetWidth = 12;
+    float speedLimit = 45;  // km/h of its traffic
+    int seed = 1;
+    Vector2 height{8, 40};  // lowest and tallest building (m)
+};
+
+// Things scattered at random (by seed) over a rectangle, kept off roads,
+// paved areas, town blocks and level routes.
+struct ScatterDef {
+    std::string kind;  // "tree" or "bush"
+    Vector2 min{0, 0}, max{0, 0};
+    int count = 0;
+    int seed = 1;
+};
+
 struct MapDef {
     GroundDef ground;
     float roadTile = 8;
@@ -57,6 +80,8 @@ struct MapDef {
     std::vector<Vector3> streetLights;
     std::vector<RampDef> ramps;
     std::vector<PropDef> props;
+    std::vector<CityDef> cities;
+    std::vector<ScatterDef> scatter;
     std::vector<std::string> errors;
 
     static const MapDef& Instance();

@@ -30,6 +30,8 @@
 #include "scenes/LevelContentBuilder.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/OutcomeIcons.h"
+#include "scenes/SceneryBuilder.h"
+#include "scenes/WayFindingBuilder.h"
 #include "scenes/PropBuilders.h"
 
 namespace {
@@ -115,6 +117,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     sun->AddComponent<Light>();
 
     refs.map = BuildMap(s, map);
+    BuildScenery(s, refs.map, map, GroundInUse(map, levels));
     refs.levelStartPoints = s.CreateObject("LevelStartPoints");
     refs.streetLights = s.CreateObject("StreetLights");
     refs.ramps = s.CreateObject("Ramps");
@@ -211,6 +214,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     refs.mapDef = &map;
     BuildMapFurniture(s, refs, map);
     if (options.withLevelContent) BuildLevelContent(s, refs, levels);
+    BuildWayFinding(s, refs, map, levels);
     refs.mapDef = nullptr;  // the map definitions may be the builder's own
     return refs;
 }

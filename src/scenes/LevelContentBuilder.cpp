@@ -48,6 +48,7 @@ using ScenePieces::MakeMaterial;
 
 struct Looks {
     std::shared_ptr<Material> zone = MakeMaterial("LevelStart_Glow", Color(0.1f, 0.8f, 1.0f, 0.6f), "Additive");
+    std::shared_ptr<Material> beacon = MakeMaterial("LevelStart_Beacon", Color(0.1f, 0.8f, 1.0f, 0.22f), "Additive");
     std::shared_ptr<Material> gate = MakeMaterial("Gate_Arrow", Color(1.0f, 0.75f, 0.05f, 1.0f), "Unlit");
     std::shared_ptr<Material> gatePost = MakeMaterial("Gate_Post", Color(0.9f, 0.9f, 0.9f, 1.0f));
     std::shared_ptr<Material> ramp = RampMaterial();
@@ -133,6 +134,11 @@ void BuildZone(Context& c, const LevelDef& l, const Frame& frame) {
     RegisterTextSprite(start->description, task, Color(0.85f, 0.95f, 1, 1));
     GameObject* glow = c.scene.CreateObject("Glow", zone);
     AddLook(glow, ProceduralMesh::Box(Vector3(z.size.x, 0.05f, z.size.z), Vector3(0, 0.03f, 0)), c.looks.zone);
+    // A column of light over the zone, seen from across the island.
+    GameObject* beacon = c.scene.CreateObject("Beacon", zone);
+    beacon->transform().SetLocalPosition(Vector3(0, 40, 0));
+    AddLook(beacon, ProceduralMesh::Cylinder(std::min(z.size.x, z.size.z) * 0.3f, 80, 12), c.looks.beacon);
+    beacon->GetComponent<MeshRenderer>()->castShadows = false;
 }
 
 // A glowing arrow over a gate, pointing down at the way through; the gate

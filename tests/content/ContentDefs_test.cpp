@@ -103,12 +103,17 @@ TEST(ContentDefs, ShippedCarsAreTheTenPlannedOnes) {
 TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     const MapDef m = MapDef::Load(Paths::AssetPath("map.json"));
     ASSERT_TRUE(m.errors.empty()) << m.errors[0];
-    EXPECT_EQ(m.roads.size(), 6u);
+    // Six roads of its own and the town's eight streets, each with a lane both ways.
+    EXPECT_EQ(m.roads.size(), 14u);
     EXPECT_EQ(m.roads[0].name, "RingNorth");
     EXPECT_EQ(m.roads[0].lanes, 4);
+    EXPECT_EQ(m.roads[6].name, "TownNS_1");
+    EXPECT_EQ(m.roads[6].from, Vector3(-240, 0, -240));
     EXPECT_EQ(m.walls.size(), 4u);
-    EXPECT_EQ(m.trafficLanes.size(), 4u);
-    EXPECT_EQ(m.trafficCars, 30);
+    EXPECT_EQ(m.trafficLanes.size(), 20u);
+    EXPECT_EQ(m.trafficCars, 48);
+    ASSERT_EQ(m.cities.size(), 1u);
+    EXPECT_EQ(m.scatter.size(), 2u);
     EXPECT_GE(m.streetLights.size(), 10u);
 }
 
@@ -172,13 +177,26 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
         {"map.json", [](Json& d) { d["roads"][2]["width"] = "wide"; }, "map.json: roads[2].width: must be a number",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");
-             ASSERT_EQ(m.roads.size(), 5u);
+             ASSERT_EQ(m.roads.size(), 13u);  // five of its own and the town's eight
              EXPECT_EQ(m.roads[2].name, "RingWest");
              EXPECT_EQ(m.walls.size(), 4u);
          }},
         {"map.json", [](Json& d) { d["traffic"]["lanes"][1]["points"] = Json::array({Json::array({0, 0, 0})}); },
          "map.json: traffic.lanes[1].points: a lane needs at least 2 points",
-         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").trafficLanes.size(), 3u); }},
+         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").trafficLanes.size(), 19u); }},
+        {"map.json", [](Json& d) { d["cities"][0]["spacing"] = 5; }, "map.json: cities[0].spacing: must be between",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             EXPECT_TRUE(m.cities.empty());
+             EXPECT_EQ(m.roads.size(), 6u);  // no town, no streets of its own
+             EXPECT_EQ(m.scatter.size(), 2u);
+         }},
+        {"map.json", [](Json& d) { d["scatter"][0]["kind"] = "rock"; }, "map.json: scatter[0].kind: is \"tree\" or \"bush\"",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             ASSERT_EQ(m.scatter.size(), 1u);
+             EXPECT_EQ(m.scatter[0].kind, "bush");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -1,0 +1,81 @@
+#include "gameplay/MiniMap.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UI.h"
+#include "gameplay/CheckPointScript.h"
+#include "gameplay/GamePlayWork.h"
+#include "gameplay/LookAtPlayer.h"
+
+bool NextCheckpoint(Vector3& at) {
+    CheckPointScript* route = CheckPointScript::Instance;
+    if (!route || route->current < 0 || route->current >= route->CheckpointCount()) return false;
+    LookAtPlayer* marker = route->checkpoints[static_cast<size_t>(route->current)];
+    if (!marker || !marker->gameObject()->activeInHierarchy()) return false;
+    at = marker->transform().position();
+    return true;
+}
+
+namespace {
+GameObject* ActivePlayer(const GamePlayWork* work) {
+    if (!work) return nullptr;
+    if (work->player && work->player->activeInHierarchy()) return work->player;
+    for (GameObject* car : work->PlayerCars)
+        if (car && car->activeInHierarchy()) return car;
+    return nullptr;
+}
+
+void Show(GameObject* dot, bool on) {
+    if (dot && dot->activeSelf() != on) dot->SetActive(on);
+}
+
+void Put(GameObject* dot, Vector2 at) {
+    if (auto* rt = dot ? dot->GetComponent<RectTransform>() : nullptr) rt->anchoredPosition = at;
+}
+}  // namespace
+
+Vector2 MiniMap::ToPanel(const Vector3& world) const {
+    const Vector2 span = worldMax - worldMin;
+    Vector2 p((world.x - worldMin.x) / span.x - 0.5f, (world.z - worldMin.y) / span.y - 0.5f);
+    p.x = Mathf::Clamp(p.x, -0.5f, 0.5f);
+    p.y = Mathf::Clamp(p.y, -0.5f, 0.5f);
+    return p * side;
+}
+
+void MiniMap::LateUpdate() {
+    GameObject* car = ActivePlayer(work);
+    Show(playerDot, car != nullptr);
+    Show(headingDot, car != nullptr);
+    if (car) {
+        Put(playerDot, ToPanel(car->transform().position()));
+        Vector3 f = car->transform().forward();
+        f.y = 0;
+        const float len = std::sqrt(f.x * f.x + f.z * f.z);
+        Put(headingDot, ToPanel(car->transform().position()) + (len > 1e-4f ? Vector2(f.x, f.z) / len : Vector2(0)) * 9.0f);
+    }
+    Vector3 next;
+    const bool hasNext = NextCheckpoint(next);
+    Show(checkpointDot, hasNext);
+    if (hasNext) Put(checkpointDot, ToPanel(next));
+    GameObject* rival = nullptr;
+    for (GameObject* r : rivals)
+        if (r && r->activeInHierarchy()) rival = r;
+    Show(rivalDot, rival != nullptr);
+    if (rival) Put(rivalDot, ToPanel(rival->transform().position()));
+}
+
+void CheckpointArrow::LateUpdate() {
+    GameObject* car = ActivePlayer(work);
+    Vector3 next;
+    const bool on = car && NextCheckpoint(next);
+    Show(look, on);
+    if (!on) return;
+    const Vector3 from = car->transform().position() + Vector3(0, height, 0);
+    Vector3 d = next - from;
+    d.y = 0;
+    look->transform().SetPosition(from);
+    // Tipped up towards the chase camera, so its face shows, not its edge.
+    if (d.x * d.x + d.z * d.z > 1e-4f)
+        look->transform().SetRotation(Mathf::LookRotation(d, Vector3(0, 1, 0)) * Mathf::Euler(Vector3(-35, 0, 0)));
+}

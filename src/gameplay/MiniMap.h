@@ -1,0 +1,46 @@
+#pragma once
+// Finding the way: a map of the island in a corner of the HUD, with the
+// player's car and heading, the start zones with their level numbers, the
+// next checkpoint and the opponent or runaway car of cop and race play; and
+// a 3D arrow over the player's car pointing at the next checkpoint.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class GamePlayWork;
+class Texture;
+
+class MiniMap : public Component {
+public:
+    // The world rectangle shown (x, z) and the panel's side in canvas units.
+    Vector2 worldMin{-800, -800}, worldMax{800, 800};
+    float side = 220;
+    GamePlayWork* work = nullptr;
+    GameObject* playerDot = nullptr;
+    GameObject* headingDot = nullptr;
+    GameObject* checkpointDot = nullptr;
+    GameObject* rivalDot = nullptr;
+    std::vector<GameObject*> rivals;  // the levels' computer cars; the active one shows
+    std::shared_ptr<Texture> picture;  // the roads, drawn once
+
+    // Panel position (canvas units from its centre, north up) of a world point.
+    Vector2 ToPanel(const Vector3& world) const;
+
+protected:
+    void LateUpdate() override;
+};
+
+class CheckpointArrow : public Component {
+public:
+    GamePlayWork* work = nullptr;
+    GameObject* look = nullptr;  // the arrow's mesh, shown while there is a checkpoint to go to
+    float height = 2.4f;         // m over the car
+
+protected:
+    void LateUpdate() override;
+};
+
+// The next checkpoint of the running route, if any.
+bool NextCheckpoint(Vector3& at);

@@ -1,0 +1,268 @@
+#include "scenes/SceneryBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/LevelDefs.h"
+#include "content/MapDef.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
+#include "platform/ProceduralTextures.h"
+#include "scenes/ScenePieces.h"
+
+namespace {
+
+using ScenePieces::AddLook;
+using ScenePieces::MakeMaterial;
+
+// The same numbers on every machine: the engine's bits, our own mapping
+// (the standard distributions differ between libraries).
+struct Dice {
+    std::mt19937 engine;
+    explicit Dice(int seed) : engine(static_cast<uint32_t>(seed)) {}
+    float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(engine() >> 8) / 16777216.0f; }
+    int Pick(int n) { return static_cast<int>(engine() % static_cast<uint32_t>(n)); }
+};
+
+struct Rect {
+    float x0, z0, x1, z1;
+    bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
+    Rect Grown(float m) const { return {x0 - m, z0 - m, x1 + m, z1 + m}; }
+};
+
+float DistanceToRect(const Vector2& p, const Rect& r) {
+    float dx = std::max({r.x0 - p.x, 0.0f, p.x - r.x1}), dz = std::max({r.z0 - p.y, 0.0f, p.y - r.z1});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// Where solid scenery may not stand: roads, paved areas, walls and the
+// stretches the levels drive.
+class Ground {
+public:
+    Ground(const MapDef& def, const std::vector<KeepClear>& clear) : m_clear(clear) {
+        for (const RoadDef& r : def.roads) {
+            const float h = r.width / 2;
+            m_paved.push_back({std::min(r.from.x, r.to.x) - h, std::min(r.from.z, r.to.z) - h,
+                               std::max(r.from.x, r.to.x) + h, std::max(r.from.z, r.to.z) + h});
+        }
+        for (const AreaDef& a : def.areas)
+            m_paved.push_back({a.centre.x - a.size.x / 2, a.centre.z - a.size.z / 2, a.centre.x + a.size.x / 2,
+                               a.centre.z + a.size.z / 2});
+        for (const WallDef& w : def.walls)
+            m_paved.push_back({w.centre.x - w.size.x / 2, w.centre.z - w.size.z / 2, w.centre.x + w.size.x / 2,
+                               w.centre.z + w.size.z / 2});
+    }
+    bool Free(const Rect& r, float margin) const {
+        const Rect g = r.Grown(margin);
+        for (const Rect& p : m_paved)
+            if (p.Overlaps(g)) return false;
+        for (const KeepClear& k : m_clear) {
+            const Vector2 a(k.a.x, k.a.z), b(k.b.x, k.b.z);
+            const float len = glm::length(b - a);
+            const int steps = std::max(1, static_cast<int>(len / 2));
+            for (int i = 0; i <= steps; ++i)
+                if (DistanceToRect(a + (b - a) * (static_cast<float>(i) / steps), r) < k.radius) return false;
+        }
+        return true;
+    }
+    void Claim(const Rect& r) { m_paved.push_back(r); }
+
+private:
+    std::vector<Rect> m_paved;
+    const std::vector<KeepClear>& m_clear;
+};
+
+// Merged meshes by map cell and material, and one collider object per cell.
+class Cells {
+public:
+    static constexpr float kCell = 200;
+    Cells(Scene& s, GameObject* root) : m_scene(s), m_root(root) {}
+    void Add(int material, std::shared_ptr<Mesh> mesh, const Matrix4& at, const Vector3& worldCentre) {
+        m_parts[{Key(worldCentre), material}].emplace_back(std::move(mesh), at);
+    }
+    void Solid(const Vector3& centre, const Vector3& size) {
+        GameObject*& cell = m_solid[Key(centre)];
+        if (!cell) cell = m_scene.CreateObject("Solid_" + Name(Key(centre)), m_root);
+        auto* box = cell->AddComponent<BoxCollider>();
+        box->center = centre;
+        box->size = size;
+    }
+    void Build(const std::vector<std::shared_ptr<Material>>& materials) {
+        for (auto& [key, parts] : m_parts) {
+            GameObject* o = m_scene.CreateObject("Cell_" + Name(key.first) + "_" + materials[key.second]->name, m_root);
+            auto mesh = ProceduralMesh::Merge(parts);
+            mesh->name = o->name;
+            AddLook(o, mesh, materials[key.second]);
+        }
+    }
+
+private:
+    using CellKey = std::pair<int, int>;
+    static CellKey Key(const Vector3& p) {
+        return {static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))};
+    }
+    static std::string Name(const CellKey& k) { return std::to_string(k.first) + "_" + std::to_string(k.second); }
+    Scene& m_scene;
+    GameObject* m_root;
+    std::map<std::pair<CellKey, int>, std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>> m_parts;
+    std::map<CellKey, GameObject*> m_solid;
+};
+
+// Rows of lit and dark windows on a plain wall; the bottom-left corner is
+// wall, which the roofs show.
+std::shared_ptr<Texture> WindowsTexture() {
+    return ProceduralTextures::Generate("Building_Windows", 64, [](float u, float v) {
+        const float fu = u * 4 - std::floor(u * 4), fv = v * 4 - std::floor(v * 4);
+        const bool glass = fu > 0.2f && fu < 0.8f && fv > 0.3f && fv < 0.8f;
+        if (!glass) return Color(1, 1, 1, 1);
+        const int cell = static_cast<int>(u * 4) * 7 + static_cast<int>(v * 4) * 3;
+        return cell % 5 == 0 ? Color(0.95f, 0.9f, 0.6f, 1) : Color(0.25f, 0.3f, 0.38f, 1);
+    });
+}
+
+// A building: a box whose walls repeat the window picture every 4 m across
+// and 3.5 m up; the roof shows plain wall.
+std::shared_ptr<Mesh> BuildingMesh(const Vector3& size) {
+    auto m = ProceduralMesh::Box(size, Vector3(0, size.y / 2, 0));
+    for (size_t i = 0; i < m->vertices.size(); ++i) {
+        const Vector3 n = m->normals[i];
+        if (std::abs(n.y) > 0.5f) {
+            m->uv[i] = Vector2(0.02f, 0.02f);
+            continue;
+        }
+        const float across = std::abs(n.x) > 0.5f ? size.z : size.x;
+        m->uv[i] = Vector2(m->uv[i].x * std::max(1.0f, std::round(across / 4)), m->uv[i].y * std::max(1.0f, std::round(size.y / 3.5f)));
+    }
+    ProceduralMesh::RecalculateTangents(*m);
+    return m;
+}
+
+}  // namespace
+
+std::vector<KeepClear> GroundInUse(const MapDef& map, const LevelDefs& levels) {
+    std::vector<KeepClear> out;
+    auto path = [&](std::vector<Vector3> pts, float r) {
+        for (size_t i = 0; i + 1 < pts.size(); ++i) out.push_back({pts[i], pts[i + 1], r});
+        if (pts.size() == 1) out.push_back({pts[0], pts[0], r});
+    };
+    for (const LevelDef& l : levels.levels) {
+        // Level coordinates are in the spawn's frame, standing on the ground.
+        Vector3 origin = l.Spawn.position;
+        origin.y = 0;
+        const Quaternion yaw = Mathf::Euler(Vector3(0, l.Spawn.rotation.y, 0));
+        auto at = [&](const Vector3& local) { return origin + yaw * local; };
+        std::vector<Vector3> route{origin};
+        if (l.zone) route.insert(route.begin(), at(l.zone->offset));
+        for (const GateDef& g : l.route) route.push_back(at(g.at));
+        path(route, 12);
+        if (l.driftArena) path({at(l.driftArena->at)}, l.driftArena->radius + 12);
+        if (l.enemy) {
+            std::vector<Vector3> way{at(l.enemy->start)};
+            for (const Vector3& w : l.enemy->waypoints) way.push_back(at(w));
+            path(way, 12);
+        }
+        if (l.autopilot) {
+            std::vector<Vector3> way{origin};
+            for (const Vector3& w : l.autopilot->points) way.push_back(at(w));
+            path(way, 12);
+        }
+        if (l.finish) path({at(l.finish->at)}, 25);
+        for (const RampDef& r : l.ramps) path({at(r.at)}, r.length + 20);
+    }
+    for (const RampDef& r : map.ramps) path({r.at}, r.length + 30);
+    for (const PropDef& p : map.props) path({p.at}, 10);
+    for (const Vector3& light : map.streetLights) path({light}, 3);
+    return out;
+}
+
+int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector<KeepClear>& clear) {
+    GameObject* root = s.CreateObject("Scenery", map);
+    Ground ground(def, clear);
+    Cells cells(s, root);
+    std::vector<std::shared_ptr<Material>> materials;
+    auto windows = WindowsTexture();
+    for (Color c : {Color(0.72f, 0.72f, 0.7f, 1), Color(0.85f, 0.75f, 0.55f, 1), Color(0.7f, 0.38f, 0.3f, 1),
+                    Color(0.6f, 0.7f, 0.8f, 1), Color(0.92f, 0.92f, 0.88f, 1), Color(0.45f, 0.47f, 0.5f, 1)}) {
+        auto m = MakeMaterial("Building_" + std::to_string(materials.size() + 1), c);
+        m->SetTexture("_MainTex", windows);
+        materials.push_back(m);
+    }
+    const int buildingKinds = static_cast<int>(materials.size());
+    const int trunk = static_cast<int>(materials.size());
+    materials.push_back(MakeMaterial("Tree_Trunk", Color(0.4f, 0.28f, 0.16f, 1)));
+    const int leaves = static_cast<int>(materials.size());
+    materials.push_back(MakeMaterial("Tree_Leaves", Color(0.2f, 0.45f, 0.18f, 1)));
+    const int bushLeaves = static_cast<int>(materials.size());
+    materials.push_back(MakeMaterial("Bush_Leaves", Color(0.28f, 0.5f, 0.2f, 1)));
+
+    int count = 0;
+    // Town blocks: lots along both axes between the streets, set back from
+    // the kerb; taller towards the middle of the town.
+    constexpr float kSetback = 4, kGap = 3;
+    for (const CityDef& c : def.cities) {
+        Dice dice(c.seed);
+        const Vector2 mid = (c.min + c.max) * 0.5f;
+        const float halfSpan = glm::length(c.max - c.min) * 0.5f;
+        for (float bx = c.min.x; bx + c.spacing <= c.max.x + 1e-3f; bx += c.spacing)
+            for (float bz = c.min.y; bz + c.spacing <= c.max.y + 1e-3f; bz += c.spacing) {
+                const float x0 = bx + c.streetWidth / 2 + kSetback, x1 = bx + c.spacing - c.streetWidth / 2 - kSetback;
+                const float z0 = bz + c.streetWidth / 2 + kSetback, z1 = bz + c.spacing - c.streetWidth / 2 - kSetback;
+                for (float lx = x0; lx < x1 - 10;) {
+                    const float w = std::min(dice.Uniform(14, 26), x1 - lx);
+                    for (float lz = z0; lz < z1 - 10;) {
+                        const float d = std::min(dice.Uniform(14, 26), z1 - lz);
+                        const Rect lot{lx, lz, lx + w - kGap, lz + d - kGap};
+                        lz += d;
+                        if (lot.x1 - lot.x0 < 6 || lot.z1 - lot.z0 < 6 || !ground.Free(lot, 1)) continue;
+                        const Vector2 centre((lot.x0 + lot.x1) / 2, (lot.z0 + lot.z1) / 2);
+                        const float nearMiddle = 1 - std::min(1.0f, glm::length(centre - mid) / halfSpan);
+                        const float h = c.height.x + (c.height.y - c.height.x) * dice.Uniform(0.1f, 0.5f + 0.5f * nearMiddle);
+                        const Vector3 size(lot.x1 - lot.x0, std::round(h / 3.5f) * 3.5f, lot.z1 - lot.z0);
+                        const Vector3 at(centre.x, 0, centre.y);
+                        cells.Add(dice.Pick(buildingKinds), BuildingMesh(size), glm::translate(Matrix4(1), at), at);
+                        cells.Solid(at + Vector3(0, size.y / 2, 0), size);
+                        ground.Claim(lot);
+                        ++count;
+                    }
+                    lx += w;
+                }
+            }
+    }
+    // Trees and bushes where the ground is free.
+    auto trunkMesh = ProceduralMesh::Box(Vector3(0.45f, 3.0f, 0.45f), Vector3(0, 1.5f, 0));
+    auto crownMesh = ProceduralMesh::Cylinder(2.2f, 4.5f, 7);
+    auto bushMesh = ProceduralMesh::Cylinder(1.1f, 1.2f, 6);
+    for (const ScatterDef& sc : def.scatter) {
+        Dice dice(sc.seed);
+        const bool tree = sc.kind == "tree";
+        for (int i = 0, tries = 0; i < sc.count && tries < sc.count * 20; ++tries) {
+            const Vector3 at(dice.Uniform(sc.min.x, sc.max.x), 0, dice.Uniform(sc.min.y, sc.max.y));
+            const float scale = dice.Uniform(0.75f, 1.3f);
+            const float r = tree ? 2.2f * scale : 1.1f * scale;
+            const Rect spot{at.x - r, at.z - r, at.x + r, at.z + r};
+            if (!ground.Free(spot, tree ? 2.0f : 1.0f)) continue;
+            ++i;
+            const Matrix4 place = glm::translate(Matrix4(1), at) * glm::scale(Matrix4(1), Vector3(scale));
+            if (tree) {
+                cells.Add(trunk, trunkMesh, place, at);
+                cells.Add(leaves, crownMesh, place * glm::translate(Matrix4(1), Vector3(0, 4.8f, 0)), at);
+                cells.Solid(at + Vector3(0, 1.5f * scale, 0), Vector3(0.5f * scale, 3 * scale, 0.5f * scale));
+                ++count;
+            } else {
+                cells.Add(bushLeaves, bushMesh, place * glm::translate(Matrix4(1), Vector3(0, 0.5f, 0)), at);
+            }
+            ground.Claim(spot);
+        }
+    }
+    cells.Build(materials);
+    return count;
+}

@@ -1,0 +1,146 @@
+#include "scenes/WayFindingBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/LevelDefs.h"
+#include "content/MapDef.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "gameplay/MiniMap.h"
+#include "platform/vehicle/VehicleController.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/ScenePieces.h"
+#include "scenes/ShellUI.h"
+
+namespace {
+
+// The roads and paved areas as a picture, north up, on a green island.
+std::shared_ptr<Texture> RoadPicture(const MapDef& map, Vector2 lo, Vector2 hi, int size) {
+    auto t = std::make_shared<Texture>();
+    t->name = "MiniMap_Roads";
+    t->width = t->height = size;
+    t->wrap = Texture::Wrap::Clamp;
+    t->pixels.assign(static_cast<size_t>(size) * size * 4, 0);
+    auto paint = [&](float x0, float z0, float x1, float z1, unsigned char shade) {
+        const float sx = size / (hi.x - lo.x), sz = size / (hi.y - lo.y);
+        int px0 = std::clamp(static_cast<int>((x0 - lo.x) * sx), 0, size - 1);
+        int px1 = std::clamp(static_cast<int>(std::ceil((x1 - lo.x) * sx)), px0 + 1, size);
+        int pz0 = std::clamp(static_cast<int>((z0 - lo.y) * sz), 0, size - 1);
+        int pz1 = std::clamp(static_cast<int>(std::ceil((z1 - lo.y) * sz)), pz0 + 1, size);
+        for (int z = pz0; z < pz1; ++z)
+            for (int x = px0; x < px1; ++x) {
+                unsigned char* p = &t->pixels[(static_cast<size_t>(size - 1 - z) * size + x) * 4];
+                p[0] = p[1] = p[2] = shade;
+                p[3] = 235;
+            }
+    };
+    for (int i = 0; i < size * size; ++i) {
+        unsigned char* p = &t->pixels[static_cast<size_t>(i) * 4];
+        p[0] = 40, p[1] = 80, p[2] = 45, p[3] = 200;
+    }
+    for (const AreaDef& a : map.areas)
+        paint(a.centre.x - a.size.x / 2, a.centre.z - a.size.z / 2, a.centre.x + a.size.x / 2, a.centre.z + a.size.z / 2, 120);
+    for (const RoadDef& r : map.roads) {
+        const float h = r.width / 2;
+        paint(std::min(r.from.x, r.to.x) - h, std::min(r.from.z, r.to.z) - h, std::max(r.from.x, r.to.x) + h,
+              std::max(r.from.z, r.to.z) + h, 215);
+    }
+    return t;
+}
+
+Color KindColour(LevelKind k) {
+    switch (k) {
+        case LevelKind::Drift: return Color(0.75f, 0.4f, 1, 1);
+        case LevelKind::Stunt: return Color(1, 0.55f, 0.1f, 1);
+        case LevelKind::TimeTrial: return Color(1, 0.9f, 0.2f, 1);
+        case LevelKind::CopHunt:
+        case LevelKind::CopEscape: return Color(0.3f, 0.55f, 1, 1);
+        case LevelKind::RaceSprint:
+        case LevelKind::RaceCircuit: return Color(1, 0.3f, 0.3f, 1);
+        default: return Color(0.1f, 0.85f, 1, 1);
+    }
+}
+
+GameObject* Dot(Scene& s, const std::string& name, GameObject* parent, float size, Color c) {
+    GameObject* o = ShellUI::MakePanel(s, name, parent, {0, 0}, {size, size}, c);
+    o->GetComponent<Image>()->raycastTarget = false;
+    return o;
+}
+
+// A flat arrow pointing along +Z: a shaft and a triangular head.
+std::shared_ptr<Mesh> ArrowMesh() {
+    auto m = std::make_shared<Mesh>();
+    m->name = "CheckpointArrow";
+    const float y0 = 0, y1 = 0.18f;
+    const std::vector<Vector2> outline = {{-0.22f, -0.9f}, {0.22f, -0.9f}, {0.22f, 0.1f}, {0.6f, 0.1f},
+                                          {0, 0.95f},      {-0.6f, 0.1f}, {-0.22f, 0.1f}};
+    for (float y : {y1, y0})
+        for (Vector2 p : outline) m->vertices.emplace_back(p.x, y, p.y);
+    const unsigned n = static_cast<unsigned>(outline.size());
+    // Top and bottom: the shaft's quad and the head's triangle (clockwise from above on top).
+    const std::vector<unsigned> top = {0, 6, 2, 0, 2, 1, 3, 5, 4};
+    for (size_t i = 0; i < top.size(); i += 3) {
+        m->indices.insert(m->indices.end(), {top[i], top[i + 1], top[i + 2]});
+        m->indices.insert(m->indices.end(), {top[i] + n, top[i + 2] + n, top[i + 1] + n});
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned j = (i + 1) % n;
+        m->indices.insert(m->indices.end(), {i, j, j + n, i, j + n, i + n});
+    }
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+}
+
+}  // namespace
+
+void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const LevelDefs& levels) {
+    if (!refs.hud || !refs.work) return;
+    const Vector2 half(map.ground.size.x / 2, map.ground.size.z / 2);
+    // Top left, under the driving toggles, clear of the buttons on the right.
+    constexpr float kSide = 200;
+    GameObject* panel = ShellUI::MakeRect(s, "MiniMap", refs.hud, {kSide / 2 + 16, -kSide / 2 - 400}, {kSide, kSide});
+    auto* rt = panel->GetComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    auto* img = panel->AddComponent<Image>();
+    img->raycastTarget = false;
+    auto* mini = panel->AddComponent<MiniMap>();
+    mini->worldMin = -half;
+    mini->worldMax = half;
+    mini->side = kSide;
+    mini->work = refs.work;
+    mini->picture = RoadPicture(map, -half, half, 128);
+    img->texture = mini->picture.get();
+    // Start zones by kind colour, with their level numbers.
+    GameObject* zones = ShellUI::MakeRect(s, "Zones", panel, {0, 0}, {kSide, kSide});
+    for (const LevelDef& l : levels.levels) {
+        const std::string n = std::to_string(l.Level);
+        GameObject* zone = s.Find("LevelStart_" + n);
+        if (!zone) continue;
+        GameObject* dot = Dot(s, "Zone_" + n, zones, 9, KindColour(l.Kind));
+        dot->GetComponent<RectTransform>()->anchoredPosition = mini->ToPanel(zone->transform().position());
+        Text* label = ShellUI::MakeLabel(s, "Number", dot, {0, 10}, {30, 16}, n, 13, true);
+        label->color = KindColour(l.Kind);
+    }
+    mini->checkpointDot = Dot(s, "NextCheckpoint", panel, 11, Color(1, 0.75f, 0.05f, 1));
+    mini->rivalDot = Dot(s, "Rival", panel, 10, Color(1, 0.2f, 0.2f, 1));
+    mini->playerDot = Dot(s, "Player", panel, 10, Color(1, 1, 1, 1));
+    mini->headingDot = Dot(s, "Heading", panel, 5, Color(1, 1, 1, 1));
+    for (GameObject* level : refs.levelObjects)
+        if (level)
+            for (VehicleController* v : level->GetComponentsInChildren<VehicleController>(true))
+                if (v->gameObject()->CompareTag("EnemyCar")) mini->rivals.push_back(v->gameObject());
+
+    GameObject* arrow = s.CreateObject("CheckpointArrow");
+    auto* pointer = arrow->AddComponent<CheckpointArrow>();
+    pointer->work = refs.work;
+    pointer->look = s.CreateObject("Arrow", arrow);
+    auto glow = ScenePieces::MakeMaterial("CheckpointArrow", Color(1, 0.75f, 0.05f, 1), "Unlit");
+    ScenePieces::AddLook(pointer->look, ArrowMesh(), glow);
+    pointer->look->GetComponent<MeshRenderer>()->castShadows = false;
+    pointer->look->SetActive(false);
+}
