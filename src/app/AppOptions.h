@@ -12,6 +12,10 @@ struct AppOptions {
     std::string scene;       // start in this scene instead of the consent screen
     // The window's size; 0: the saved setting (1280x720 at first).
     int width = 0, height = 0;
+    // Drive every level with the autopilot and check it can be won.
+    bool validateLevels = false;
+    // Print what each car costs to unlock and upgrade, and the play it takes.
+    bool economy = false;
 };
 
 // Runs the game with a window and the OpenGL renderer; returns the exit code.

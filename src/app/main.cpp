@@ -10,6 +10,7 @@
 #include <system_error>
 #include <string>
 #include <iostream>
+#include <sstream>
 
 #include "app/AppOptions.h"
 #include "engine/core/Application.h"
@@ -23,7 +24,12 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UINavigation.h"
 #include "platform/input/DriveInputBinding.h"
+#include "content/CarCatalog.h"
+#include "content/LevelDefs.h"
+#include "content/MapDef.h"
+#include "scenes/EconomyTable.h"
 #include "scenes/GameScenes.h"
+#include "scenes/LevelValidator.h"
 #include "shell/SettingsWork.h"
 
 namespace {
@@ -88,10 +94,60 @@ bool TakeDataFolder(bool headless) {
     return true;
 }
 
+// A fresh data folder for a headless run that must not touch the player's
+// progress; it goes again when the run ends.
+bool MakeOwnFolder(const char* pattern, std::string& dir) {
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / pattern).string();
+    if (ec || !mkdtemp(tmpl.data())) {
+        std::cerr << "tarmac: cannot create a folder for the run's progress\n";
+        return false;
+    }
+    dir = tmpl;
+    Paths::SetDataDir(dir);
+    SettingsWork::ApplySaved();
+    return TakeDataFolder(true);
+}
+
+// --validate-levels and --economy: the levels driven, the tables printed.
+int ProveLevels(Engine& engine, const AppOptions& opt, std::ostream& out) {
+    LevelValidatorOptions o;
+    o.frameTime = 1.0f / opt.fps;
+    std::ostringstream progress;
+    LevelValidation v = ValidateLevels(engine, o, progress);
+    PrintValidation(v, out);
+    if (opt.economy) {
+        out << "\n";
+        PrintEconomy(BuildEconomy(CarCatalog::Instance(), LevelDefs::Instance(), MapDef::Instance(), v.runs), out);
+    }
+    return v.passed() ? 0 : 1;
+}
+
 bool StartScene(const AppOptions& opt) {
     std::string first = opt.scene.empty() ? FirstSceneName() : opt.scene;
     return SceneManager::LoadSceneNow(first);
 }
+
+// A script, a number of frames or the tour; -1 when it cannot start.
+int RunHeadless(Engine& engine, const AppOptions& opt, bool ownFolder, std::string& tourDir) {
+    ScriptRunner runner(engine, opt.fps, std::cout);
+    runner.startGame = [&] { StartScene(opt); };
+    if (!opt.script.empty()) return runner.RunFile(opt.script);
+    if (opt.frames >= 0) {
+        if (!StartScene(opt)) return -1;
+        runner.RunFrames(opt.frames);
+        std::cout << "ran " << opt.frames << " frames\n";
+        return 0;
+    }
+    // The tour presses reset: never let it touch a player's own progress.
+    // Its own folder goes again when it ends.
+    if (ownFolder) {
+        if (!MakeOwnFolder("tarmac-tour-XXXXXX", tourDir)) return -1;
+        std::cout << "tour: progress kept in " << tourDir << " until the tour ends\n";
+    }
+    return runner.RunText(TourScript(), "tour");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +164,12 @@ int main(int argc, char** argv) {
     app.add_option("--scene", opt.scene, "Start in this scene");
     app.add_option("--width", opt.width, "Window width")->check(WholeNumber(64, 8192));
     app.add_option("--height", opt.height, "Window height")->check(WholeNumber(64, 8192));
+    app.add_flag("--validate-levels", opt.validateLevels,
+                 "Drive every level with the autopilot, headless, print what each took and exit 1 naming any "
+                 "level that cannot be won as its content promises");
+    app.add_flag("--economy", opt.economy,
+                 "Drive the levels as --validate-levels does, then print per car the coins and gems to unlock and "
+                 "fully upgrade it and the minutes of play that takes");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -136,6 +198,14 @@ int main(int argc, char** argv) {
     } else if (!HasDisplay()) {
         opt.headless = true;
     }
+    const bool proving = opt.validateLevels || opt.economy;
+    if (proving) {
+        if (!opt.script.empty() || !opt.screenshot.empty()) {
+            std::cerr << "tarmac: --validate-levels and --economy run on their own; drop --script and --screenshot\n";
+            return 2;
+        }
+        opt.headless = true;
+    }
 
     Engine engine;
     DriveInputBinding::Install();  // steering follows the pause menu's choice
@@ -149,7 +219,7 @@ int main(int argc, char** argv) {
 
     // The tour without a folder of its own takes a fresh one below.
     const bool tourFolder = opt.headless && opt.script.empty() && opt.frames < 0 && opt.dataDir.empty() &&
-                            !std::getenv("TARMAC_DATA_DIR");
+                            !std::getenv("TARMAC_DATA_DIR");  // the tour, or the level runs
     if (!tourFolder && !TakeDataFolder(opt.headless)) return 2;
 
     int code = 0;
@@ -166,32 +236,13 @@ int main(int argc, char** argv) {
         Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
         // Keys a script presses drive the car as they do in a window.
         engine.beginFrame = [] { InputDevices::BeginFrame(); };
-        ScriptRunner runner(engine, opt.fps, std::cout);
-        runner.startGame = [&] { StartScene(opt); };
-        if (!opt.script.empty()) {
-            code = runner.RunFile(opt.script);
-        } else if (opt.frames >= 0) {
-            if (!StartScene(opt)) return 2;
-            runner.RunFrames(opt.frames);
-            std::cout << "ran " << opt.frames << " frames\n";
+        if (proving) {
+            // The runs save progress as play does: never into a player's own.
+            if (tourFolder && !MakeOwnFolder("tarmac-levels-XXXXXX", tourDir)) return 2;
+            code = ProveLevels(engine, opt, std::cout);
         } else {
-            // The tour presses reset: never let it touch a player's own progress.
-            // Its own folder goes again when it ends.
-            const char* env = std::getenv("TARMAC_DATA_DIR");
-            if (opt.dataDir.empty() && !(env && *env)) {
-                std::error_code ec;
-                std::string tmpl = (std::filesystem::temp_directory_path(ec) / "tarmac-tour-XXXXXX").string();
-                if (ec || !mkdtemp(tmpl.data())) {
-                    std::cerr << "tarmac: cannot create a folder for the tour's progress\n";
-                    return 2;
-                }
-                tourDir = tmpl;
-                Paths::SetDataDir(tourDir);
-                SettingsWork::ApplySaved();
-                if (!TakeDataFolder(true)) return 2;
-                std::cout << "tour: progress kept in " << tourDir << " until the tour ends\n";
-            }
-            code = runner.RunText(TourScript(), "tour");
+            code = RunHeadless(engine, opt, tourFolder, tourDir);
+            if (code < 0) return 2;
         }
     }
     Application::Quit();  // lets progress be saved once on the way out
