@@ -303,7 +303,7 @@ TEST_F(Navigation, RetryingLevel15EmptiesBothBarsShowsTheDialogAndRestartsFourSe
     Seconds(0.2);
     EXPECT_TRUE(Active("Levels/Level_15"));
     EXPECT_EQ(gm().LevelReward, 1600);
-    EXPECT_EQ(gc->LevelTime, 119.0f);  // from the full limit; its first tick came at once
+    EXPECT_EQ(gc->LevelTime, 139.0f);  // from the full limit; its first tick came at once
     EXPECT_TRUE(gc->IsInvoking());
 }
 
