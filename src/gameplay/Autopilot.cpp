@@ -1,6 +1,7 @@
 #include "gameplay/Autopilot.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -99,6 +100,40 @@ bool Autopilot::DriftWanted() const {
     if (route->current + 1 < route->CheckpointCount()) return false;
     auto* score = GetComponent<CarScript>();
     return score && score->TotalDrift < gm.LevelDrift;
+}
+
+namespace {
+// km/h a bend of so many degrees is taken at: a right angle at a town
+// junction wants little more than walking pace of a car.
+float BendSpeed(float bend) {
+    static const float table[][2] = {{20, 200}, {45, 62}, {90, 34}, {135, 25}, {180, 20}};
+    if (bend <= table[0][0]) return table[0][1];
+    for (size_t i = 1; i < std::size(table); ++i)
+        if (bend <= table[i][0]) {
+            float t = (bend - table[i - 1][0]) / (table[i][0] - table[i - 1][0]);
+            return table[i - 1][1] + (table[i][1] - table[i - 1][1]) * t;
+        }
+    return table[std::size(table) - 1][1];
+}
+}  // namespace
+
+float Autopilot::PlanBend(const Vector3& to, const Vector3* after, float want, Vector3& steerAt) const {
+    steerAt = to;
+    if (!after) return want;
+    Vector3 leg1 = to - transform().position(), leg2 = *after - to;
+    leg1.y = leg2.y = 0;
+    const float dist = glm::length(leg1);
+    if (dist < 1e-3f || glm::length(leg2) < 1e-3f) return want;
+    const float bend =
+        std::acos(Mathf::Clamp(glm::dot(leg1 / dist, glm::normalize(leg2)), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    // Slow enough now to be at the bend's speed when there.
+    const float bendMs = BendSpeed(bend) / 3.6f;
+    const float reach = std::max(0.0f, dist - 3.0f);
+    want = std::min(want, std::sqrt(bendMs * bendMs + 2 * brakeDecel * reach) * 3.6f);
+    // Turn in a little before the point, as a driver does.
+    const float speed = GetComponent<VehicleController>() ? GetComponent<VehicleController>()->Speed / 3.6f : 0.0f;
+    if (bend > 30 && dist < std::max(4.0f, speed * 0.45f)) steerAt = *after;
+    return want;
 }
 
 void Autopilot::Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake) {
@@ -227,24 +262,19 @@ void Autopilot::Update() {
         m_mode = Mode::Follow;
         GameObject* marker = route->checkpoints[static_cast<size_t>(route->current)]->gameObject();
         Vector3 to = marker->transform().position();
-        // Slow for the turn after this gate when it is close.
+        const int next = route->current + 1;
+        Vector3 after(0);
+        if (next < route->CheckpointCount())
+            after = route->checkpoints[static_cast<size_t>(next)]->gameObject()->transform().position();
         float want = cruiseSpeed;
-        int next = route->current + 1;
-        if (next < route->CheckpointCount()) {
-            Vector3 after = route->checkpoints[static_cast<size_t>(next)]->gameObject()->transform().position();
-            Vector3 leg1 = to - transform().position(), leg2 = after - to;
-            leg1.y = leg2.y = 0;
-            float dist = glm::length(leg1);
-            if (dist > 1e-3f && glm::length(leg2) > 1e-3f) {
-                float bend = std::acos(Mathf::Clamp(glm::dot(leg1 / dist, glm::normalize(leg2)), -1.0f, 1.0f)) *
-                             Mathf::Rad2Deg;
-                if (dist < 40.0f && bend > 45.0f) want = std::min(want, cornerSpeed + 30.0f * (1 - bend / 180.0f));
-            }
-        }
         if (auto* speeds = route->GetComponent<AutopilotRoute>()) {
             size_t i = static_cast<size_t>(route->current);
             if (i < speeds->gateSpeeds.size() && speeds->gateSpeeds[i] > 0) want = std::min(want, speeds->gateSpeeds[i]);
         }
+        Vector3 steerAt = to;
+        want = PlanBend(to, next < route->CheckpointCount() ? &after : nullptr, want, steerAt);
+        Drive(*car, steerAt, want);
+        m_target = to;
         Drive(*car, to, want);
         return;
     }
@@ -277,7 +307,7 @@ void Autopilot::Update() {
             return;
         }
         m_mode = Mode::Ram;
-        Drive(*car, prey->transform().position(), cruiseSpeed);
+        Drive(*car, prey->transform().position(), ramSpeed);
         return;
     }
     if (path->points.empty()) {
@@ -302,7 +332,12 @@ void Autopilot::Update() {
         if (m_pathIndex < count) to = path->points[static_cast<size_t>(m_pathIndex)]->position();
     }
     m_mode = Mode::Follow;
-    Drive(*car, to, cruiseSpeed);
+    const bool more = m_pathIndex + 1 < count || path->loop;
+    Vector3 after = more ? path->points[static_cast<size_t>((m_pathIndex + 1) % count)]->position() : to;
+    Vector3 steerAt = to;
+    float want = PlanBend(to, more ? &after : nullptr, path->cruise > 0 ? path->cruise : cruiseSpeed, steerAt);
+    Drive(*car, steerAt, want);
+    m_target = to;
 }
 
 void Autopilot::RegisterScriptCommand() {

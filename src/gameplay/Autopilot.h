@@ -34,8 +34,10 @@ public:
 
 class Autopilot : public Component {
 public:
-    float cruiseSpeed = 95;    // km/h on straights
-    float cornerSpeed = 40;    // km/h into a sharp turn
+    float cruiseSpeed = 140;   // km/h on straights
+    float ramSpeed = 95;       // km/h at a car to ram
+    float cornerSpeed = 40;    // km/h into a sharp turn off a path
+    float brakeDecel = 5.5f;   // m/s² it plans to slow down for a bend with
     float reachRadius = 9;     // m: a path point counts as reached
     float fullLockAngle = 28;  // degrees off the target for full steer
 
@@ -58,6 +60,10 @@ protected:
 
 private:
     void Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake = 0);
+    // The speed to drive at towards `to` so that the bend there onto `after`
+    // is taken at a speed it holds (km/h); where it is close, the point to
+    // steer for instead, so it turns in before it and not after.
+    float PlanBend(const Vector3& to, const Vector3* after, float want, Vector3& steerAt) const;
     void Hold(float throttle, float brake, float steer, float handbrake);
     void Stand(const VehicleController& car);
     bool PressHandlingToggle();

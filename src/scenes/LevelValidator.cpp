@@ -198,6 +198,14 @@ public:
                 std::snprintf(text, sizeof text, "not won after %.0f s of driving", static_cast<double>(run.taken));
             }
             run.fault = text;
+            // Where it got to, for whoever mends the level.
+            if (auto* route = CheckPointScript::Instance; route && live.gp->player) {
+                const Vector3 p = live.gp->player->transform().position();
+                std::snprintf(text, sizeof text, "; last seen at (%.0f, %.0f) making for gate %d of %d",
+                              static_cast<double>(p.x), static_cast<double>(p.z), route->current + 1,
+                              route->CheckpointCount());
+                run.fault += text;
+            }
             if (def.Kind == LevelKind::Drift && run.drift < run.driftNeeded) {
                 std::snprintf(text, sizeof text, "; drifted %.0f of %.0f m", static_cast<double>(run.drift),
                               static_cast<double>(run.driftNeeded));

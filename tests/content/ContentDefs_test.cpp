@@ -27,7 +27,7 @@ TEST(ContentDefs, ShippedLevelsAreTheSeventeenPlannedOnes) {
     ASSERT_TRUE(c.errors.empty()) << c.errors[0];
     ASSERT_EQ(c.levels.size(), 17u);
     // Limits in seconds, 0 for untimed levels.
-    const int limits[17] = {0, 0, 0, 90, 105, 120, 0, 75, 120, 150, 0, 60, 210, 120, 140, 0, 0};
+    const int limits[17] = {0, 0, 0, 90, 105, 120, 0, 75, 120, 150, 0, 190, 240, 120, 140, 0, 0};
     for (int i = 0; i < 17; ++i) {
         const LevelDef& l = c.levels[static_cast<size_t>(i)];
         EXPECT_EQ(l.Level, i + 1);
@@ -146,8 +146,8 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
         };
     };
     const Case cases[] = {
-        {"levels.json", [](Json& d) { d["levels"][12]["Minutes"] = "3"; },
-         "levels.json: levels[12].Minutes: must be a whole number", levelsLeft({13})},
+        {"levels.json", [](Json& d) { d["levels"][3]["Minutes"] = "1"; },
+         "levels.json: levels[3].Minutes: must be a whole number", levelsLeft({4})},
         {"levels.json", [](Json& d) { d["levels"][4]["route"][2] = Json::array({1, 2}); },
          "levels.json: levels[4].route[2]: must be a list of 3 numbers [x, y, z]", levelsLeft({5})},
         {"levels.json", [](Json& d) { d["levels"][0]["Kind"] = "Drag"; },

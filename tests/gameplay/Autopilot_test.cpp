@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(Until([&] { return gc->currentLevel == level && Time::timeScale == 1.0f && !Won() && !Lost(); }, 10))
             << "level " << level << " did not start";
         if (!pilot) pilot = gp->player->AddComponent<Autopilot>();
-        DriveOut(150);
+        DriveOut(200);
         EXPECT_TRUE(Won()) << "level " << level << "\n" << trace;
         EXPECT_FALSE(Lost()) << "level " << level;
     }

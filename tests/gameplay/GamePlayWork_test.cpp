@@ -437,9 +437,9 @@ TEST_F(ConfiguredArrays, ASpawnIndexOutsideTheSpawnPointsIsLoggedAndTheCarStays)
 
 TEST_F(ConfiguredArrays, TheCarTakesTheSpawnPointsPositionAndLocalRotation) {
     Open();
-    gm().CurrentLevel = 3;  // yaw 90
+    gm().CurrentLevel = 8;  // yaw 90
     ASSERT_TRUE(gp->PlaceCarAtSpawn("Test"));
-    GameObject* sp = Find("SpawnPoints/Spawn_3");
+    GameObject* sp = Find("SpawnPoints/Spawn_8");
     EXPECT_NEAR(Dist(gp->player, sp), 0.0f, 1e-4);
     EXPECT_NEAR(gp->player->transform().eulerAngles().y, 90.0f, 1e-3);
 }

@@ -233,7 +233,7 @@ TEST_F(Obstacles, AHurdleMovesItsBarWhileTheCarIsInFrontAndStopsWhenItLeaves) {
     EXPECT_FALSE(anim->enabled());
     const Vector3 rest = bar->transform().localPosition();
     // In front of it: the bar shuttles.
-    Place(hurdle->transform().TransformPoint({-5, 0.5f, -15}), hurdle->transform().eulerAngles().y);
+    Place(hurdle->transform().TransformPoint({0, 0.5f, -15}), hurdle->transform().eulerAngles().y);
     Frames(3);
     EXPECT_TRUE(anim->enabled());
     EXPECT_TRUE(anim->GetBool("Point1"));
@@ -242,7 +242,7 @@ TEST_F(Obstacles, AHurdleMovesItsBarWhileTheCarIsInFrontAndStopsWhenItLeaves) {
     const Vector3 moved = bar->transform().localPosition();
     EXPECT_GT(glm::length(moved - rest), 1.0f);
     // Gone: it stops where it is.
-    Place(hurdle->transform().TransformPoint({-5, 0.5f, 60}), 0);
+    Place(hurdle->transform().TransformPoint({0, 0.5f, 60}), 0);
     Frames(3);
     EXPECT_FALSE(anim->enabled());
     const Vector3 stopped = bar->transform().localPosition();

@@ -117,7 +117,9 @@ TEST_F(LevelOutcome, TaskCompleteAtZeroObjectivesIsStillJudgedComplete) {
 // Remaining share of the limit, and which bands it falls in.
 TEST_F(LevelOutcome, TimePercentageFallsInEveryBandThatContainsItEndsIncluded) {
     Open();
-    Level_Data& l = gc->Levels[11];  // 1:00
+    Level_Data& l = gc->Levels[11];
+    l.Minutes = 1;
+    l.Seconds = 0;
     l.GiveReward = true;
     l.RewardLevels = {Reward_Data{70, 80, {{RewardTypes::Coins, 500}}}, Reward_Data{76, 100, {{RewardTypes::Other, 9}}},
                       Reward_Data{50, 100, {{RewardTypes::Coins, 50}, {RewardTypes::Other, 2}}}};

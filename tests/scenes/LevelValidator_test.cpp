@@ -75,7 +75,7 @@ TEST_F(LevelValidatorTest, ContentThatCannotBeWonIsNamedWithTheReason) {
         // A clock too short for the route.
         {4, [](ordered_json& l) { l["Minutes"] = 0; l["Seconds"] = 20; }, "lost after"},
         // Time enough, but not the margin a player needs.
-        {12, [](ordered_json& l) { l["Minutes"] = 0; l["Seconds"] = 36; }, "left (needs 15 %)"},
+        {4, [](ordered_json& l) { l["Minutes"] = 1; l["Seconds"] = 5; }, "left (needs 15 %)"},
         // A drift asked for that the level's time cannot hold.
         {6, [](ordered_json& l) { l["levelDrift"] = 5000; }, "drifted"},
         // A gate beyond the wall at the map's edge.
