@@ -123,6 +123,35 @@ TEST_F(UITest, TextUsesTheRealFontAndWraps) {
     EXPECT_TRUE(log.Contains("is not a TrueType font", LogLevel::Error));
 }
 
+// Polish, Danish and Russian letters have glyphs of their own with ink in
+// the atlas, not the '?' stand-in, in both weights.
+TEST_F(UITest, TheFontCoversLatinExtendedAndCyrillic) {
+    for (bool bold : {false, true}) {
+        ASSERT_NE(Font::Get(bold), nullptr);
+        const FontAtlas& atlas = Font::Get(bold)->Atlas(28);
+        const Texture& tex = *atlas.texture;
+        const GlyphQuad& unknown = atlas.Glyph('?');
+        for (unsigned cp : DecodeUtf8("Łódź Ærø Привет ЁёЇї ŒœŠšŽž")) {
+            if (cp == ' ') continue;
+            SCOPED_TRACE(cp);
+            ASSERT_TRUE(atlas.Has(cp));
+            const GlyphQuad& g = atlas.Glyph(cp);
+            EXPECT_NE(g.u0, unknown.u0);
+            int x0 = static_cast<int>(g.u0 * tex.width), x1 = static_cast<int>(g.u1 * tex.width);
+            int y0 = static_cast<int>((1 - g.v0) * tex.height), y1 = static_cast<int>((1 - g.v1) * tex.height);
+            long ink = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) ink += tex.pixels[(static_cast<size_t>(y) * tex.width + x) * 4 + 3];
+            EXPECT_GT(ink, 255 * 4) << "the glyph's rectangle in the atlas is empty";
+        }
+        EXPECT_FALSE(atlas.Has(0x4E2D)) << "no CJK in the atlas: such letters fall back to '?'";
+        EXPECT_EQ(atlas.Glyph(0x4E2D).u0, unknown.u0);
+    }
+    // Wider letters measure wider in Cyrillic too.
+    const FontAtlas& atlas = Font::Get(false)->Atlas(28);
+    EXPECT_GT(atlas.Measure("ЖЖЖ"), atlas.Measure("ііі"));
+}
+
 TEST_F(UITest, RaycastFindsTheTopmostTarget) {
     GameObject *back = nullptr, *front = nullptr, *ghost = nullptr;
     build = [&](Scene&) {

@@ -16,9 +16,11 @@
 #endif
 
 namespace {
-// Latin-1 plus the few symbols the game's texts use.
+// What every atlas holds: Latin-1 with Latin Extended-A (the letters of
+// European languages), Cyrillic, and the few symbols the game's texts use.
+constexpr unsigned kRanges[][2] = {{0x20, 0x7E}, {0xA0, 0x17F}, {0x400, 0x4FF}};
 constexpr unsigned kExtra[] = {0x2022, 0x2026, 0x2013, 0x2014, 0x2190, 0x2192, 0x2191, 0x2193,
-                               0x20AC, 0x2605, 0x2713, 0x00D7, 0xFFFD};
+                               0x20AC, 0x2605, 0x2713, 0xFFFD};
 
 const stbtt_fontinfo* Info(const void* p) { return static_cast<const stbtt_fontinfo*>(p); }
 }  // namespace
@@ -65,6 +67,8 @@ std::vector<unsigned> DecodeUtf8(const std::string& s) {
     }
     return out;
 }
+
+bool FontAtlas::Has(unsigned cp) const { return m_glyphs.count(cp) != 0; }
 
 const GlyphQuad& FontAtlas::Glyph(unsigned cp) const {
     auto it = m_glyphs.find(cp);
@@ -152,9 +156,11 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     atlas->lineGap = gap * atlas->m_scale;
 
     std::vector<int> cps;
-    for (int c = 32; c < 127; ++c) cps.push_back(c);
-    for (int c = 160; c < 256; ++c) cps.push_back(c);
-    for (unsigned c : kExtra) cps.push_back(static_cast<int>(c));
+    for (const auto& r : kRanges)
+        for (unsigned c = r[0]; c <= r[1]; ++c)
+            if (stbtt_FindGlyphIndex(info, static_cast<int>(c)) != 0) cps.push_back(static_cast<int>(c));
+    for (unsigned c : kExtra)
+        if (stbtt_FindGlyphIndex(info, static_cast<int>(c)) != 0) cps.push_back(static_cast<int>(c));
 
     // Small sizes get horizontal oversampling for crisper text.
     unsigned over = pixelSize <= 36 ? 2 : 1;

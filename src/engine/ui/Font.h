@@ -26,6 +26,8 @@ public:
     float lineHeight() const { return ascent - descent + lineGap; }
     // Glyph of a code point ('?' for ones the atlas lacks).
     const GlyphQuad& Glyph(unsigned codepoint) const;
+    // Whether the atlas holds the code point's own glyph.
+    bool Has(unsigned codepoint) const;
     float Kerning(unsigned a, unsigned b) const;
     float Measure(const std::string& utf8) const;
 
