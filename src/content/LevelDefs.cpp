@@ -6,6 +6,7 @@
 
 #include "content/DefsFile.h"
 #include "content/JsonReader.h"
+#include "content/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "platform/vehicle/VehicleDesign.h"
@@ -302,7 +303,7 @@ const char* LevelKindName(LevelKind kind) { return kKinds[static_cast<size_t>(ki
 
 std::string LevelDefs::Text(const std::string& key) const {
     auto it = Texts.find(key);
-    return it == Texts.end() ? std::string() : it->second;
+    return it == Texts.end() ? std::string() : Strings::Or("dialog." + key, it->second);
 }
 
 const LevelDef* LevelDefs::Find(int level) const {

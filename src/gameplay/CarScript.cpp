@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "content/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
@@ -52,19 +53,19 @@ int32_t CarScript::RoundToInt(float v) {
     return static_cast<int32_t>(r);
 }
 
-const char* CarScript::DriftRating(float m) {
-    if (m > 0 && m <= 50) return "Good Drift";
-    if (m > 50 && m <= 100) return "Nice Drift";
-    if (m > 100 && m <= 200) return "Awesome Drift";
-    if (m > 200 && m <= 300) return "Amazing Drift";
+std::string CarScript::DriftRating(float m) {
+    if (m > 0 && m <= 50) return Strings::Get("hud.rating.drift.good");
+    if (m > 50 && m <= 100) return Strings::Get("hud.rating.drift.nice");
+    if (m > 100 && m <= 200) return Strings::Get("hud.rating.drift.awesome");
+    if (m > 200 && m <= 300) return Strings::Get("hud.rating.drift.amazing");
     return "";
 }
 
-const char* CarScript::JumpRating(float m) {
-    if (m > 0 && m <= 50) return "Good Jump";
-    if (m > 50 && m <= 100) return "Nice Jump";
-    if (m > 100 && m <= 200) return "Awesome Jump";
-    if (m > 200 && m <= 300) return "Amazing Jump";
+std::string CarScript::JumpRating(float m) {
+    if (m > 0 && m <= 50) return Strings::Get("hud.rating.jump.good");
+    if (m > 50 && m <= 100) return Strings::Get("hud.rating.jump.nice");
+    if (m > 100 && m <= 200) return Strings::Get("hud.rating.jump.awesome");
+    if (m > 200 && m <= 300) return Strings::Get("hud.rating.jump.amazing");
     return "";
 }
 
@@ -103,7 +104,7 @@ void CarScript::Drifting(const Vector3& pos) {
     }
     DriftMeters += glm::distance(DriftPos, pos);
     SetText(popup, std::to_string(RoundToInt(DriftMeters)));
-    if (const char* rating = DriftRating(DriftMeters); *rating) SetText(Child(popup, 0), rating);
+    if (const std::string rating = DriftRating(DriftMeters); !rating.empty()) SetText(Child(popup, 0), rating);
     if (DriftMeters > 20) {
         Show(Child(popup, 1), true);
         DriftReward = RoundToInt(DriftMeters);
@@ -172,7 +173,7 @@ void CarScript::JumpCheck(const Vector3& pos, const VehicleController& car) {
     JumpVal = glm::distance(lastPos, pos);
     if (JumpVal > 5) {
         Show(popup, true);
-        if (const char* rating = JumpRating(JumpVal); *rating) SetText(Child(popup, 0), rating);
+        if (const std::string rating = JumpRating(JumpVal); !rating.empty()) SetText(Child(popup, 0), rating);
         if (JumpVal > 10) {
             Show(Child(popup, 1), true);
             JumpReward = RoundToInt(JumpVal);

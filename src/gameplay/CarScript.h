@@ -40,8 +40,8 @@ public:
     void HitObject(GameObject* other);
 
     // Ratings as shown on the pop-ups; empty where the text stays as it was.
-    static const char* DriftRating(float meters);
-    static const char* JumpRating(float meters);
+    static std::string DriftRating(float meters);
+    static std::string JumpRating(float meters);
     // Nearest integer, halves to even, kept inside the int32 range.
     static int32_t RoundToInt(float v);
 

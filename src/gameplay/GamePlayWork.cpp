@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/Strings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -324,12 +325,12 @@ void GamePlayWork::SwitchBehaviour() {
         VehicleSettings::Instance().HandlingProfile = Handling::Custom;
         On = false;
         tempClr = kGreen;
-        if (label) label->text = "Grip";
+        if (label) label->text = Strings::Get("hud.grip");
     } else {
         VehicleSettings::Instance().HandlingProfile = Handling::Drift;
         On = true;
         tempClr = kRed;
-        if (label) label->text = "Drift";
+        if (label) label->text = Strings::Get("hud.drift_mode");
     }
     tempClr.a = 1;
     if (label) label->color = tempClr;
@@ -343,7 +344,7 @@ void GamePlayWork::ToggleAssist(bool& flag) {
     tempClr = flag ? kRed : kGreen;
     tempClr.a = 1;
     if (label) {
-        label->text = flag ? "OFF" : "ON";
+        label->text = flag ? Strings::Get("hud.off") : Strings::Get("hud.on");
         label->color = tempClr;
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/Strings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -66,13 +67,13 @@ void SpeedTrap::Passed(VehicleController& car) {
 Sequence SpeedTrap::ChangeText() {
     ++m_running;
     co_await Wait(1.0);
-    SetText(Title, "Required Speed: " + std::to_string(speed), Color(0, 1, 0, 1));
+    SetText(Title, Strings::Format("hud.trap.required", {{"speed", std::to_string(speed)}}), Color(0, 1, 0, 1));
     co_await Wait(1.0);
-    SetText(Title, "Capture Speed: " + Rounded(PlayerSpeed()), Color(1, 0, 0, 1));
+    SetText(Title, Strings::Format("hud.trap.captured", {{"speed", Rounded(PlayerSpeed())}}), Color(1, 0, 0, 1));
     co_await Wait(1.0);
     if (TooSlow && scene()) Tweener::Of(*scene()).MoveLocal(TooSlow, LocalOf(FromPos), 0.5f);
     Show(TooSlow, false);
-    SetText(Title, "Too Slow! ", Color(1, 1, 1, 1));
+    SetText(Title, Strings::Get("hud.too_slow"), Color(1, 1, 1, 1));
     --m_running;
 }
 
@@ -83,5 +84,5 @@ void SpeedTrap::OnDisable() {
     m_running = 0;
     Show(TooSlow, false);
     if (TooSlow) TooSlow->transform().SetLocalPosition(LocalOf(FromPos));
-    SetText(Title, "Too Slow! ", Color(1, 1, 1, 1));
+    SetText(Title, Strings::Get("hud.too_slow"), Color(1, 1, 1, 1));
 }

@@ -1,5 +1,6 @@
 #include "scenes/ConsentScene.h"
 
+#include "content/Strings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UI.h"
@@ -31,5 +32,9 @@ void BuildConsentScene(Scene& s, const ConsentConfig& c) {
 }
 
 void RegisterConsentScene() {
-    SceneManager::Register(kConsentSceneName, [](Scene& s) { BuildConsentScene(s, LoadShellConfig().consent); });
+    // The first screen reads the language chosen last time (or set by a script's pref).
+    SceneManager::Register(kConsentSceneName, [](Scene& s) {
+        Strings::ApplyPref();
+        BuildConsentScene(s, LoadShellConfig().consent);
+    });
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/LevelDefs.h"
+#include "content/Strings.h"
 #include "engine/ui/UINavigation.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -157,21 +158,21 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     auto row = [&](float y, const std::string& caption) {
         Label(s, caption, page, {-255, y}, {170, 48}, caption, 24)->alignment = Text::Anchor::MiddleLeft;
     };
-    row(190, "Steering");
-    pw->btn = OptionBtn(s, "BtnCntrol", page, {-70, 190}, "Buttons", [pw] { pw->BtnCntrol(); })->gameObject();
-    pw->accel = OptionBtn(s, "TiltCntrl", page, {80, 190}, "Tilt", [pw] { pw->TiltCntrl(); })->gameObject();
-    pw->steer = OptionBtn(s, "SteeringCntrl", page, {230, 190}, "Wheel", [pw] { pw->SteeringCntrl(); })->gameObject();
-    row(130, "Gears");
-    pw->AutoBtn = OptionBtn(s, "AutoGear", page, {-70, 130}, "Automatic", [pw] { pw->AutoGear(); })->gameObject();
-    pw->ManualBtn = OptionBtn(s, "ManualGear", page, {80, 130}, "Manual", [pw] { pw->ManualGear(); })->gameObject();
-    row(70, "Units");
-    pw->KMbtn = OptionBtn(s, "KM", page, {-70, 70}, "km", [pw] { pw->KM(); })->gameObject();
-    pw->MIbtn = OptionBtn(s, "MI", page, {80, 70}, "miles", [pw] { pw->MI(); })->gameObject();
-    pw->coins = Figure(s, "coins", page, {-160, 0}, "Coins", false);
-    pw->Gems = Figure(s, "Gems", page, {-160, -50}, "Gems", false);
-    pw->TotalDist = Figure(s, "TotalDist", page, {-160, -110}, "Distance", true);
-    pw->DriftDist = Figure(s, "DriftDist", page, {-160, -155}, "Drift", true);
-    pw->JumpDist = Figure(s, "JumpDist", page, {-160, -200}, "Jump", true);
+    row(190, Strings::Get("hud.steering"));
+    pw->btn = OptionBtn(s, "BtnCntrol", page, {-70, 190}, Strings::Get("hud.buttons"), [pw] { pw->BtnCntrol(); })->gameObject();
+    pw->accel = OptionBtn(s, "TiltCntrl", page, {80, 190}, Strings::Get("hud.tilt"), [pw] { pw->TiltCntrl(); })->gameObject();
+    pw->steer = OptionBtn(s, "SteeringCntrl", page, {230, 190}, Strings::Get("hud.wheel"), [pw] { pw->SteeringCntrl(); })->gameObject();
+    row(130, Strings::Get("hud.gears"));
+    pw->AutoBtn = OptionBtn(s, "AutoGear", page, {-70, 130}, Strings::Get("hud.automatic"), [pw] { pw->AutoGear(); })->gameObject();
+    pw->ManualBtn = OptionBtn(s, "ManualGear", page, {80, 130}, Strings::Get("hud.manual"), [pw] { pw->ManualGear(); })->gameObject();
+    row(70, Strings::Get("hud.units"));
+    pw->KMbtn = OptionBtn(s, "KM", page, {-70, 70}, Strings::Get("hud.km"), [pw] { pw->KM(); })->gameObject();
+    pw->MIbtn = OptionBtn(s, "MI", page, {80, 70}, Strings::Get("hud.miles"), [pw] { pw->MI(); })->gameObject();
+    pw->coins = Figure(s, "coins", page, {-160, 0}, Strings::Get("hud.coins"), false);
+    pw->Gems = Figure(s, "Gems", page, {-160, -50}, Strings::Get("hud.gems"), false);
+    pw->TotalDist = Figure(s, "TotalDist", page, {-160, -110}, Strings::Get("hud.distance"), true);
+    pw->DriftDist = Figure(s, "DriftDist", page, {-160, -155}, Strings::Get("hud.drift"), true);
+    pw->JumpDist = Figure(s, "JumpDist", page, {-160, -200}, Strings::Get("hud.jump"), true);
 
     // On-screen shift buttons, shown with manual gears.
     auto shift = [gp](bool up) {
@@ -230,7 +231,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     auto* meter = dash->AddComponent<Speedometer>();
     meter->speedText = Label(s, "Speed", dash, {-40, 0}, {110, 70}, "", 44, true);
     meter->speedText->alignment = Text::Anchor::MiddleRight;
-    Label(s, "Unit", dash, {42, -16}, {60, 30}, "km/h", 18);
+    Label(s, "Unit", dash, {42, -16}, {60, 30}, Strings::Get("hud.km_h"), 18);
     meter->gearText = Label(s, "Gear", dash, {72, 10}, {40, 44}, "", 32, true);
     meter->gearText->color = kAccent;
     meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
@@ -238,7 +239,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     auto popup = [&](const std::string& name, Vector2 pos) {
         Text* t = Label(s, name, hud, pos, {300, 60}, "0", 44, true);
         Label(s, "Rating", t->gameObject(), {0, 50}, {300, 40}, "", 28);
-        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, "0 Coins", 26)->gameObject();
+        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, Strings::Get("hud.0_coins"), 26)->gameObject();
         coins->SetActive(false);
         t->gameObject()->SetActive(false);
         return t;
@@ -252,13 +253,13 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     GameObject* copBar1 = Bar(s, "CopBar1", hud, {0, 160}, {400, 26}, Color(0.2f, 0.6f, 1.0f, 1));
     copBar1->SetActive(false);
 
-    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {145, 320}, {90, 56}, "+5s", kGo, [gp] { gp->AddTime(); })->gameObject();
+    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {145, 320}, {90, 56}, Strings::Get("hud.5s"), kGo, [gp] { gp->AddTime(); })->gameObject();
     timeAdd->SetActive(false);
     GameObject* nextSpawn =
-        Btn(s, "NextSpawn", hud, {560, 220}, {140, 56}, "Skip", kAccent, [gp] { gp->NextPoint(); })->gameObject();
+        Btn(s, "NextSpawn", hud, {560, 220}, {140, 56}, Strings::Get("hud.skip"), kAccent, [gp] { gp->NextPoint(); })->gameObject();
     nextSpawn->SetActive(false);
-    Btn(s, "ReSpawn", hud, {560, 10}, {140, 56}, "Respawn", kQuiet, [gp] { gp->ReSpawn(); });
-    Button* repair = Btn(s, "Repair", hud, {560, 80}, {140, 56}, "Repair", kQuiet, [gp] { gp->Repair(); });
+    Btn(s, "ReSpawn", hud, {560, 10}, {140, 56}, Strings::Get("hud.respawn"), kQuiet, [gp] { gp->ReSpawn(); });
+    Button* repair = Btn(s, "Repair", hud, {560, 80}, {140, 56}, Strings::Get("hud.repair"), kQuiet, [gp] { gp->Repair(); });
     // The damage level on the repair button, and a warning beside it while
     // the car is badly hurt.
     auto* gauge = repair->gameObject()->AddComponent<DamageGauge>();
@@ -269,16 +270,16 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gauge->warning = damaged->gameObject();
     gauge->warningText = damaged;
     gauge->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
-    Btn(s, "cameraBtn", hud, {560, 150}, {140, 56}, "Camera", kQuiet, [gp] { gp->cameraBtn(); });
-    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 150}, 2, "Grip", [gp] { gp->SwitchBehaviour(); });
-    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 80}, 0, "ON", [gp] { gp->OnClickAbs(); })->gameObject();
-    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, 10}, 0, "ON", [gp] { gp->OnClickECS(); })->gameObject();
+    Btn(s, "cameraBtn", hud, {560, 150}, {140, 56}, Strings::Get("hud.camera"), kQuiet, [gp] { gp->cameraBtn(); });
+    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 150}, 2, Strings::Get("hud.grip"), [gp] { gp->SwitchBehaviour(); });
+    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 80}, 0, Strings::Get("hud.on"), [gp] { gp->OnClickAbs(); })->gameObject();
+    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, 10}, 0, Strings::Get("hud.on"), [gp] { gp->OnClickECS(); })->gameObject();
     // The state label is child 0; the caption goes after it.
-    for (auto [o, caption] : {std::pair{abs, "ABS"}, std::pair{esc, "ESC"}}) {
+    for (auto [o, caption] : {std::pair{abs, Strings::Get("hud.abs")}, std::pair{esc, Strings::Get("hud.esc")}}) {
         o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
         Label(s, "Caption", o, {-30, 0}, {60, 56}, caption, 18);
     }
-    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-550, 250}, {160, 56}, "Leave", Color(0.7f, 0.2f, 0.2f, 1),
+    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-550, 250}, {160, 56}, Strings::Get("hud.leave"), Color(0.7f, 0.2f, 0.2f, 1),
                             [gc] { gc->LeaveChalleneg(); })
                             ->gameObject();
     leave->SetActive(false);
@@ -310,7 +311,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     };
     picture("HeaderImage", header, {0, 0}, {560, 70});
     picture("RewardImage", startScreen, {0, 70}, {560, 56});
-    Btn(s, "StartBtn", startScreen, {0, -160}, {220, 70}, levels.Text("Start").empty() ? "Start" : levels.Text("Start"),
+    Btn(s, "StartBtn", startScreen, {0, -160}, {220, 70}, levels.Text("Start").empty() ? Strings::Get("hud.start") : levels.Text("Start"),
         kGo, [gp] { gp->StartBtn(); });
     picture("Description", startScreen, {0, -40}, {560, 60});
     startScreen->SetActive(false);
@@ -336,15 +337,15 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     };
     GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 440});
     summary(complete, 55, false);
-    Btn(s, "NextLevel", complete, {120, -150}, {200, 70}, "Next", kGo, [gc] { gc->NextLevel(); });
-    Btn(s, "MainMenu", complete, {-120, -150}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
-    Btn(s, "RateUs", complete, {0, -62}, {200, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    Btn(s, "NextLevel", complete, {120, -150}, {200, 70}, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); });
+    Btn(s, "MainMenu", complete, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", complete, {0, -62}, {200, 56}, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
     {
-        Label(s, "RewardCaption", complete, {-200, 105}, {140, 40}, "Reward", 24)->alignment = Text::Anchor::MiddleRight;
+        Label(s, "RewardCaption", complete, {-200, 105}, {140, 40}, Strings::Get("hud.reward"), 24)->alignment = Text::Anchor::MiddleRight;
         Text* reward = Label(s, "RewardCount", complete, {-60, 105}, {130, 40}, "0", 30, true);
         reward->alignment = Text::Anchor::MiddleLeft;
         reward->color = Color(1, 0.85f, 0.2f, 1);
-        Label(s, "CoinsCaption", complete, {80, 105}, {120, 40}, "Coins", 24)->alignment = Text::Anchor::MiddleRight;
+        Label(s, "CoinsCaption", complete, {80, 105}, {120, 40}, Strings::Get("hud.coins"), 24)->alignment = Text::Anchor::MiddleRight;
         Text* balance = Label(s, "CoinsCount", complete, {210, 105}, {130, 40}, "0", 30, true);
         balance->alignment = Text::Anchor::MiddleLeft;
         GameObject* counters = Rect(s, "CashCollectors", complete, {0, 0}, {10, 10});
@@ -355,7 +356,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cc1->Cash = reward;
         rw->CC = cc;
         rw->CC1 = cc1;
-        Btn(s, "RWBtnReward", complete, {225, -62}, {170, 56}, "Video: x2", kAccent, [rw] { rw->RWBtnReward(); });
+        Btn(s, "RWBtnReward", complete, {225, -62}, {170, 56}, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); });
     }
     GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440});
     summary(failed, -5, true);
@@ -363,25 +364,25 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
     Text* reasonText = Label(s, "GameOverText", reason, {60, 0}, {400, 80}, "", 32, true);
     reason->SetActive(false);
-    Btn(s, "RetryLevel", failed, {120, -150}, {200, 70}, "Retry", kGo, [gc] { gc->RetryLevel(); });
-    Btn(s, "MainMenu", failed, {-120, -150}, {200, 70}, "Menu", kQuiet, [gc] { gc->MainMenu(); });
-    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, "All done!", {640, 360});
+    Btn(s, "RetryLevel", failed, {120, -150}, {200, 70}, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); });
+    Btn(s, "MainMenu", failed, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
+    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, Strings::Get("hud.all_done"), {640, 360});
 
     // The pause menu: play and leave on the left, the driving settings on
     // the right.
-    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, "Paused", {1160, 600});
-    Button* resume = Btn(s, "Resume", pauseMenu, {-400, 120}, {260, 64}, "Resume", kGo, [gc, pauseMenu] {
+    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, Strings::Get("hud.paused"), {1160, 600});
+    Button* resume = Btn(s, "Resume", pauseMenu, {-400, 120}, {260, 64}, Strings::Get("hud.resume"), kGo, [gc, pauseMenu] {
         gc->Resume();
         pauseMenu->SetActive(false);
     });
-    gp->PauseLeave = Btn(s, "LeaveChalleneg", pauseMenu, {-400, 40}, {260, 64}, "Leave challenge",
+    gp->PauseLeave = Btn(s, "LeaveChalleneg", pauseMenu, {-400, 40}, {260, 64}, Strings::Get("hud.leave_challenge"),
                          Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->LeaveChalleneg(); })
                          ->gameObject();
-    Btn(s, "MainMenu", pauseMenu, {-400, -40}, {260, 64}, "Main menu", kQuiet, [gc] { gc->MainMenu(); });
-    Btn(s, "RateUs", pauseMenu, {-400, -110}, {260, 56}, "Rate us", kQuiet, [gc] { gc->RateUs(); });
+    Btn(s, "MainMenu", pauseMenu, {-400, -40}, {260, 64}, Strings::Get("hud.main_menu"), kQuiet, [gc] { gc->MainMenu(); });
+    Btn(s, "RateUs", pauseMenu, {-400, -110}, {260, 56}, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
     PauseWork::AdoptPrefs();
     PauseWork* pauseWork = BuildPausePage(s, pauseMenu, hud, gp);
-    Button* pause = Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, "II", kQuiet, [gc, pauseMenu] {
+    Button* pause = Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, Strings::Get("hud.ii"), kQuiet, [gc, pauseMenu] {
         if (!PauseControl::CanPause()) return;
         gc->PauseGame();
         pauseMenu->SetActive(true);
@@ -390,24 +391,24 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     pauseControl->pauseButton = pause;
     pauseControl->resumeButton = resume;
 
-    GameObject* gameExit = Dialog(s, "GameExit", canvas, "Leave the game?", {520, 260});
-    Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, "Yes", Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });
-    Btn(s, "No", gameExit, {110, -60}, {180, 64}, "No", kQuiet, [gameExit] { gameExit->SetActive(false); });
-    GameObject* help = Dialog(s, "HelpScreen", canvas, "Drive into a zone, press Start, follow the arrows.", {760, 300});
-    GameObject* loading = Dialog(s, "LoadingScreen", canvas, "Loading...", {1280, 720});
+    GameObject* gameExit = Dialog(s, "GameExit", canvas, Strings::Get("hud.leave_the_game"), {520, 260});
+    Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, Strings::Get("hud.yes"), Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });
+    Btn(s, "No", gameExit, {110, -60}, {180, 64}, Strings::Get("hud.no"), kQuiet, [gameExit] { gameExit->SetActive(false); });
+    GameObject* help = Dialog(s, "HelpScreen", canvas, Strings::Get("hud.help"), {760, 300});
+    GameObject* loading = Dialog(s, "LoadingScreen", canvas, Strings::Get("hud.loading"), {1280, 720});
     GameObject* notEnough = Dialog(s, "NotEnough", canvas, levels.Text("NotEnough"), {420, 120});
     // The speed trap's result: the captured speed on child 0 of child 0, the
     // reward, and Collect.
     GameObject* trapScreen = Panel(s, "SpeedTrapScreen", canvas, {0, 0}, {560, 340});
     GameObject* speedBox = Rect(s, "SpeedBox", trapScreen, {0, 40}, {500, 90});
     Label(s, "Speed", speedBox, {-40, 0}, {240, 90}, "0", 72, true)->alignment = Text::Anchor::MiddleRight;
-    Label(s, "Unit", speedBox, {130, -12}, {100, 40}, "km/h", 26);
-    Label(s, "Title", trapScreen, {0, 130}, {500, 50}, "Speed trap!", 38, true);
-    Label(s, "RewardCaption", trapScreen, {-85, -35}, {160, 44}, "Reward", 28)->alignment = Text::Anchor::MiddleRight;
+    Label(s, "Unit", speedBox, {130, -12}, {100, 40}, Strings::Get("hud.km_h"), 26);
+    Label(s, "Title", trapScreen, {0, 130}, {500, 50}, Strings::Get("hud.speed_trap"), 38, true);
+    Label(s, "RewardCaption", trapScreen, {-85, -35}, {160, 44}, Strings::Get("hud.reward"), 28)->alignment = Text::Anchor::MiddleRight;
     Text* trapReward = Label(s, "RewardTxt", trapScreen, {95, -35}, {160, 44}, "0", 32, true);
     trapReward->alignment = Text::Anchor::MiddleLeft;
     trapReward->color = Color(1, 0.85f, 0.2f, 1);
-    Btn(s, "GiveReward", trapScreen, {0, -110}, {220, 70}, "Collect", kGo, [gp] { gp->GiveReward(); });
+    Btn(s, "GiveReward", trapScreen, {0, -110}, {220, 70}, Strings::Get("hud.collect"), kGo, [gp] { gp->GiveReward(); });
     trapScreen->SetActive(false);
     // The too-slow panel slides up from below the screen's bottom edge, into
     // the space above the speedometer.
@@ -416,10 +417,10 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     slowIn->transform().SetLocalPosition({0, 0, 0});
     slowOut->transform().SetLocalPosition({0, -300, 0});
     GameObject* tooSlow = Panel(s, "TooSlow", hud, {0, -160}, {520, 80}, Color(0, 0, 0, 0.7f));
-    Text* tooSlowTitle = Label(s, "Title", tooSlow, {0, 0}, {500, 70}, "Too Slow! ", 40, true);
+    Text* tooSlowTitle = Label(s, "Title", tooSlow, {0, 0}, {500, 70}, Strings::Get("hud.too_slow"), 40, true);
     tooSlow->transform().SetLocalPosition({0, -300, 0});
     tooSlow->SetActive(false);
-    GameObject* gemScreen = Banner(s, "GemScreen", canvas, levels.Text("GemScreen").empty() ? "+1 Gem" : levels.Text("GemScreen"), {420, 110});
+    GameObject* gemScreen = Banner(s, "GemScreen", canvas, levels.Text("GemScreen").empty() ? Strings::Get("hud.gem_won") : levels.Text("GemScreen"), {420, 110});
 
     // Rewarded videos of the scene, and the level result's count-ups: the
     // finishing gate pays the reward, so the balance counter only shows it
@@ -427,11 +428,11 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     rw->PW = pauseWork;
     rw->GemScreen = gemScreen;
     GameObject* settingsPage = pauseWork->gameObject();
-    Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {220, 44}, "Video: +1000", kAccent, [rw] { rw->RWBtnCoins(); });
-    Btn(s, "RWBtnGem", settingsPage, {190, -50}, {220, 44}, "Video: +1 gem", kAccent, [rw] { rw->RWBtnGem(); });
+    Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {220, 44}, Strings::Get("hud.video_1000"), kAccent, [rw] { rw->RWBtnCoins(); });
+    Btn(s, "RWBtnGem", settingsPage, {190, -50}, {220, 44}, Strings::Get("hud.video_1_gem"), kAccent, [rw] { rw->RWBtnGem(); });
     // The game's settings screen over the pause menu (drawn after it).
     GameObject* settings = BuildSettingsScreen(s, canvas);
-    Btn(s, "SettingsBtn", pauseMenu, {-400, -180}, {260, 56}, "Settings", kQuiet, [settings] { settings->SetActive(true); });
+    Btn(s, "SettingsBtn", pauseMenu, {-400, -180}, {260, 56}, Strings::Get("hud.settings"), kQuiet, [settings] { settings->SetActive(true); });
 
     GameObject* faderObj = s.CreateObject("ScreenFader");
     auto* fader = faderObj->AddComponent<ScreenFaderLink>();

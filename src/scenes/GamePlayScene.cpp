@@ -8,6 +8,7 @@
 #include "content/CarModel.h"
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
+#include "content/Strings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -44,7 +45,9 @@ void WireLevels(GamePlaySceneRefs& refs, const LevelDefs& levels) {
         Level_Data d;
         if (const LevelDef* l = levels.Find(n)) {
             d.LevelObject = refs.levelObjects[static_cast<size_t>(n - 1)];
-            for (const std::string& instr : l->Instructions) d.Objectives.push_back(Objectives_Info{nullptr, instr});
+            for (size_t k = 0; k < l->Instructions.size(); ++k)
+                d.Objectives.push_back(Objectives_Info{
+                    nullptr, Strings::Or("level." + std::to_string(n) + ".instruction." + std::to_string(k + 1), l->Instructions[k])});
             d.isTimeBased = l->isTimeBased;
             d.Minutes = l->Minutes;
             d.Seconds = l->Seconds;

@@ -5,6 +5,7 @@
 
 #include "content/CarCatalog.h"
 #include "content/CarModel.h"
+#include "content/Strings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
@@ -261,8 +262,8 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
             car->GetComponent<VehicleController>()->ControlsEnabled = false;
             BuildCarModel(s, car, def->ModelParams());
             CarLook::Fit(holder, car, *def);
-            p.Name = def->name;
-            p.Info = def->type;
+            p.Name = Strings::Or("car." + std::to_string(i) + ".name", def->name);
+            p.Info = Strings::Or("car." + std::to_string(i) + ".type", def->type);
             p.Speed = def->speed;
             p.Handling = def->handling;
             p.Acceleration = def->acceleration;
@@ -277,7 +278,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
             p.Defective = !def->Sellable();
         } else {
             // A car the catalogue could not read: an empty bay, never sold.
-            p.Name = "Unavailable";
+            p.Name = Strings::Get("garage.unavailable");
             p.Defective = true;
         }
         ps->Players.push_back(p);
@@ -292,28 +293,28 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
 
     // Main panel.
     GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, ref);
-    Btn(s, "BackBtn", main, {-560, 318}, {130, 56}, "BACK", kQuiet, [ps] { ps->BackBtn(); }, 22);
+    Btn(s, "BackBtn", main, {-560, 318}, {130, 56}, Strings::Get("garage.back"), kQuiet, [ps] { ps->BackBtn(); }, 22);
     Text* carName = Label(s, "CarName", main, {0, 318}, {600, 60}, "", 46, true);
     Text* carType = Label(s, "InfoText", main, {0, 276}, {600, 30}, "", 20, false, kDim);
     ps->MainCoinsTxt = Balance(s, "MainCoinsTxt", main, {290, 318}, "icon_coin");
     ps->MainGemsTxt = Balance(s, "MainGemsTxt", main, {490, 318}, "icon_gem");
 
     GameObject* stats = Card(s, "Stats", main, {-455, 40}, {350, 330});
-    ps->Selection_UI.Speed_Bar = RatingBar(s, "Speed_Bar", stats, {0, 105}, "SPEED");
-    ps->Selection_UI.Handling_Bar = RatingBar(s, "Handling_Bar", stats, {0, 45}, "HANDLING");
-    ps->Selection_UI.Acceleration_Bar = RatingBar(s, "Acceleration_Bar", stats, {0, -15}, "ACCELERATION");
-    Label(s, "BestDriftTitle", stats, {-80, -75}, {150, 26}, "BEST DRIFT", 16, true, kDim);
-    Label(s, "BestJumpTitle", stats, {80, -75}, {150, 26}, "BEST JUMP", 16, true, kDim);
+    ps->Selection_UI.Speed_Bar = RatingBar(s, "Speed_Bar", stats, {0, 105}, Strings::Get("garage.speed"));
+    ps->Selection_UI.Handling_Bar = RatingBar(s, "Handling_Bar", stats, {0, 45}, Strings::Get("garage.handling"));
+    ps->Selection_UI.Acceleration_Bar = RatingBar(s, "Acceleration_Bar", stats, {0, -15}, Strings::Get("garage.acceleration"));
+    Label(s, "BestDriftTitle", stats, {-80, -75}, {150, 26}, Strings::Get("garage.best_drift"), 16, true, kDim);
+    Label(s, "BestJumpTitle", stats, {80, -75}, {150, 26}, Strings::Get("garage.best_jump"), 16, true, kDim);
     ps->BestDrift = Label(s, "BestDrift", stats, {-80, -112}, {150, 44}, "0", 34, true);
     ps->BestJump = Label(s, "BestJump", stats, {80, -112}, {150, 44}, "0", 34, true);
-    Label(s, "Metres", stats, {0, -145}, {300, 22}, "metres", 15, false, kDim);
+    Label(s, "Metres", stats, {0, -145}, {300, 22}, Strings::Get("garage.metres"), 15, false, kDim);
 
     ps->Selection_UI.PrevBtn = Btn(s, "Previous", main, {-240, 20}, {70, 110}, "<", Color(0, 0, 0, 0.45f), [ps] { ps->Previous(); }, 44)->gameObject();
     ps->Selection_UI.NextBtn = Btn(s, "Next", main, {560, 20}, {70, 110}, ">", Color(0, 0, 0, 0.45f), [ps] { ps->Next(); }, 44)->gameObject();
 
     GameObject* lock = Card(s, "Lock", main, {160, 200}, {200, 64}, Color(0, 0, 0, 0.6f));
     Icon(s, "LockIcon", lock, {-60, 0}, 48, "icon_lock");
-    Label(s, "LockText", lock, {24, 0}, {120, 40}, "LOCKED", 24, true, kGold);
+    Label(s, "LockText", lock, {24, 0}, {120, 40}, Strings::Get("garage.locked"), 24, true, kGold);
     ps->Lock = lock;
 
     // Bottom row: unlock buttons for a locked car, or customise, upgrade and drive.
@@ -324,29 +325,29 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     GameObject* customize = nullptr;
     GameObject* upgradeScreen = nullptr;
     GameObject* modeScreen = nullptr;
-    Button* customizeBtn = Btn(s, "CustomizeBtn", main, {-130, -300}, {250, 76}, "CUSTOMISE", kQuiet, nullptr);
-    Button* upgradeBtn = Btn(s, "UpgradeBtn", main, {140, -300}, {250, 76}, "UPGRADE", kQuiet, nullptr);
+    Button* customizeBtn = Btn(s, "CustomizeBtn", main, {-130, -300}, {250, 76}, Strings::Get("garage.customise"), kQuiet, nullptr);
+    Button* upgradeBtn = Btn(s, "UpgradeBtn", main, {140, -300}, {250, 76}, Strings::Get("garage.upgrade"), kQuiet, nullptr);
     ps->CustomizeBtn = customizeBtn->gameObject();
     ps->UpgradeBtn = upgradeBtn->gameObject();
-    Button* play = Btn(s, "PlayBtn", main, {440, -300}, {300, 86}, "DRIVE", kGo, nullptr, 34);
+    Button* play = Btn(s, "PlayBtn", main, {440, -300}, {300, 86}, Strings::Get("garage.drive"), kGo, nullptr, 34);
     ps->Selection_UI.PlayBtn = play;
     ps->Selection_UI.InfoText = carType;
 
     // Gem offer: one gem per video, always on the main panel.
-    Button* gemOffer = Btn(s, "RWBtnGems", main, {-455, -180}, {350, 64}, "FREE GEM", Color(0.62f, 0.16f, 0.22f, 1),
+    Button* gemOffer = Btn(s, "RWBtnGems", main, {-455, -180}, {350, 64}, Strings::Get("garage.free_gem"), Color(0.62f, 0.16f, 0.22f, 1),
                            [offers] { offers->RWBtnGems(); }, 24);
     Icon(s, "Icon", gemOffer->gameObject(), {-130, 0}, 40, "icon_video");
     Icon(s, "GemIcon", gemOffer->gameObject(), {130, 0}, 36, "icon_gem");
-    Btn(s, "StoreBtn", main, {-455, -260}, {350, 56}, "COIN STORE", kQuiet, nullptr, 22);
+    Btn(s, "StoreBtn", main, {-455, -260}, {350, 56}, Strings::Get("garage.coin_store"), kQuiet, nullptr, 22);
 
     // The customisation menu: balances, back, and an empty container the
     // workshops put their buttons in.
     customize = FullScreen(s, "customizeScreen", canvas, Color(0, 0, 0, 0));
-    Label(s, "Title", customize, {0, 318}, {600, 60}, "CUSTOMISE", 44, true);
+    Label(s, "Title", customize, {0, 318}, {600, 60}, Strings::Get("garage.customise"), 44, true);
     ps->CustomCoinsTxt = Balance(s, "CustomCoinsTxt", customize, {290, 318}, "icon_coin");
     ps->CustomGemsTxt = Balance(s, "CustomGemsTxt", customize, {490, 318}, "icon_gem");
     refs.customizePanel = Card(s, "CustomizePanel", customize, {0, -290}, {1100, 100}, Color(0, 0, 0, 0.5f));
-    Btn(s, "BackBtn", customize, {-560, 318}, {130, 56}, "BACK", kQuiet, [customize, main] {
+    Btn(s, "BackBtn", customize, {-560, 318}, {130, 56}, Strings::Get("garage.back"), kQuiet, [customize, main] {
         customize->SetActive(false);
         main->SetActive(true);
     }, 22);
@@ -360,7 +361,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     // The upgrade screen: its second child is the panel that slides in.
     upgradeScreen = FullScreen(s, "UpgradeScreen", canvas, Color(0, 0, 0, 0));
     GameObject* upTitle = MakeRect(s, "Header", upgradeScreen, {0, 318}, {600, 60});
-    Label(s, "Title", upTitle, {0, 0}, {600, 60}, "UPGRADES", 44, true);
+    Label(s, "Title", upTitle, {0, 0}, {600, 60}, Strings::Get("garage.upgrades"), 44, true);
     GameObject* upPanel = Card(s, "UpgradePanel", upgradeScreen, {0, 0}, {560, 600}, Color(0.05f, 0.06f, 0.08f, 0.9f));
     GameObject* upTo = MakeRect(s, "BgTo", upgradeScreen, {330, -20}, {1, 1});
     GameObject* upFrom = MakeRect(s, "BgFrom", upgradeScreen, {1000, -20}, {1, 1});
@@ -373,18 +374,18 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     upgrades->GemsText = Balance(s, "GemsText", upPanel, {100, 250}, "icon_gem");
     struct Row {
         const char* name;
-        const char* title;
+        std::string title;
         const char* button;
         Text** level;
         Text** price;
         void (UpgradeWork::*buy)();
     } rows[] = {
-        {"EngineRow", "ENGINE", "EngineClick", &upgrades->EngineLevel, &upgrades->EnginePrice, &UpgradeWork::EngineClick},
-        {"TurboRow", "TURBO", "TurboClick", &upgrades->TurboLevel, &upgrades->TurboPrice, &UpgradeWork::TurboClick},
-        {"TireRow", "TIRES", "TireClick", &upgrades->TireLevel, &upgrades->TirePrice, &UpgradeWork::TireClick},
-        {"TransRow", "TRANSMISSION", "TransClick", &upgrades->TransmissionLevel, &upgrades->TransmissionPrice, &UpgradeWork::TransClick},
-        {"SusRow", "SUSPENSION", "SusClick", &upgrades->SuspensionLevel, &upgrades->SuspensionPrice, &UpgradeWork::SusClick},
-        {"NitroRow", "NITRO", "NitroClick", &upgrades->NitroLevel, &upgrades->NitroPrice, &UpgradeWork::NitroClick},
+        {"EngineRow", Strings::Get("garage.engine"), "EngineClick", &upgrades->EngineLevel, &upgrades->EnginePrice, &UpgradeWork::EngineClick},
+        {"TurboRow", Strings::Get("garage.turbo"), "TurboClick", &upgrades->TurboLevel, &upgrades->TurboPrice, &UpgradeWork::TurboClick},
+        {"TireRow", Strings::Get("garage.tires"), "TireClick", &upgrades->TireLevel, &upgrades->TirePrice, &UpgradeWork::TireClick},
+        {"TransRow", Strings::Get("garage.transmission"), "TransClick", &upgrades->TransmissionLevel, &upgrades->TransmissionPrice, &UpgradeWork::TransClick},
+        {"SusRow", Strings::Get("garage.suspension"), "SusClick", &upgrades->SuspensionLevel, &upgrades->SuspensionPrice, &UpgradeWork::SusClick},
+        {"NitroRow", Strings::Get("garage.nitro"), "NitroClick", &upgrades->NitroLevel, &upgrades->NitroPrice, &UpgradeWork::NitroClick},
     };
     const char* levelNames[] = {"EngineLevel", "TurboLevel", "TireLevel", "TransmissionLevel", "SuspensionLevel", "NitroLevel"};
     const char* priceNames[] = {"EnginePrice", "TurboPrice", "TirePrice", "TransmissionPrice", "SuspensionPrice", "NitroPrice"};
@@ -392,14 +393,14 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
         const Row& r = rows[i];
         GameObject* row = Card(s, r.name, upPanel, {0, 170.0f - i * 74.0f}, {520, 66}, Color(1, 1, 1, 0.06f));
         Label(s, "Title", row, {-150, 12}, {200, 30}, r.title, 20, true, Color::White(), Text::Anchor::MiddleLeft);
-        Label(s, "LevelTitle", row, {-150, -14}, {200, 24}, "LEVEL        / 10", 16, false, kDim, Text::Anchor::MiddleLeft);
+        Label(s, "LevelTitle", row, {-150, -14}, {200, 24}, Strings::Get("garage.level_10"), 16, false, kDim, Text::Anchor::MiddleLeft);
         *r.level = Label(s, levelNames[i], row, {-100, -14}, {40, 24}, "0", 18, true, kGold);
         Icon(s, "CoinIcon", row, {30, 0}, 28, "icon_coin");
         *r.price = Label(s, priceNames[i], row, {95, 0}, {110, 40}, "0", 22, true, Color::White(), Text::Anchor::MiddleLeft);
         auto buy = r.buy;
-        Btn(s, r.button, row, {205, 0}, {100, 50}, "BUY", kAccent, [upgrades, buy] { (upgrades->*buy)(); }, 20);
+        Btn(s, r.button, row, {205, 0}, {100, 50}, Strings::Get("garage.buy"), kAccent, [upgrades, buy] { (upgrades->*buy)(); }, 20);
     }
-    Btn(s, "BackBtn", upPanel, {0, -262}, {220, 56}, "DONE", kQuiet, [upgrades, upgradeScreen, main, ps] {
+    Btn(s, "BackBtn", upPanel, {0, -262}, {220, 56}, Strings::Get("garage.done"), kQuiet, [upgrades, upgradeScreen, main, ps] {
         upgrades->BackBtn();
         main->SetActive(true);
         ps->Invoke([upgradeScreen] { upgradeScreen->SetActive(false); }, 0.5f);
@@ -414,7 +415,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     // The store: four packs of gems for coins.
     GameObject* storeScreen = FullScreen(s, "StoreScreen", canvas, Color(0, 0, 0, 0.6f));
     GameObject* storeCard = Card(s, "StorePanel", storeScreen, {0, 0}, {900, 520}, Color(0.08f, 0.09f, 0.12f, 0.97f));
-    Label(s, "Title", storeCard, {0, 215}, {600, 56}, "COIN STORE", 40, true);
+    Label(s, "Title", storeCard, {0, 215}, {600, 56}, Strings::Get("garage.coin_store"), 40, true);
     ps->StoreCoins = Balance(s, "StoreCoins", storeCard, {-110, 150}, "icon_coin");
     ps->StoreGems = Balance(s, "StoreGems", storeCard, {110, 150}, "icon_gem");
     const char* packNames[] = {"CoinsPackOne", "CoinsPackTwo", "CoinsPackThree", "CoinsPackFour"};
@@ -425,14 +426,14 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
         GameObject* tile = Card(s, std::string("Pack") + std::to_string(i + 1), storeCard, {x, -20}, {190, 230}, Color(1, 1, 1, 0.07f));
         Icon(s, "CoinIcon", tile, {0, 62}, 64, "icon_coin");
         Label(s, "Coins", tile, {0, 4}, {180, 40}, std::to_string(config.packs[i].coins), 30, true, kGold);
-        Label(s, "CoinsTitle", tile, {0, -26}, {180, 24}, "coins", 16, false, kDim);
+        Label(s, "CoinsTitle", tile, {0, -26}, {180, 24}, Strings::Get("garage.coins"), 16, false, kDim);
         auto pack = packs[i];
         Button* b = Btn(s, packNames[i], tile, {0, -80}, {160, 54}, std::to_string(config.packs[i].gems), Color(0.12f, 0.55f, 0.4f, 1),
                         [store, pack] { (store->*pack)(); }, 24);
         b->gameObject()->GetChild(0)->GetComponent<RectTransform>()->anchoredPosition = {16, 0};
         Icon(s, "GemIcon", b->gameObject(), {-46, 0}, 30, "icon_gem");
     }
-    Btn(s, "CloseStore", storeCard, {0, -210}, {220, 56}, "CLOSE", kQuiet, [storeScreen] { storeScreen->SetActive(false); }, 22);
+    Btn(s, "CloseStore", storeCard, {0, -210}, {220, 56}, Strings::Get("garage.close"), kQuiet, [storeScreen] { storeScreen->SetActive(false); }, 22);
     main->Find("StoreBtn")->GetComponent<Button>()->onClick.AddListener([storeScreen, ps] {
         storeScreen->SetActive(true);
         ps->UpdateStoreCurrency();
@@ -441,7 +442,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     // The gem reward notice.
     GameObject* gemScreen = Card(s, "GemScreen", canvas, {0, 60}, {420, 150}, Color(0.05f, 0.3f, 0.18f, 0.95f));
     Icon(s, "GemIcon", gemScreen, {-120, 0}, 80, "icon_gem");
-    Label(s, "GemText", gemScreen, {50, 0}, {240, 60}, "+1 GEM", 40, true);
+    Label(s, "GemText", gemScreen, {50, 0}, {240, 60}, Strings::Get("garage.1_gem"), 40, true);
     offers->GemScreen = gemScreen;
     offers->PS = ps;
 
@@ -454,17 +455,17 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     ps->ModeScreen = modeScreen;
     ps->BgTo = bgTo;
     ps->BgFrom = bgFrom;
-    Label(s, "Title", modePanel, {0, 112}, {600, 50}, "CHOOSE A MODE", 32, true);
+    Label(s, "Title", modePanel, {0, 112}, {600, 50}, Strings::Get("garage.choose_a_mode"), 32, true);
     struct Mode {
         const char* name;
-        const char* label;
-        const char* hint;
+        std::string label;
+        std::string hint;
         void (Varn_PlayerSelection::*run)();
     } modes[] = {
-        {"PlayLevelFreeMode", "FREE ROAM", "the island to yourself", &Varn_PlayerSelection::PlayLevelFreeMode},
-        {"PlayLevelTrafficMode", "TRAFFIC", "busy streets", &Varn_PlayerSelection::PlayLevelTrafficMode},
-        {"PlayLevelCopMode", "COP CHASE", "hunt and escape", &Varn_PlayerSelection::PlayLevelCopMode},
-        {"PlayLevelRaceMode", "RACE", "beat the rival", &Varn_PlayerSelection::PlayLevelRaceMode},
+        {"PlayLevelFreeMode", Strings::Get("garage.mode.free"), Strings::Get("garage.mode.free.hint"), &Varn_PlayerSelection::PlayLevelFreeMode},
+        {"PlayLevelTrafficMode", Strings::Get("garage.mode.traffic"), Strings::Get("garage.mode.traffic.hint"), &Varn_PlayerSelection::PlayLevelTrafficMode},
+        {"PlayLevelCopMode", Strings::Get("garage.mode.cop"), Strings::Get("garage.mode.cop.hint"), &Varn_PlayerSelection::PlayLevelCopMode},
+        {"PlayLevelRaceMode", Strings::Get("garage.mode.race"), Strings::Get("garage.mode.race.hint"), &Varn_PlayerSelection::PlayLevelRaceMode},
     };
     for (int i = 0; i < 4; ++i) {
         const float x = -450.0f + i * 225.0f;
@@ -473,14 +474,14 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
             [ps, run] { (ps->*run)(); }, 24);
         Label(s, std::string(modes[i].name) + "Hint", modePanel, {x, -68}, {205, 26}, modes[i].hint, 16, false, kDim);
     }
-    Btn(s, "CareerBtn", modePanel, {465, 10}, {205, 110}, "CAREER", kGo, [ps] {
+    Btn(s, "CareerBtn", modePanel, {465, 10}, {205, 110}, Strings::Get("garage.career"), kGo, [ps] {
         // Level selection drives the car on show.
         GameManager::Instance().CurrentPlayer = ps->current;
         GameManager::Instance().TrafficMode = false;
         SceneManager::LoadScene(SceneName(Scenes::LevelSelection));
     }, 24);
-    Label(s, "CareerBtnHint", modePanel, {465, -68}, {205, 26}, "levels one by one", 16, false, kDim);
-    Btn(s, "ModeSelectionback", modePanel, {0, -115}, {200, 50}, "BACK", kQuiet, [ps, modeScreen, main] {
+    Label(s, "CareerBtnHint", modePanel, {465, -68}, {205, 26}, Strings::Get("garage.levels_one_by_one"), 16, false, kDim);
+    Btn(s, "ModeSelectionback", modePanel, {0, -115}, {200, 50}, Strings::Get("garage.back"), kQuiet, [ps, modeScreen, main] {
         ps->ModeSelectionback();
         main->SetActive(true);
         ps->Invoke([modeScreen] { modeScreen->SetActive(false); }, 0.5f);
@@ -494,12 +495,12 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     // The not-enough dialog: its first child shows the missing currency.
     GameObject* notEnough = Card(s, "NotEnough", canvas, {0, 40}, {460, 170}, Color(0.35f, 0.08f, 0.08f, 0.96f));
     Icon(s, "CurrencyIcon", notEnough, {-150, 0}, 84, "icon_coin");
-    Label(s, "NotEnoughText", notEnough, {50, 0}, {300, 60}, "NOT ENOUGH!", 36, true);
+    Label(s, "NotEnoughText", notEnough, {50, 0}, {300, 60}, Strings::Get("garage.not_enough"), 36, true);
     ps->NotEnough = notEnough;
 
     // The loading screen; its bar follows the load of the next scene.
     GameObject* loading = FullScreen(s, "LoadingScreen", canvas, Color(0.04f, 0.045f, 0.06f, 1));
-    Label(s, "Title", loading, {0, 40}, {800, 70}, "LOADING THE ISLAND", 44, true);
+    Label(s, "Title", loading, {0, 40}, {800, 70}, Strings::Get("garage.loading_the_island"), 44, true);
     GameObject* barObj = MakeRect(s, "FillBar", loading, {0, -40}, {700, 18});
     auto* bar = barObj->AddComponent<Slider>();
     bar->interactable = false;

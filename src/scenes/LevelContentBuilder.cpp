@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -118,19 +119,23 @@ void BuildZone(Context& c, const LevelDef& l, const Frame& frame) {
     start->header = "LevelHeader_" + std::to_string(l.Level);
     start->reward = "LevelReward_" + std::to_string(l.Level);
     start->description = "LevelTask_" + std::to_string(l.Level);
-    std::string task = std::to_string(l.route.size()) + " checkpoints";
+    const std::string gates = std::to_string(l.route.size());
+    std::string task = Strings::Format("level.task.checkpoints", {{"count", gates}});
     if (start->DriftLevel) {
         char metres[32];
         std::snprintf(metres, sizeof metres, "%g", static_cast<double>(start->LevelDrift));
-        task = "Drift " + std::string(metres) + " m, then the last of " + task;
+        task = Strings::Format("level.task.drift", {{"metres", metres}, {"count", gates}});
     } else if (start->Stuntlevel) {
-        task += " over the ramps";
+        task = Strings::Format("level.task.stunt", {{"count", gates}});
     } else if (start->TimeTrial) {
-        task += " against the clock";
+        task = Strings::Format("level.task.time_trial", {{"count", gates}});
     }
-    RegisterTextSprite(start->header, "Level " + std::to_string(l.Level) + (l.Name.empty() ? "" : ": " + l.Name),
+    const std::string name = Strings::Or("level." + std::to_string(l.Level) + ".name", l.Name);
+    RegisterTextSprite(start->header,
+                       name.empty() ? Strings::Format("level.header", {{"level", std::to_string(l.Level)}})
+                                    : Strings::Format("level.header_named", {{"level", std::to_string(l.Level)}, {"name", name}}),
                        Color(1, 1, 1, 1));
-    RegisterTextSprite(start->reward, "Reward " + std::to_string(start->Reward) + " coins", Color(1, 0.85f, 0.2f, 1));
+    RegisterTextSprite(start->reward, Strings::Format("level.reward", {{"coins", std::to_string(start->Reward)}}), Color(1, 0.85f, 0.2f, 1));
     RegisterTextSprite(start->description, task, Color(0.85f, 0.95f, 1, 1));
     GameObject* glow = c.scene.CreateObject("Glow", zone);
     AddLook(glow, ProceduralMesh::Box(Vector3(z.size.x, 0.05f, z.size.z), Vector3(0, 0.03f, 0)), c.looks.zone);

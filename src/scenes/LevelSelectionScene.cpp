@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/LevelDefs.h"
+#include "content/Strings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -25,12 +26,12 @@ Image* Rounded(GameObject* o, Color c) {
     return img;
 }
 
-const char* KindWord(LevelKind k) {
+std::string KindWord(LevelKind k) {
     switch (k) {
-        case LevelKind::Drift: return "DRIFT";
-        case LevelKind::Stunt: return "STUNT";
-        case LevelKind::TimeTrial: return "TIME TRIAL";
-        default: return "CHECKPOINTS";
+        case LevelKind::Drift: return Strings::Get("career.kind.drift");
+        case LevelKind::Stunt: return Strings::Get("career.kind.stunt");
+        case LevelKind::TimeTrial: return Strings::Get("career.kind.time_trial");
+        default: return Strings::Get("career.kind.checkpoints");
     }
 }
 
@@ -66,10 +67,10 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
 
     GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
     GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, {1280, 720});
-    MakeLabel(s, "Title", main, {0, 300}, {800, 70}, "CAREER", 52, true);
-    Text* hint = MakeLabel(s, "Hint", main, {0, 252}, {900, 30}, "Win a level to open the next one", 20);
+    MakeLabel(s, "Title", main, {0, 300}, {800, 70}, Strings::Get("career.career"), 52, true);
+    Text* hint = MakeLabel(s, "Hint", main, {0, 252}, {900, 30}, Strings::Get("career.win_a_level_to_open_the_next_one"), 20);
     hint->color = kDim;
-    Button* back = MakeButton(s, "BackBtn", main, {-560, 318}, {130, 56}, "BACK", kQuiet, [sel] { sel->BackBtn(); });
+    Button* back = MakeButton(s, "BackBtn", main, {-560, 318}, {130, 56}, Strings::Get("career.back"), kQuiet, [sel] { sel->BackBtn(); });
     Rounded(back->gameObject(), kQuiet);
 
     // The career levels in a grid of five a row, each button named with its
@@ -86,12 +87,12 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
         auto* number = o->GetChild(0)->GetComponent<RectTransform>();
         number->anchoredPosition = {0, 18};
         o->GetChild(0)->GetComponent<Text>()->fontSize = 48;
-        MakeLabel(s, "Name", o, {0, -28}, {190, 28}, l.Name, 18, true);
+        MakeLabel(s, "Name", o, {0, -28}, {190, 28}, Strings::Or("level." + std::to_string(l.Level) + ".name", l.Name), 18, true);
         Text* kind = MakeLabel(s, "Kind", o, {0, -50}, {190, 22}, KindWord(l.Kind), 14);
         kind->color = Color(1, 1, 1, 0.7f);
         GameObject* mark = MakePanel(s, "Locked", o, {0, 0}, {200, 130}, Color(0, 0, 0, 0.45f));
         mark->GetComponent<Image>()->raycastTarget = false;
-        MakeLabel(s, "LockedText", mark, {0, 40}, {190, 24}, "LOCKED", 16, true)->color = Color(1, 0.78f, 0.2f, 1);
+        MakeLabel(s, "LockedText", mark, {0, 40}, {190, 24}, Strings::Get("career.locked"), 16, true)->color = Color(1, 0.78f, 0.2f, 1);
         auto* lm = o->AddComponent<LevelLockMark>();
         lm->button = b;
         lm->mark = mark;
@@ -101,7 +102,7 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
 
     GameObject* loading = MakePanel(s, "LoadingScreen", canvas, {0, 0}, {1280, 720}, Color(0.04f, 0.045f, 0.06f, 1));
     loading->GetComponent<RectTransform>()->Stretch();
-    MakeLabel(s, "Title", loading, {0, 40}, {800, 70}, "LOADING THE ISLAND", 44, true);
+    MakeLabel(s, "Title", loading, {0, 40}, {800, 70}, Strings::Get("career.loading_the_island"), 44, true);
     GameObject* bar = MakePanel(s, "FillBar", loading, {0, -40}, {700, 18}, Color(1, 1, 1, 0.12f));
     GameObject* fill = MakeRect(s, "Fill", bar, {0, 0}, {700, 18});
     auto* img = fill->AddComponent<Image>();

@@ -1,5 +1,6 @@
 #include "scenes/MainMenuScene.h"
 
+#include "content/Strings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UI.h"
@@ -21,56 +22,56 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
     GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, {1280, 720});
     MakeLabel(s, "Title", main, {0, 250}, {900, 120}, c.Title, 84, true);
-    MakeButton(s, "PlayBtn", main, {0, 90}, {360, 90}, "PLAY", kAccent, [menu] { menu->PlayBtn(); });
+    MakeButton(s, "PlayBtn", main, {0, 90}, {360, 90}, Strings::Get("menu.play"), kAccent, [menu] { menu->PlayBtn(); });
 
     // Panels the buttons open and close themselves; the menu hides them at start.
     GameObject* help = MakePanel(s, "HelpScreen", canvas, {0, 0}, {900, 560}, kPanel);
     MakeLabel(s, "HelpText", help, {0, 40}, {820, 400}, c.HelpText, 26);
-    MakeButton(s, "CloseHelp", help, {0, -220}, {240, 64}, "Close", kQuiet, [help] { help->SetActive(false); });
+    MakeButton(s, "CloseHelp", help, {0, -220}, {240, 64}, Strings::Get("menu.close"), kQuiet, [help] { help->SetActive(false); });
 
     GameObject* exit = MakePanel(s, "ExitDialogue", canvas, {0, 0}, {700, 360}, kPanel);
     MakeLabel(s, "ExitText", exit, {0, 70}, {640, 100}, c.ExitText, 32, true);
-    MakeButton(s, "CloseExit", exit, {-150, -90}, {240, 72}, "No", kQuiet, [exit] { exit->SetActive(false); });
-    MakeButton(s, "Exit", exit, {150, -90}, {240, 72}, "Yes", kAccent, [menu] { menu->Exit(); });
+    MakeButton(s, "CloseExit", exit, {-150, -90}, {240, 72}, Strings::Get("menu.no"), kQuiet, [exit] { exit->SetActive(false); });
+    MakeButton(s, "Exit", exit, {150, -90}, {240, 72}, Strings::Get("menu.yes"), kAccent, [menu] { menu->Exit(); });
 
     GameObject* notice = MakePanel(s, "ProgressNotice", canvas, {0, 0}, {900, 560}, kPanel);
     Text* noticeText = MakeLabel(s, "NoticeText", notice, {0, 50}, {800, 220}, "", 28);
-    MakeButton(s, "CloseNotice", notice, {0, -200}, {240, 72}, "OK", kAccent, [notice] { notice->SetActive(false); });
+    MakeButton(s, "CloseNotice", notice, {0, -200}, {240, 72}, Strings::Get("menu.ok"), kAccent, [notice] { notice->SetActive(false); });
 
     GameObject* offer = MakePanel(s, "OfferWall", canvas, {0, 0}, {760, 420}, kPanel);
     MakeLabel(s, "OfferText", offer, {0, 90}, {700, 140}, c.OfferWallText, 28);
-    MakeButton(s, "ShowRewardedVideo", offer, {150, -110}, {280, 72}, "Watch", kAccent,
+    MakeButton(s, "ShowRewardedVideo", offer, {150, -110}, {280, 72}, Strings::Get("menu.watch"), kAccent,
                [wall] { wall->ShowRewardedVideo(); });
-    MakeButton(s, "CloseOfferWall", offer, {-150, -110}, {240, 72}, "Close", kQuiet,
+    MakeButton(s, "CloseOfferWall", offer, {-150, -110}, {240, 72}, Strings::Get("menu.close"), kQuiet,
                [offer] { offer->SetActive(false); });
     // Listening only while the wall is open: a garage video must not close it.
     offer->AddComponent<AdWatchedEvent>()->onWatched.AddListener([wall] { wall->RewardedVideoCompleted(); });
 
-    MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, "Help", kQuiet, [help] { help->SetActive(true); });
-    MakeButton(s, "OfferWallBtn", main, {200, -30}, {300, 72}, "Offers", kQuiet,
+    MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, Strings::Get("menu.help"), kQuiet, [help] { help->SetActive(true); });
+    MakeButton(s, "OfferWallBtn", main, {200, -30}, {300, 72}, Strings::Get("menu.offers"), kQuiet,
                [offer] { offer->SetActive(true); });
     // Rate and more games only where there is a page to open.
     menu->RateUsLink = c.RateUsLink;
     menu->MoreGamesLink = c.MoreGamesLink;
-    Button* rate = MakeButton(s, "ShowRateUs", main, {-200, -120}, {300, 72}, "Rate Us", kQuiet, [menu] { menu->ShowRateUs(); });
-    Button* more = MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, "More Games", kQuiet, [menu] { menu->MoreFunBtn(); });
+    Button* rate = MakeButton(s, "ShowRateUs", main, {-200, -120}, {300, 72}, Strings::Get("menu.rate_us"), kQuiet, [menu] { menu->ShowRateUs(); });
+    Button* more = MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, Strings::Get("menu.more_games"), kQuiet, [menu] { menu->MoreFunBtn(); });
     rate->gameObject()->SetActive(!c.RateUsLink.empty());
     more->gameObject()->SetActive(!c.MoreGamesLink.empty());
 
     // Reset asks first: nothing is deleted until Yes.
     GameObject* confirm = MakePanel(s, "ConfirmationScreen", canvas, {0, 0}, {760, 380}, kPanel);
     MakeLabel(s, "ConfirmText", confirm, {0, 70}, {700, 140}, c.ResetConfirmText, 30, true);
-    MakeButton(s, "No", confirm, {-150, -110}, {240, 72}, "No", kQuiet, [confirm] { confirm->SetActive(false); });
-    MakeButton(s, "Yes", confirm, {150, -110}, {240, 72}, "Delete", kAccent, [menu, confirm] {
+    MakeButton(s, "No", confirm, {-150, -110}, {240, 72}, Strings::Get("menu.no"), kQuiet, [confirm] { confirm->SetActive(false); });
+    MakeButton(s, "Yes", confirm, {150, -110}, {240, 72}, Strings::Get("menu.delete"), kAccent, [menu, confirm] {
         confirm->SetActive(false);
         menu->ResetSaveData();
     });
     confirm->SetActive(false);
-    MakeButton(s, "ResetSaveData", main, {-200, -210}, {300, 72}, "Reset Progress", kQuiet,
+    MakeButton(s, "ResetSaveData", main, {-200, -210}, {300, 72}, Strings::Get("menu.reset_progress"), kQuiet,
                [confirm] { confirm->SetActive(true); });
-    MakeButton(s, "ExitBtn", main, {200, -210}, {300, 72}, "Exit", kQuiet, [exit] { exit->SetActive(true); });
+    MakeButton(s, "ExitBtn", main, {200, -210}, {300, 72}, Strings::Get("menu.exit"), kQuiet, [exit] { exit->SetActive(true); });
     GameObject* settings = BuildSettingsScreen(s, canvas);
-    MakeButton(s, "SettingsBtn", main, {0, -300}, {300, 64}, "Settings", kQuiet,
+    MakeButton(s, "SettingsBtn", main, {0, -300}, {300, 64}, Strings::Get("menu.settings"), kQuiet,
                [settings] { settings->SetActive(true); });
 
     menu->HelpScreen = help;
@@ -84,6 +85,8 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
 }
 
 void RegisterMainMenuScene() {
-    SceneManager::Register(SceneName(Scenes::MainMenu),
-                           [](Scene& s) { BuildMainMenuScene(s, LoadShellConfig().mainMenu); });
+    SceneManager::Register(SceneName(Scenes::MainMenu), [](Scene& s) {
+        Strings::ApplyPref();
+        BuildMainMenuScene(s, LoadShellConfig().mainMenu);
+    });
 }

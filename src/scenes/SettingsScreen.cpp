@@ -1,7 +1,9 @@
 #include "scenes/SettingsScreen.h"
 
+#include <algorithm>
 #include <string>
 
+#include "content/Strings.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
 #include "scenes/ShellUI.h"
@@ -39,42 +41,47 @@ Slider* VolumeRow(Scene& s, GameObject* parent, const std::string& name, const s
 GameObject* BuildSettingsScreen(Scene& s, GameObject* canvas) {
     GameObject* panel = MakePanel(s, "Settings", canvas, {0, 0}, {1280, 720}, Color(0.09f, 0.10f, 0.13f, 1));
     auto* work = panel->AddComponent<SettingsWork>();
-    MakeLabel(s, "Title", panel, {0, 320}, {600, 60}, "Settings", 40, true);
+    MakeLabel(s, "Title", panel, {0, 320}, {600, 60}, Strings::Get("settings.settings"), 40, true);
 
-    MakeLabel(s, "DisplayHeader", panel, {-330, 265}, {560, 40}, "Display and sound", 26, true);
-    work->FullscreenText = Row(s, panel, "Fullscreen", "Window mode", 215, [work] { work->Fullscreen(); });
-    work->ResolutionText = Row(s, panel, "Resolution", "Window size", 155, [work] { work->Resolution(); });
-    work->VSyncText = Row(s, panel, "VSync", "Vertical sync", 95, [work] { work->VSync(); });
-    work->QualityText = Row(s, panel, "Quality", "Graphics quality", 35, [work] { work->Quality(); });
-    work->MusicSlider = VolumeRow(s, panel, "MusicVolume", "Music volume", -25);
-    work->EffectsSlider = VolumeRow(s, panel, "EffectsVolume", "Effects volume", -85);
+    MakeLabel(s, "DisplayHeader", panel, {-330, 265}, {560, 40}, Strings::Get("settings.display_and_sound"), 26, true);
+    work->FullscreenText = Row(s, panel, "Fullscreen", Strings::Get("settings.window_mode"), 215, [work] { work->Fullscreen(); });
+    work->ResolutionText = Row(s, panel, "Resolution", Strings::Get("settings.window_size"), 155, [work] { work->Resolution(); });
+    work->VSyncText = Row(s, panel, "VSync", Strings::Get("settings.vertical_sync"), 95, [work] { work->VSync(); });
+    work->QualityText = Row(s, panel, "Quality", Strings::Get("settings.graphics_quality"), 35, [work] { work->Quality(); });
+    work->MusicSlider = VolumeRow(s, panel, "MusicVolume", Strings::Get("settings.music_volume"), -25);
+    work->EffectsSlider = VolumeRow(s, panel, "EffectsVolume", Strings::Get("settings.effects_volume"), -85);
     work->MusicSlider->onValueChanged.AddListener([work](float v) { work->MusicVolume(v); });
     work->EffectsSlider->onValueChanged.AddListener([work](float v) { work->EffectsVolume(v); });
-    MakeLabel(s, "DrivingHeader", panel, {-330, -145}, {560, 40}, "Driving", 26, true);
-    work->UnitsText = Row(s, panel, "SpeedUnits", "Speed units", -195, [work] { work->SpeedUnits(); });
-    work->SteeringText = Row(s, panel, "SteeringMode", "Touch steering", -255, [work] { work->SteeringMode(); });
+    MakeLabel(s, "DrivingHeader", panel, {-330, -145}, {560, 40}, Strings::Get("settings.driving"), 26, true);
+    work->UnitsText = Row(s, panel, "SpeedUnits", Strings::Get("settings.speed_units"), -195, [work] { work->SpeedUnits(); });
+    work->SteeringText = Row(s, panel, "SteeringMode", Strings::Get("settings.touch_steering"), -255, [work] { work->SteeringMode(); });
+    work->LanguageText = Row(s, panel, "Language", Strings::Get("settings.language"), -315, [work] { work->Language(); });
 
-    MakeLabel(s, "ControlsHeader", panel, {330, 265}, {560, 40}, "Controls", 26, true);
-    MakeLabel(s, "KeyHeader", panel, {320, 225}, {160, 36}, "Key", 22, true);
-    MakeLabel(s, "PadHeader", panel, {500, 225}, {180, 36}, "Controller", 22, true);
-    const char* captions[] = {"Throttle", "Brake", "Steer left", "Steer right", "Handbrake", "Shift up", "Shift down", "Camera"};
-    for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
+    MakeLabel(s, "ControlsHeader", panel, {330, 265}, {560, 40}, Strings::Get("settings.controls"), 26, true);
+    MakeLabel(s, "KeyHeader", panel, {320, 228}, {160, 32}, Strings::Get("settings.key"), 22, true);
+    MakeLabel(s, "PadHeader", panel, {500, 228}, {180, 32}, Strings::Get("settings.controller"), 22, true);
+    // Every action on a row of its own, squeezed to fit the column.
+    const int count = static_cast<int>(DriveAction::Count);
+    const float step = std::min(52.0f, 440.0f / static_cast<float>(count - 1));
+    const float rowHeight = step - 3;
+    for (int i = 0; i < count; ++i) {
         auto a = static_cast<DriveAction>(i);
         const std::string name = InputBindings::ActionName(a);
-        float y = 180.0f - 52.0f * static_cast<float>(i);
-        Text* t = MakeLabel(s, name + "Caption", panel, {140, y}, {190, 46}, captions[i], 22);
+        float y = 195.0f - step * static_cast<float>(i);
+        Text* t = MakeLabel(s, name + "Caption", panel, {140, y}, {190, rowHeight}, Strings::Get("settings.action." + name),
+                            rowHeight < 40 ? 18 : 22);
         t->alignment = Text::Anchor::MiddleLeft;
-        work->KeyTexts[i] = ValueLabel(MakeButton(s, "Key_" + name, panel, {320, y}, {160, 46}, "", kQuiet,
+        work->KeyTexts[i] = ValueLabel(MakeButton(s, "Key_" + name, panel, {320, y}, {160, rowHeight}, "", kQuiet,
                                                   [work, a] { work->RemapKey(a); }));
-        work->PadTexts[i] = ValueLabel(MakeButton(s, "Pad_" + name, panel, {500, y}, {180, 46}, "", kQuiet,
+        work->PadTexts[i] = ValueLabel(MakeButton(s, "Pad_" + name, panel, {500, y}, {180, rowHeight}, "", kQuiet,
                                                   [work, a] { work->RemapPad(a); }));
-        work->KeyTexts[i]->fontSize = work->PadTexts[i]->fontSize = 20;
+        work->KeyTexts[i]->fontSize = work->PadTexts[i]->fontSize = rowHeight < 40 ? 17 : 20;
     }
-    work->HintText = MakeLabel(s, "RemapHint", panel, {330, -255}, {560, 60}, "", 20);
+    work->HintText = MakeLabel(s, "RemapHint", panel, {330, -272}, {560, 36}, "", 18);
 
-    MakeButton(s, "ResetSettings", panel, {-150, -320}, {260, 60}, "Reset to defaults", kQuiet,
+    MakeButton(s, "ResetSettings", panel, {160, -322}, {260, 56}, Strings::Get("settings.reset_to_defaults"), kQuiet,
                [work] { work->ResetSettings(); });
-    MakeButton(s, "BackBtn", panel, {150, -320}, {260, 60}, "Back", kAccent, [panel] { panel->SetActive(false); });
+    MakeButton(s, "BackBtn", panel, {450, -322}, {260, 56}, Strings::Get("settings.back"), kAccent, [panel] { panel->SetActive(false); });
     panel->SetActive(false);
     return panel;
 }

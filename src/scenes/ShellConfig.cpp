@@ -1,6 +1,7 @@
 #include "scenes/ShellConfig.h"
 
 #include "content/JsonReader.h"
+#include "content/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -115,4 +116,26 @@ ShellConfig LoadShellConfig(const std::string& path) {
     return c;
 }
 
-ShellConfig LoadShellConfig() { return LoadShellConfig(Paths::AssetPath("shell.json")); }
+// The texts of shell.json in the chosen language, where it translates them
+// ("shell.Consent.Message").
+ShellConfig LoadShellConfig() {
+    ShellConfig c = LoadShellConfig(Paths::AssetPath("shell.json"));
+    auto tr = [](const char* key, std::string& text) { text = Strings::Or(std::string("shell.") + key, text); };
+    tr("Consent.Title", c.consent.Title);
+    tr("Consent.Message", c.consent.Message);
+    tr("Consent.YesLabel", c.consent.YesLabel);
+    tr("Consent.NoLabel", c.consent.NoLabel);
+    tr("Consent.PrivacyLabel", c.consent.PrivacyLabel);
+    tr("Consent.TermsLabel", c.consent.TermsLabel);
+    tr("SplashScreen.Title", c.splash.Title);
+    tr("SplashScreen.Subtitle", c.splash.Subtitle);
+    tr("MainMenu.Title", c.mainMenu.Title);
+    tr("MainMenu.HelpText", c.mainMenu.HelpText);
+    tr("MainMenu.ExitText", c.mainMenu.ExitText);
+    tr("MainMenu.ProgressRestoredText", c.mainMenu.ProgressRestoredText);
+    tr("MainMenu.ProgressResetText", c.mainMenu.ProgressResetText);
+    tr("MainMenu.ProgressNotSavedText", c.mainMenu.ProgressNotSavedText);
+    tr("MainMenu.OfferWallText", c.mainMenu.OfferWallText);
+    tr("MainMenu.ResetConfirmText", c.mainMenu.ResetConfirmText);
+    return c;
+}

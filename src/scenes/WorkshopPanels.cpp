@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -85,20 +86,20 @@ Dialogs MakeDialogs(Scene& s, GameObject* panel, std::function<void()> yes, std:
     d.confirmation = MakePanel(s, "ConfirmationScreen", panel, {0, 20}, {600, 330}, kDialog);
     d.confirmation->GetComponent<Image>()->sprite = "Rounded";
     d.confirmation->GetComponent<Image>()->type = Image::Type::Sliced;
-    MakeLabel(s, "Title", d.confirmation, {0, 115}, {560, 60}, "Buy this?", 36, true);
-    MakeLabel(s, "PriceLabel", d.confirmation, {-110, 45}, {260, 50}, "Price", 28)->alignment = Text::Anchor::MiddleLeft;
+    MakeLabel(s, "Title", d.confirmation, {0, 115}, {560, 60}, Strings::Get("workshop.buy_this"), 36, true);
+    MakeLabel(s, "PriceLabel", d.confirmation, {-110, 45}, {260, 50}, Strings::Get("workshop.price"), 28)->alignment = Text::Anchor::MiddleLeft;
     d.price = MakeLabel(s, "PriceText", d.confirmation, {130, 45}, {220, 50}, "", 30, true);
     d.price->alignment = Text::Anchor::MiddleRight;
-    MakeLabel(s, "BankLabel", d.confirmation, {-110, -10}, {260, 50}, "Your coins", 28)->alignment = Text::Anchor::MiddleLeft;
+    MakeLabel(s, "BankLabel", d.confirmation, {-110, -10}, {260, 50}, Strings::Get("workshop.your_coins"), 28)->alignment = Text::Anchor::MiddleLeft;
     d.bank = MakeLabel(s, "BankTxt", d.confirmation, {130, -10}, {220, 50}, "", 30);
     d.bank->alignment = Text::Anchor::MiddleRight;
-    Btn(s, "No", d.confirmation, {-140, -105}, "No", std::move(no));
-    Btn(s, "Yes", d.confirmation, {140, -105}, "Yes", std::move(yes), kAccent);
+    Btn(s, "No", d.confirmation, {-140, -105}, Strings::Get("workshop.no"), std::move(no));
+    Btn(s, "Yes", d.confirmation, {140, -105}, Strings::Get("workshop.yes"), std::move(yes), kAccent);
     d.confirmation->SetActive(false);
     d.notEnough = MakePanel(s, "NotEnough", panel, {0, 20}, {560, 170}, kWarn);
     d.notEnough->GetComponent<Image>()->sprite = "Rounded";
     d.notEnough->GetComponent<Image>()->type = Image::Type::Sliced;
-    MakeLabel(s, "Message", d.notEnough, {0, 0}, {520, 120}, "Not enough coins", 36, true);
+    MakeLabel(s, "Message", d.notEnough, {0, 0}, {520, 120}, Strings::Get("workshop.not_enough_coins"), 36, true);
     d.notEnough->SetActive(false);
     return d;
 }
@@ -234,9 +235,9 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
         GameObject* part = Rect(s, "Part", paintScreen, {0, 0}, {1280, 720});
         part->SetActive(false);
         Dialogs d = MakeDialogs(s, paintScreen, [paint] { paint->Yes(); }, [paint] { paint->No(); });
-        MakeLabel(s, "Title", list, {-500, 280}, {300, 60}, "Paint", 40, true);
-        Button* back = Btn(s, "BackBtn", list, {-500, -250}, "Back", leave(paintScreen));
-        const char* labels[5] = {"Body", "Hood", "Roof", "Rims", "Calipers"};
+        MakeLabel(s, "Title", list, {-500, 280}, {300, 60}, Strings::Get("workshop.paint"), 40, true);
+        Button* back = Btn(s, "BackBtn", list, {-500, -250}, Strings::Get("workshop.back"), leave(paintScreen));
+        const std::string labels[5] = {Strings::Get("workshop.body"), Strings::Get("workshop.hood"), Strings::Get("workshop.roof"), Strings::Get("workshop.rims"), Strings::Get("workshop.calipers")};
         void (PaintWork::*ops[5])() = {&PaintWork::FullBodyPaint, &PaintWork::HoodPaint, &PaintWork::RoofPaint,
                                       &PaintWork::RimPaint, &PaintWork::CalliperPaint};
         const char* names[5] = {"FullBodyPaint", "HoodPaint", "RoofPaint", "RimPaint", "CalliperPaint"};
@@ -250,8 +251,8 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
         }
         Text* cost = nullptr;
         CostTag(s, part, {0, -220}, &cost);
-        Btn(s, "InstallPaint", part, {130, -295}, "Apply", [paint] { paint->InstallPaint(0); }, kAccent);
-        Btn(s, "Back", part, {-130, -295}, "Back", [paint, backObj] {
+        Btn(s, "InstallPaint", part, {130, -295}, Strings::Get("workshop.apply"), [paint] { paint->InstallPaint(0); }, kAccent);
+        Btn(s, "Back", part, {-130, -295}, Strings::Get("workshop.back"), [paint, backObj] {
             paint->Back();
             backObj->SetActive(true);
         });
@@ -279,8 +280,8 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
         GameObject* part = Rect(s, "Part", metalScreen, {0, 0}, {1280, 720});
         part->SetActive(false);
         Dialogs d = MakeDialogs(s, metalScreen, [metal] { metal->Yes(); }, [metal] { metal->No(); });
-        MakeLabel(s, "Title", list, {-500, 280}, {300, 60}, "Metallic", 40, true);
-        GameObject* backObj = Btn(s, "BackBtnObj", list, {-500, -250}, "Back", leave(metalScreen))->gameObject();
+        MakeLabel(s, "Title", list, {-500, 280}, {300, 60}, Strings::Get("workshop.metallic"), 40, true);
+        GameObject* backObj = Btn(s, "BackBtnObj", list, {-500, -250}, Strings::Get("workshop.back"), leave(metalScreen))->gameObject();
         GameObject* strip = Strip(s, part, "LayOut", {480, 90}, 8, {120, 84});
         // Thumbnails of the shown car's finishes, refreshed on every opening.
         auto thumbs = [sel, strip, metal] {
@@ -290,7 +291,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
                 SetThumb(strip, k, w && k < static_cast<int>(w->MetalTextures.size()) ? w->MetalTextures[static_cast<size_t>(k)].get() : nullptr,
                          metal->startClr);
         };
-        const char* labels[3] = {"Body", "Hood", "Roof"};
+        const std::string labels[3] = {Strings::Get("workshop.body"), Strings::Get("workshop.hood"), Strings::Get("workshop.roof")};
         void (MetalWork::*ops[3])() = {&MetalWork::FullBodyMetal, &MetalWork::HoodMetal, &MetalWork::RoofMetal};
         const char* names[3] = {"FullBodyMetal", "HoodMetal", "RoofMetal"};
         for (int i = 0; i < 3; ++i) {
@@ -301,12 +302,12 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
                 (metal->*op)();
             });
         }
-        Btn(s, "ArrowDown", part, {480, 190}, "Previous", [metal] { metal->ArrowDown(); }, kQuiet, {200, 54});
-        Btn(s, "ArrowUp", part, {480, -10}, "Next", [metal] { metal->ArrowUp(); }, kQuiet, {200, 54});
+        Btn(s, "ArrowDown", part, {480, 190}, Strings::Get("workshop.previous"), [metal] { metal->ArrowDown(); }, kQuiet, {200, 54});
+        Btn(s, "ArrowUp", part, {480, -10}, Strings::Get("workshop.next"), [metal] { metal->ArrowUp(); }, kQuiet, {200, 54});
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, part, {0, -220}, &cost);
-        GameObject* apply = Btn(s, "Install", part, {130, -295}, "Apply", [metal] { metal->Install(); }, kAccent)->gameObject();
-        Btn(s, "BackBtn", part, {-130, -295}, "Back", [metal, backObj] {
+        GameObject* apply = Btn(s, "Install", part, {130, -295}, Strings::Get("workshop.apply"), [metal] { metal->Install(); }, kAccent)->gameObject();
+        Btn(s, "BackBtn", part, {-130, -295}, Strings::Get("workshop.back"), [metal, backObj] {
             metal->BackBtn();
             backObj->SetActive(true);
         });
@@ -328,12 +329,12 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     GameObject* vinylScreen = Screen(s, root, "VinylScreen");
     {
         GameObject* list = Rect(s, "Menu", vinylScreen, {0, 0}, {1280, 720});
-        MakeLabel(s, "Title", vinylScreen, {0, 300}, {400, 60}, "Vinyl", 40, true);
+        MakeLabel(s, "Title", vinylScreen, {0, 300}, {400, 60}, Strings::Get("workshop.vinyl"), 40, true);
         GameObject* part = Rect(s, "Part", vinylScreen, {0, 0}, {1280, 720});
         part->SetActive(false);
         Dialogs d = MakeDialogs(s, vinylScreen, [vinyl] { vinyl->Yes(); }, [vinyl] { vinyl->No(); });
-        MakeLabel(s, "Heading", list, {-500, 280}, {300, 60}, "Decals", 40, true);
-        GameObject* backObj = Btn(s, "BackBtnObj", list, {-500, -250}, "Back", leave(vinylScreen))->gameObject();
+        MakeLabel(s, "Heading", list, {-500, 280}, {300, 60}, Strings::Get("workshop.decals"), 40, true);
+        GameObject* backObj = Btn(s, "BackBtnObj", list, {-500, -250}, Strings::Get("workshop.back"), leave(vinylScreen))->gameObject();
         GameObject* strip = Strip(s, part, "SimpleLayout", {480, 90}, 8, {160, 84});
         auto thumbs = [sel, strip](int category) {
             GameObject* model = WorkshopFlow::ShownModel(sel, "VinylScreen");
@@ -344,7 +345,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
             for (int k = 0; k < 8; ++k)
                 SetThumb(strip, k, l && k < static_cast<int>(l->size()) ? (*l)[static_cast<size_t>(k)].get() : nullptr);
         };
-        const char* labels[3] = {"Plain", "Colourful", "Camouflage"};
+        const std::string labels[3] = {Strings::Get("workshop.plain"), Strings::Get("workshop.colourful"), Strings::Get("workshop.camouflage")};
         void (VinylScreenWork::*ops[3])() = {&VinylScreenWork::PlainVinyl, &VinylScreenWork::ClrfulVinyl,
                                             &VinylScreenWork::Camaflog};
         const char* names[3] = {"PlainVinyl", "ClrfulVinyl", "Camaflog"};
@@ -357,12 +358,12 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
                 (vinyl->*op)();
             });
         }
-        GameObject* down = Btn(s, "ArrowDown", part, {480, 190}, "Previous", [vinyl] { vinyl->ArrowDown(); }, kQuiet, {200, 54})->gameObject();
-        GameObject* up = Btn(s, "ArrowUp", part, {480, -10}, "Next", [vinyl] { vinyl->ArrowUp(); }, kQuiet, {200, 54})->gameObject();
+        GameObject* down = Btn(s, "ArrowDown", part, {480, 190}, Strings::Get("workshop.previous"), [vinyl] { vinyl->ArrowDown(); }, kQuiet, {200, 54})->gameObject();
+        GameObject* up = Btn(s, "ArrowUp", part, {480, -10}, Strings::Get("workshop.next"), [vinyl] { vinyl->ArrowUp(); }, kQuiet, {200, 54})->gameObject();
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, part, {0, -220}, &cost);
-        GameObject* apply = Btn(s, "Install", part, {130, -295}, "Apply", [vinyl] { vinyl->Install(); }, kAccent)->gameObject();
-        Btn(s, "BackBtn", part, {-130, -295}, "Back", [vinyl, backObj, part] {
+        GameObject* apply = Btn(s, "Install", part, {130, -295}, Strings::Get("workshop.apply"), [vinyl] { vinyl->Install(); }, kAccent)->gameObject();
+        Btn(s, "BackBtn", part, {-130, -295}, Strings::Get("workshop.back"), [vinyl, backObj, part] {
             vinyl->BackBtn();
             part->SetActive(false);
             backObj->SetActive(true);
@@ -391,13 +392,13 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     // ---- Underglow ----
     GameObject* ledScreen = Screen(s, root, "LEDScreen");
     {
-        MakeLabel(s, "Title", ledScreen, {-500, 280}, {300, 60}, "Underglow", 40, true);
+        MakeLabel(s, "Title", ledScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.underglow"), 40, true);
         Dialogs d = MakeDialogs(s, ledScreen, [led] { led->Yes(); }, [led] { led->No(); });
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, ledScreen, {0, -220}, &cost);
-        GameObject* apply = Btn(s, "Install", ledScreen, {130, -295}, "Apply", [led] { led->Install(); }, kAccent)->gameObject();
+        GameObject* apply = Btn(s, "Install", ledScreen, {130, -295}, Strings::Get("workshop.apply"), [led] { led->Install(); }, kAccent)->gameObject();
         auto back = leave(ledScreen);
-        Btn(s, "BackBtn", ledScreen, {-130, -295}, "Back", [led, back] {
+        Btn(s, "BackBtn", ledScreen, {-130, -295}, Strings::Get("workshop.back"), [led, back] {
             led->BackBtn();
             back();
         });
@@ -418,9 +419,9 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     // ---- Window tint ----
     GameObject* tintScreen = Screen(s, root, "windowTintScreen");
     {
-        MakeLabel(s, "Title", tintScreen, {-500, 280}, {300, 60}, "Window Tint", 40, true);
+        MakeLabel(s, "Title", tintScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.window_tint"), 40, true);
         Dialogs d = MakeDialogs(s, tintScreen, [tint] { tint->Yes(); }, [tint] { tint->No(); });
-        MakeLabel(s, "StrengthLabel", tintScreen, {430, -150}, {340, 40}, "Tint strength", 26);
+        MakeLabel(s, "StrengthLabel", tintScreen, {430, -150}, {340, 40}, Strings::Get("workshop.tint_strength"), 26);
         GameObject* sliderObj = Rect(s, "slide", tintScreen, {430, -190}, {340, 40});
         auto* slider = sliderObj->AddComponent<Slider>();
         slider->minValue = 0.05f;
@@ -428,9 +429,9 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
         slider->onValueChanged.AddListener([tint](float) { tint->SliderVal(); });
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, tintScreen, {0, -220}, &cost);
-        Btn(s, "Install", tintScreen, {130, -295}, "Apply", [tint] { tint->Install(0); }, kAccent);
+        Btn(s, "Install", tintScreen, {130, -295}, Strings::Get("workshop.apply"), [tint] { tint->Install(0); }, kAccent);
         auto back = leave(tintScreen);
-        Btn(s, "Back", tintScreen, {-130, -295}, "Back", [tint, back] {
+        Btn(s, "Back", tintScreen, {-130, -295}, Strings::Get("workshop.back"), [tint, back] {
             tint->Back();
             back();
         });
@@ -449,10 +450,10 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     // ---- Wheels: four models in four sizes ----
     GameObject* wheelScreen = Screen(s, root, "WheelScreen");
     {
-        MakeLabel(s, "Title", wheelScreen, {-500, 280}, {300, 60}, "Wheels", 40, true);
+        MakeLabel(s, "Title", wheelScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.wheels"), 40, true);
         Dialogs d = MakeDialogs(s, wheelScreen, [wheels] { wheels->Yes(); }, [wheels] { wheels->No(); });
-        MakeLabel(s, "ModelLabel", wheelScreen, {300, 250}, {200, 40}, "Rim", 28, true);
-        MakeLabel(s, "SizeLabel", wheelScreen, {520, 250}, {200, 40}, "Size", 28, true);
+        MakeLabel(s, "ModelLabel", wheelScreen, {300, 250}, {200, 40}, Strings::Get("workshop.rim"), 28, true);
+        MakeLabel(s, "SizeLabel", wheelScreen, {520, 250}, {200, 40}, Strings::Get("workshop.size"), 28, true);
         GameObject* models = Strip(s, wheelScreen, "SimpleLayoutWheelModel", {300, 90}, 4, {110, 84});
         GameObject* sizes = Strip(s, wheelScreen, "SimpleLayoutWheelSize", {520, 90}, 4, {110, 84});
         const char* sizeNames[4] = {"17\"", "18\"", "19\"", "20\""};
@@ -470,15 +471,15 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
                 SetThumb(models, k, tex);
             }
         };
-        GameObject* modelDown = Btn(s, "DownModel", wheelScreen, {300, 190}, "Previous", [wheels] { wheels->DownModel(); }, kQuiet, {190, 54})->gameObject();
-        GameObject* modelUp = Btn(s, "UpModel", wheelScreen, {300, -10}, "Next", [wheels] { wheels->UpModel(); }, kQuiet, {190, 54})->gameObject();
-        GameObject* sizeDown = Btn(s, "DownSize", wheelScreen, {520, 190}, "Smaller", [wheels] { wheels->DownSize(); }, kQuiet, {190, 54})->gameObject();
-        GameObject* sizeUp = Btn(s, "UpSize", wheelScreen, {520, -10}, "Larger", [wheels] { wheels->UpSize(); }, kQuiet, {190, 54})->gameObject();
+        GameObject* modelDown = Btn(s, "DownModel", wheelScreen, {300, 190}, Strings::Get("workshop.previous"), [wheels] { wheels->DownModel(); }, kQuiet, {190, 54})->gameObject();
+        GameObject* modelUp = Btn(s, "UpModel", wheelScreen, {300, -10}, Strings::Get("workshop.next"), [wheels] { wheels->UpModel(); }, kQuiet, {190, 54})->gameObject();
+        GameObject* sizeDown = Btn(s, "DownSize", wheelScreen, {520, 190}, Strings::Get("workshop.smaller"), [wheels] { wheels->DownSize(); }, kQuiet, {190, 54})->gameObject();
+        GameObject* sizeUp = Btn(s, "UpSize", wheelScreen, {520, -10}, Strings::Get("workshop.larger"), [wheels] { wheels->UpSize(); }, kQuiet, {190, 54})->gameObject();
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, wheelScreen, {0, -220}, &cost);
-        Btn(s, "Install", wheelScreen, {130, -295}, "Apply", [wheels] { wheels->Install(); }, kAccent);
+        Btn(s, "Install", wheelScreen, {130, -295}, Strings::Get("workshop.apply"), [wheels] { wheels->Install(); }, kAccent);
         auto back = leave(wheelScreen);
-        Btn(s, "BackBtn", wheelScreen, {-130, -295}, "Back", [wheels, back] {
+        Btn(s, "BackBtn", wheelScreen, {-130, -295}, Strings::Get("workshop.back"), [wheels, back] {
             wheels->BackBtn();
             back();
         });
@@ -497,7 +498,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
         models->transform().SetLocalPosition({0, kStep * wheels->CountWheelModel, 0});
         sizes->transform().SetLocalPosition({0, kStep * wheels->CountWheelSize, 0});
         if (wheels->CountWheelModel == 0) modelDown->SetActive(false);
-        Btn(s, "RimSet", row, rowPos(5), "Wheels", opener(wheelScreen, [wheels, thumbs] {
+        Btn(s, "RimSet", row, rowPos(5), Strings::Get("workshop.wheels"), opener(wheelScreen, [wheels, thumbs] {
             thumbs();
             wheels->RimSet();
         }), kQuiet, rowSize);
@@ -506,24 +507,24 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     // ---- Stance: camber and suspension ----
     GameObject* tuningScreen = Screen(s, root, "TuningScreen");
     {
-        MakeLabel(s, "Title", tuningScreen, {-500, 280}, {300, 60}, "Stance", 40, true);
+        MakeLabel(s, "Title", tuningScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.stance"), 40, true);
         Dialogs d = MakeDialogs(s, tuningScreen, [tuning] { tuning->Yes(); }, [tuning] { tuning->No(); });
-        auto slider = [&](const char* name, const char* label, float y, float lo, float hi) {
+        auto slider = [&](const char* name, const std::string& label, float y, float lo, float hi) {
             MakeLabel(s, std::string(name) + "Label", tuningScreen, {430, y + 40}, {340, 40}, label, 26);
             auto* sl = Rect(s, name, tuningScreen, {430, y}, {340, 40})->AddComponent<Slider>();
             sl->minValue = lo;
             sl->maxValue = hi;
             return sl;
         };
-        Slider* camber = slider("chamber", "Camber", 120, defs.camberMin, defs.camberMax);
-        Slider* travel = slider("suspension", "Ride height", 0, defs.suspensionMin, defs.suspensionMax);
+        Slider* camber = slider("chamber", Strings::Get("workshop.camber"), 120, defs.camberMin, defs.camberMax);
+        Slider* travel = slider("suspension", Strings::Get("workshop.ride_height"), 0, defs.suspensionMin, defs.suspensionMax);
         camber->onValueChanged.AddListener([tuning](float) { tuning->ChamberValChange(); });
         travel->onValueChanged.AddListener([tuning](float) { tuning->SuspensionValChange(); });
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, tuningScreen, {0, -220}, &cost);
-        GameObject* apply = Btn(s, "Install", tuningScreen, {130, -295}, "Apply", [tuning] { tuning->Install(); }, kAccent)->gameObject();
+        GameObject* apply = Btn(s, "Install", tuningScreen, {130, -295}, Strings::Get("workshop.apply"), [tuning] { tuning->Install(); }, kAccent)->gameObject();
         auto back = leave(tuningScreen);
-        Btn(s, "BackBtn", tuningScreen, {-130, -295}, "Back", [tuning, back] {
+        Btn(s, "BackBtn", tuningScreen, {-130, -295}, Strings::Get("workshop.back"), [tuning, back] {
             tuning->BackBtn();
             back();
         });
@@ -539,12 +540,12 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     }
 
     // The menu's row of workshops (wheels joined it above, in its place).
-    Btn(s, "PaintBtn", row, rowPos(0), "Paint", opener(paintScreen, nullptr), kQuiet, rowSize);
-    Btn(s, "MetalBtn", row, rowPos(1), "Metallic", opener(metalScreen, nullptr), kQuiet, rowSize);
-    Btn(s, "VinylBtn", row, rowPos(2), "Vinyl", opener(vinylScreen, nullptr), kQuiet, rowSize);
-    Btn(s, "LEDBtn", row, rowPos(3), "Underglow", opener(ledScreen, [led] { led->LEDBtn(); }), kQuiet, rowSize);
-    Btn(s, "Window", row, rowPos(4), "Tint", opener(tintScreen, [tint] { tint->Window(); }), kQuiet, rowSize);
-    Btn(s, "TuningStance", row, rowPos(6), "Stance", opener(tuningScreen, [tuning] { tuning->TuningStance(); }),
+    Btn(s, "PaintBtn", row, rowPos(0), Strings::Get("workshop.paint"), opener(paintScreen, nullptr), kQuiet, rowSize);
+    Btn(s, "MetalBtn", row, rowPos(1), Strings::Get("workshop.metallic"), opener(metalScreen, nullptr), kQuiet, rowSize);
+    Btn(s, "VinylBtn", row, rowPos(2), Strings::Get("workshop.vinyl"), opener(vinylScreen, nullptr), kQuiet, rowSize);
+    Btn(s, "LEDBtn", row, rowPos(3), Strings::Get("workshop.underglow"), opener(ledScreen, [led] { led->LEDBtn(); }), kQuiet, rowSize);
+    Btn(s, "Window", row, rowPos(4), Strings::Get("workshop.tint"), opener(tintScreen, [tint] { tint->Window(); }), kQuiet, rowSize);
+    Btn(s, "TuningStance", row, rowPos(6), Strings::Get("workshop.stance"), opener(tuningScreen, [tuning] { tuning->TuningStance(); }),
         kQuiet, rowSize);
 
     // One colour picker for the shops that use one, drawn above the panels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Strings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -16,8 +17,8 @@
 #include "progress/GameManager.h"
 
 namespace {
-const char* const kQualityNames[] = {"Low", "Medium", "High"};
-const char* const kSteeringNames[] = {"Buttons", "Tilt", "Wheel"};
+const char* const kQualityKeys[] = {"settings.quality.low", "settings.quality.medium", "settings.quality.high"};
+const char* const kSteeringKeys[] = {"settings.steering.buttons", "settings.steering.tilt", "settings.steering.wheel"};
 
 void SetText(Text* t, const std::string& s) {
     if (t) t->text = s;
@@ -55,6 +56,7 @@ void SettingsWork::ApplySaved() {
     InputBindings::Load();
     ApplyUnits(ReadPref("SpeedUnits", 0, 0, 1));
     ApplySteering(ReadPref("SteeringMode", 0, 0, 2));
+    Strings::ApplyPref();
 }
 
 void SettingsWork::Fullscreen() { Application::ToggleFullscreen(); Refresh(); }
@@ -110,6 +112,24 @@ void SettingsWork::SteeringMode() {
     int mode = ((v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0) + 1) % 3;
     Prefs::SetInt("SteeringMode", mode);
     ApplySteering(mode);
+    Refresh();
+}
+
+std::string SettingsWork::LanguageName(const std::string& code) {
+    for (const Strings::Language& l : Strings::Languages())
+        if (l.code == code) return l.name;
+    return code;
+}
+
+void SettingsWork::Language() {
+    const auto& all = Strings::Languages();
+    const std::string& now = Strings::CurrentLanguage();
+    size_t at = 0;
+    while (at < all.size() && all[at].code != now) ++at;
+    const std::string next = all.empty() ? "en" : all[(at + 1) % all.size()].code;
+    Prefs::SetInt("Language", Strings::CodeToPref(next));
+    Strings::SetLanguage(next);
+    m_languageChanged = true;
     Refresh();
 }
 
@@ -171,13 +191,14 @@ void SettingsWork::ResetSettings() {
 void SettingsWork::Refresh() {
     const DisplaySettings& d = Application::display;
     m_lastFullscreen = d.fullscreen;
-    SetText(FullscreenText, d.fullscreen ? "Full screen" : "Window");
+    SetText(FullscreenText, Strings::Get(d.fullscreen ? "settings.full_screen" : "settings.window"));
     SetText(ResolutionText, std::to_string(d.width) + " x " + std::to_string(d.height));
-    SetText(VSyncText, d.vsync ? "On" : "Off");
-    SetText(QualityText, kQualityNames[std::clamp(d.quality, 0, 2)]);
-    SetText(UnitsText, GameManager::Instance().MI ? "Miles" : "Kilometres");
+    SetText(VSyncText, Strings::Get(d.vsync ? "settings.on" : "settings.off"));
+    SetText(QualityText, Strings::Get(kQualityKeys[std::clamp(d.quality, 0, 2)]));
+    SetText(UnitsText, Strings::Get(GameManager::Instance().MI ? "settings.miles" : "settings.kilometres"));
     const VehicleSettings& v = VehicleSettings::Instance();
-    SetText(SteeringText, kSteeringNames[v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0]);
+    SetText(SteeringText, Strings::Get(kSteeringKeys[v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0]));
+    SetText(LanguageText, LanguageName(Strings::CurrentLanguage()));
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(std::round(AudioListener::musicVolume * 100));
     if (EffectsSlider) EffectsSlider->SetValueWithoutNotify(std::round(AudioListener::effectsVolume * 100));
     for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
@@ -186,9 +207,9 @@ void SettingsWork::Refresh() {
         SetText(KeyTexts[i], waiting && !m_pad ? "..." : InputBindings::KeyName(InputBindings::Key(a)));
         SetText(PadTexts[i], waiting && m_pad ? "..." : InputBindings::PadName(InputBindings::Pad(a)));
     }
-    SetText(HintText, !remapping() ? ""
-                      : m_pad      ? "Press a game controller button or trigger (B keeps the old one)"
-                                   : "Press a key (Escape keeps the old one)");
+    SetText(HintText, remapping() ? Strings::Get(m_pad ? "settings.hint.pad" : "settings.hint.key")
+                      : m_languageChanged ? Strings::Get("settings.hint.language")
+                                          : "");
 }
 
 void SettingsWork::OnEnable() { Refresh(); }

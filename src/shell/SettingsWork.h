@@ -3,7 +3,7 @@
 // choice is saved in the integer preferences and applied at once: window or
 // full screen, the window's size, vsync, graphics quality, music and effects
 // volume, speed units ("SpeedUnits": 0 km, 1 miles), steering mode
-// ("SteeringMode": 0 buttons, 1 tilt, 2 wheel) and the keys and pad
+// ("SteeringMode": 0 buttons, 1 tilt, 2 wheel), the language ("Language") and the keys and pad
 // controls of every driving action. ApplySaved() puts the saved choices in
 // force when the game starts.
 #include <string>
@@ -24,6 +24,7 @@ public:
     Text* QualityText = nullptr;
     Text* UnitsText = nullptr;
     Text* SteeringText = nullptr;
+    Text* LanguageText = nullptr;
     Slider* MusicSlider = nullptr;
     Slider* EffectsSlider = nullptr;
     Text* KeyTexts[static_cast<int>(DriveAction::Count)] = {};
@@ -41,6 +42,8 @@ public:
     void EffectsVolume(float value);  // 0..100
     void SpeedUnits();
     void SteeringMode();  // buttons, tilt, wheel, buttons...
+    void Language();      // the next language of assets/strings ("Language")
+    static std::string LanguageName(const std::string& code);
     void RemapKey(DriveAction a);  // the next key pressed is bound (Escape: keep)
     void RemapPad(DriveAction a);  // the next pad button or trigger
     void ResetSettings();
@@ -66,4 +69,5 @@ private:
     long long m_since = 0;  // frame the remap began: its own press is not taken
     int m_hook = 0;
     bool m_lastFullscreen = false;
+    bool m_languageChanged = false;
 };

@@ -1,0 +1,160 @@
+// The string table: English from assets/strings/en.json, a translation over
+// it key by key, damaged files named and English kept; and every key the
+// code asks for is in the English file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "content/Strings.h"
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StringsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tarmac-strings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write("en.json", R"({"language": "English", "texts": {"menu.play": "PLAY", "menu.exit": "Exit",
+                            "level.reward": "Reward {coins} coins, {coins} in all"}})");
+        Write("de.json", R"({"language": "Deutsch", "texts": {"menu.play": "SPIELEN", "level.4.name": "Hafen"}})");
+        Strings::ReloadForTesting(dir.string());
+    }
+    void TearDown() override {
+        Strings::ReloadForTesting();
+        fs::remove_all(dir);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    fs::path dir;
+};
+
+TEST_F(StringsTest, ATranslationOverridesKeyByKeyAndEnglishFillsTheRest) {
+    EXPECT_EQ(Strings::Get("menu.play"), "PLAY");
+    EXPECT_EQ(Strings::Or("level.4.name", "Harbour"), "Harbour");
+    Strings::SetLanguage("de");
+    EXPECT_EQ(Strings::CurrentLanguage(), "de");
+    EXPECT_EQ(Strings::Get("menu.play"), "SPIELEN");
+    EXPECT_EQ(Strings::Get("menu.exit"), "Exit") << "a key the translation lacks reads in English";
+    EXPECT_EQ(Strings::Or("level.4.name", "Harbour"), "Hafen") << "texts of levels.json are overridden by key";
+    EXPECT_EQ(Strings::Or("level.5.name", "Bay"), "Bay");
+    EXPECT_EQ(Strings::Format("level.reward", {{"coins", "250"}}), "Reward 250 coins, 250 in all");
+    Strings::SetLanguage("en");
+    EXPECT_EQ(Strings::Get("menu.play"), "PLAY");
+
+    ASSERT_EQ(Strings::Languages().size(), 2u);
+    EXPECT_EQ(Strings::Languages()[0].code, "en");
+    EXPECT_EQ(Strings::Languages()[1].code, "de");
+    EXPECT_EQ(Strings::Languages()[1].name, "Deutsch");
+
+    LogCapture log;
+    EXPECT_EQ(Strings::Get("menu.nothing"), "menu.nothing");
+    EXPECT_TRUE(log.Contains("en.json: texts.menu.nothing: missing", LogLevel::Error));
+}
+
+TEST_F(StringsTest, ADamagedOrMissingTranslationIsNamedAndEnglishIsUsed) {
+    struct Case {
+        const char* file;
+        const char* text;  // nullptr: no file at all
+        const char* error;
+    } cases[] = {
+        {"fr.json", nullptr, "fr.json"},
+        {"it.json", "{\"language\": \"Italiano\", \"texts\": {\"menu.play\": ", "it.json"},
+        {"es.json", "[1, 2]", "es.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.text) Write(c.file, c.text);
+        Strings::ReloadForTesting(dir.string());
+        LogCapture log;
+        Strings::SetLanguage(fs::path(c.file).stem().string());
+        EXPECT_TRUE(log.Contains(c.error, LogLevel::Error));
+        EXPECT_EQ(Strings::CurrentLanguage(), "en");
+        EXPECT_EQ(Strings::Get("menu.play"), "PLAY");
+    }
+    // A bad entry is left out and named; the good ones are kept.
+    Write("pl.json", R"({"language": "Polski", "texts": {"menu.play": "GRAJ", "menu.exit": 3}})");
+    Strings::ReloadForTesting(dir.string());
+    LogCapture log;
+    Strings::SetLanguage("pl");
+    EXPECT_TRUE(log.Contains("pl.json: texts.menu.exit: must be a string", LogLevel::Error));
+    EXPECT_EQ(Strings::Get("menu.play"), "GRAJ");
+    EXPECT_EQ(Strings::Get("menu.exit"), "Exit");
+    // Codes are letters only: nothing is read from outside the folder.
+    Strings::SetLanguage("../en");
+    EXPECT_TRUE(log.Contains("no language code", LogLevel::Error));
+    EXPECT_EQ(Strings::CurrentLanguage(), "en");
+}
+
+TEST_F(StringsTest, TheLanguagePreferenceKeepsTheCode) {
+    for (const char* code : {"de", "ru", "fil"}) EXPECT_EQ(Strings::PrefToCode(Strings::CodeToPref(code)), code);
+    EXPECT_EQ(Strings::CodeToPref("en"), 0);
+    EXPECT_EQ(Strings::PrefToCode(0), "en");
+    EXPECT_EQ(Strings::PrefToCode(7), "en") << "no code: English";
+    EXPECT_EQ(Strings::PrefToCode(-3), "en");
+
+    const std::string data = (dir / "data").string();
+    fs::create_directories(data);
+    Paths::SetDataDir(data);
+    Prefs::Reload();
+    Prefs::SetInt("Language", Strings::CodeToPref("de"));
+    Strings::ApplyPref();
+    EXPECT_EQ(Strings::Get("menu.play"), "SPIELEN");
+    Prefs::SetInt("Language", 7);
+    LogCapture log;
+    Strings::ApplyPref();
+    EXPECT_TRUE(log.Contains("Language = 7", LogLevel::Warning));
+    EXPECT_EQ(Strings::Get("menu.play"), "PLAY");
+    Paths::SetDataDir("");
+    Prefs::Reload();
+}
+
+// The shipped files: English reads cleanly, every key the code asks for is
+// in it, and translations only name keys there is a text for.
+TEST(StringsShipped, EveryKeyTheCodeUsesIsInEnglishAndTranslationsMatch) {
+    Strings::ReloadForTesting();
+    const StringTable en = StringTable::Load(Paths::AssetPath("strings/en.json"));
+    ASSERT_TRUE(en.errors.empty()) << en.errors[0];
+    ASSERT_GT(en.texts.size(), 100u);
+
+    const fs::path src = fs::path(TARMAC_TEST_DATA_DIR) / ".." / ".." / "src";
+    const std::regex use(R"(Strings::(Get|Format)\("([A-Za-z0-9_.]+)\")");
+    const std::regex quoted(R"("((settings|hud|menu|garage|workshop|career|level)\.[A-Za-z0-9_.]+)\")");
+    size_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        if (e.path().extension() != ".cpp") continue;
+        std::string text;
+        ASSERT_TRUE(FileUtil::ReadFile(e.path().string(), text, nullptr));
+        for (const std::regex& re : {use, quoted})
+            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+                const std::string key = (*it)[2].str().find('.') != std::string::npos ? (*it)[2].str() : (*it)[1].str();
+                if (key.back() == '.') continue;  // a prefix joined to a name
+                ++used;
+                EXPECT_TRUE(en.texts.count(key)) << e.path().filename() << " asks for " << key;
+            }
+    }
+    EXPECT_GT(used, 100u);
+    for (const char* action : {"Throttle", "Camera"}) EXPECT_TRUE(en.texts.count(std::string("settings.action.") + action));
+
+    const std::regex overrides(R"((level|car)\.\d+\..+|dialog\..+|shell\..+)");
+    for (const Strings::Language& l : Strings::Languages()) {
+        SCOPED_TRACE(l.code);
+        const StringTable t = StringTable::Load(Paths::AssetPath("strings/" + l.code + ".json"));
+        EXPECT_TRUE(t.errors.empty()) << t.errors[0];
+        EXPECT_FALSE(t.language.empty());
+        for (const auto& [key, text] : t.texts)
+            EXPECT_TRUE(en.texts.count(key) || std::regex_match(key, overrides)) << key << " is no text of en.json";
+    }
+    EXPECT_GE(Strings::Languages().size(), 2u);
+}
+
+}  // namespace
