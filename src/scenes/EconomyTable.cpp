@@ -82,7 +82,7 @@ std::string Duration(double minutes) {
     char buf[48];
     if (minutes >= kGiveUp) return "never";
     if (minutes < 90) std::snprintf(buf, sizeof buf, "%.0f min", minutes);
-    else if (minutes < 60 * 48) std::snprintf(buf, sizeof buf, "%.1f h", minutes / 60);
+    else if (minutes < 60 * 100) std::snprintf(buf, sizeof buf, "%.1f h", minutes / 60);
     else if (minutes < 60 * 24 * 365) std::snprintf(buf, sizeof buf, "%.0f days", minutes / 60 / 24);
     else std::snprintf(buf, sizeof buf, "%.1f years", minutes / 60 / 24 / 365);
     return buf;

@@ -77,11 +77,11 @@ TEST(ContentDefs, ShippedCarsAreTheTenPlannedOnes) {
         int speed, handling, accel;
         int coins, gems, videos, upgrade;
     };
-    const Plan plan[10] = {{"Sparrow", 40, 60, 45, 0, 0, 0, 500},        {"Kestrel", 50, 62, 52, 15000, 0, 0, 700},
-                           {"Mamba", 58, 70, 60, 30000, 0, 0, 900},      {"Bison", 52, 45, 58, 45000, 60, 0, 1000},
-                           {"Falcon", 62, 78, 66, 0, 0, 3, 1200},        {"Vortex", 70, 66, 70, 80000, 100, 0, 1500},
-                           {"Nova", 75, 80, 74, 0, 150, 5, 1800},        {"Raptor", 82, 58, 84, 150000, 0, 0, 2200},
-                           {"Phantom", 90, 84, 88, 0, 300, 0, 2600},     {"Apex", 98, 88, 96, 300000, 500, 0, 3000}};
+    const Plan plan[10] = {{"Sparrow", 40, 60, 45, 0, 0, 0, 15},        {"Kestrel", 50, 62, 52, 15000, 0, 0, 20},
+                           {"Mamba", 58, 70, 60, 30000, 0, 0, 25},      {"Bison", 52, 45, 58, 45000, 60, 0, 30},
+                           {"Falcon", 62, 78, 66, 0, 0, 3, 36},        {"Vortex", 70, 66, 70, 80000, 100, 0, 44},
+                           {"Nova", 75, 80, 74, 0, 150, 5, 52},        {"Raptor", 82, 58, 84, 150000, 0, 0, 62},
+                           {"Phantom", 90, 84, 88, 0, 300, 0, 74},     {"Apex", 98, 88, 96, 300000, 500, 0, 86}};
     for (int i = 0; i < 10; ++i) {
         const CarDef& car = c.cars[static_cast<size_t>(i)];
         const Plan& p = plan[i];

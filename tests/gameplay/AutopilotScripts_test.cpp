@@ -43,9 +43,9 @@ TEST_F(AutopilotScripts, CareerLevelsAreWonFromTheirZonesAndTheRewardsReachThePr
     ASSERT_EQ(Run("career_levels.tarmac", transcript), 0) << transcript;
     nlohmann::json saved = Saved();
     ASSERT_TRUE(saved.is_object()) << "no readable SavedGame.json";
-    // 500 + 800 + 1000 for the three levels, plus what drifts and jumps paid
+    // 750 + 1200 + 1500 for the three levels, plus what drifts and jumps paid
     // and was saved with them.
-    EXPECT_GE(saved.value("Coins", 0), 2300);
+    EXPECT_GE(saved.value("Coins", 0), 3450);
     EXPECT_EQ(saved.value("Level", 0), 4);
     EXPECT_EQ(saved.value("hashOfSaveData", std::string()).size(), 64u);
 }

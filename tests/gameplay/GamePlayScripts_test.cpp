@@ -38,6 +38,7 @@ protected:
         l3["Minutes"] = 0;
         l3["Seconds"] = 40;
         l3["GiveReward"] = true;
+        l3["Reward"] = 1000;
         l3["RewardLevels"] = nlohmann::ordered_json::parse(
             R"([{"MinTime": 0, "MaxTime": 100, "RewardInfo": [{"RewardType": "Coins", "RewardAmount": 250}]}])");
         std::ofstream(assets + "/levels.json") << doc.dump(2);

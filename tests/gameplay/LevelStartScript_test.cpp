@@ -115,7 +115,7 @@ TEST_F(StartZoneDriven, DrivingThroughAZoneShowsThenHidesTheScreenAndClearsTheFl
     ASSERT_TRUE(Until([&] { return Active("Canvas/LevelStartScreen"); }, 10));
     EXPECT_TRUE(gm().DriftLevel);
     EXPECT_EQ(gm().CurrentLevel, 2);
-    EXPECT_EQ(gm().LevelReward, 800);
+    EXPECT_EQ(gm().LevelReward, 1200);
     ASSERT_TRUE(Until([&] { return !Active("Canvas/LevelStartScreen"); }, 10)) << "drove out of the zone";
     Input::SetAxis(DriveAxis::Throttle, 0);
     Input::SetAxis(DriveAxis::Brake, 1);

@@ -6,26 +6,27 @@
 
 namespace {
 
-constexpr int kBison = 3;  // its upgrades start at 1000
+constexpr int kBison = 3;
 
 TEST_F(GarageTest, UpgradesCostTheBaseThenDoubleAndTheLevelIsKeptAcrossVisits) {
-    ASSERT_EQ(CarCatalog::Instance().Find(kBison)->upgradeBasePrice, 1000);
+    const int32_t base = CarCatalog::Instance().Find(kBison)->upgradeBasePrice;
+    const std::string first = std::to_string(base), fourth = std::to_string(8 * base);
     save().CarsLock[kBison] = true;
-    save().Coins = 7000;
+    save().Coins = 7 * base;
     config.current = kBison;
     Open();
     ASSERT_TRUE(Press("Canvas/MainPanel/UpgradeBtn"));
-    EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), "1000");
-    for (int32_t left : {6000, 4000, 0}) {
+    EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), first);
+    for (int32_t left : {6 * base, 4 * base, 0}) {
         ASSERT_TRUE(Press("**/EngineRow/EngineClick"));
         EXPECT_EQ(save().Coins, left);
     }
     EXPECT_EQ(save().CarData[kBison].EngineIndex, 3);
     EXPECT_EQ(OnDisk().CarData[kBison].EngineIndex, 3);
-    EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), "8000");
+    EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), fourth);
     EXPECT_EQ(TextAt("**/EngineRow/EngineLevel"), "3");
     EXPECT_EQ(TextAt("**/UpgradePanel/CoinsTextChip/CoinsText"), "0");
-    EXPECT_EQ(TextAt("**/TurboRow/TurboPrice"), "1000") << "each upgrade has its own price";
+    EXPECT_EQ(TextAt("**/TurboRow/TurboPrice"), first) << "each upgrade has its own price";
 
     // Too few coins: the garage's notice with the coin icon.
     ASSERT_TRUE(Press("**/EngineRow/EngineClick"));
@@ -36,7 +37,7 @@ TEST_F(GarageTest, UpgradesCostTheBaseThenDoubleAndTheLevelIsKeptAcrossVisits) {
     // A new visit rebuilds the price from the saved level.
     Open();
     ps->UpgradeBtn->GetComponent<Button>()->Press();
-    EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), "8000");
+    EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), fourth);
 }
 
 TEST_F(GarageTest, LevelTenIsTheLastAndAHugePriceStopsAtTheLargestValue) {
@@ -45,7 +46,7 @@ TEST_F(GarageTest, LevelTenIsTheLastAndAHugePriceStopsAtTheLargestValue) {
     save().Coins = 100000000;
     Open();
     refs.upgrades->UpdateText();
-    EXPECT_EQ(TextAt("**/NitroRow/NitroPrice"), std::to_string(500 * 1024));
+    EXPECT_EQ(TextAt("**/NitroRow/NitroPrice"), std::to_string(CarCatalog::Instance().Find(0)->upgradeBasePrice * 1024));
     refs.upgrades->NitroClick();
     EXPECT_EQ(save().CarData[0].NitroIndex, 10);
     EXPECT_EQ(save().Coins, 100000000);

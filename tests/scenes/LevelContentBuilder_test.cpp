@@ -59,11 +59,11 @@ TEST_F(LevelContent, CareerLevelsHaveZonesRoutesAndGates) {
         int level, reward, gates;
         bool drift, stunt;
     };
-    const Want wants[] = {{1, 500, 6, false, false},   {2, 800, 5, true, false},    {3, 1000, 6, false, true},
-                          {4, 1200, 8, false, false},  {5, 1400, 7, false, false},  {6, 1600, 6, true, false},
-                          {7, 1800, 7, false, true},   {8, 2000, 8, false, false},  {9, 2200, 8, false, false},
-                          {10, 2500, 7, true, false},  {11, 2800, 8, false, true},  {12, 3200, 6, false, false},
-                          {13, 4000, 14, false, false}};
+    const Want wants[] = {{1, 750, 6, false, false},   {2, 1200, 5, true, false},   {3, 1500, 6, false, true},
+                          {4, 1800, 8, false, false},  {5, 2100, 7, false, false},  {6, 2400, 6, true, false},
+                          {7, 2700, 7, false, true},   {8, 3000, 8, false, false},  {9, 3300, 8, false, false},
+                          {10, 3750, 7, true, false},  {11, 4200, 8, false, true},  {12, 6000, 6, false, false},
+                          {13, 8000, 14, false, false}};
     for (const Want& w : wants) {
         SCOPED_TRACE(w.level);
         const std::string n = std::to_string(w.level);
