@@ -113,6 +113,85 @@ void ReadCar(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
     r.Colour(*m, mp, "caliperColor", car.caliperColor, false);
 }
 
+// A line along the body: [[along, value], ...], along 0 (tail) .. 1 (nose).
+void ReadLine(JsonReader& r, const Json& o, const std::string& p, const char* key, std::vector<Vector2>& out, double lo,
+              double hi) {
+    const Json* list = r.Array(o, p, key);
+    if (!list) return;
+    const std::string lp = JsonReader::Join(p, key);
+    std::vector<Vector2> pts;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& e = (*list)[i];
+        if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number()) {
+            r.Fail(JsonReader::Index(lp, i), "must be [along, value], two numbers");
+            return;
+        }
+        const double t = e[0].get<double>(), v = e[1].get<double>();
+        if (!(t >= 0 && t <= 1)) {
+            r.Fail(JsonReader::Index(lp, i), "along must be between 0 (tail) and 1 (nose), found " + e[0].dump());
+            return;
+        }
+        if (!(v >= lo && v <= hi)) {
+            r.Fail(JsonReader::Index(lp, i), "value must be between " + std::to_string(lo).substr(0, 4) + " and " +
+                                                 std::to_string(hi).substr(0, 4) + ", found " + e[1].dump());
+            return;
+        }
+        pts.push_back({static_cast<float>(t), static_cast<float>(v)});
+    }
+    out = std::move(pts);
+}
+
+// The body's shape ("model.body", optional): read into a reader of its own,
+// so a bad shape is named and the car keeps the box body instead of being
+// left out.
+void ReadBody(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
+    if (!o.is_object()) return;
+    const Json* m = o.contains("model") && o["model"].is_object() ? &o["model"] : nullptr;
+    if (!m || !m->contains("body")) return;
+    const std::string mp = p + ".model";
+    const Json* b = r.Object(*m, mp, "body");
+    if (!b) return;
+    const std::string bp = mp + ".body";
+    const size_t mark = r.Mark();
+    CarBodyDesign d;
+    d.lofted = true;
+    ReadLine(r, *b, bp, "top", d.top, 0.1, 4);
+    ReadLine(r, *b, bp, "sill", d.sill, 0, 2);
+    ReadLine(r, *b, bp, "width", d.width, 0.3, 1.2);
+    r.Float(*b, bp, "bulge", d.bulge, 0.05, 0.95, false);
+    r.Float(*b, bp, "tuck", d.tuck, 0, 0.3, false);
+    r.Float(*b, bp, "tumblehome", d.tumblehome, 0, 0.4, false);
+    r.Float(*b, bp, "roundness", d.roundness, 1.5, 12, false);
+    r.Float(*b, bp, "hoodFront", d.hoodFront, 0, 1);
+    if (const Json* c = r.Object(*b, bp, "cabin")) {
+        const std::string cp = bp + ".cabin";
+        r.Float(*c, cp, "rear", d.cabin.rear, 0, 1);
+        r.Float(*c, cp, "roofRear", d.cabin.roofRear, 0, 1);
+        r.Float(*c, cp, "roofFront", d.cabin.roofFront, 0, 1);
+        r.Float(*c, cp, "front", d.cabin.front, 0, 1);
+        r.Float(*c, cp, "height", d.cabin.height, 0.3, 4);
+        r.Float(*c, cp, "tumblehome", d.cabin.tumblehome, 0, 0.6, false);
+        r.Float(*c, cp, "roundness", d.cabin.roundness, 1.5, 12, false);
+        d.cabin.rearPillar = d.cabin.rear;
+        r.Float(*c, cp, "rearPillar", d.cabin.rearPillar, 0, 1, false);
+        r.Bool(*c, cp, "open", d.cabin.open, false);
+    }
+    r.Choice(*b, bp, "wing", {"none", "lip", "wing", "tall"}, d.wing, false);
+    r.Choice(*b, bp, "lamps", {"wide", "round", "slim"}, d.lamps, false);
+    r.Bool(*b, bp, "bed", d.bed, false);
+    r.Bool(*b, bp, "hoodScoop", d.hoodScoop, false);
+    r.Bool(*b, bp, "roofScoop", d.roofScoop, false);
+    r.Bool(*b, bp, "sideIntakes", d.sideIntakes, false);
+    r.Bool(*b, bp, "tailBar", d.tailBar, false);
+    r.Int(*b, bp, "exhausts", d.exhausts, 0, 4, false);
+    if (r.CleanSince(mark)) {
+        if (d.exhausts == 3) r.Fail(bp + ".exhausts", "must be 0, 1, 2 or 4");
+        const std::string why = CheckCarBodyDesign(d);
+        if (!why.empty()) r.Fail(bp + "." + why.substr(0, why.find(':')), why.substr(why.find(':') + 2));
+    }
+    if (r.CleanSince(mark)) car.design = std::move(d);
+}
+
 // Whatever would leave the car without a slot the appearance rule paints, or
 // a list too short for the workshops' counters: named, and the car kept.
 void CheckLook(JsonReader& look, const Json& o, const std::string& p, CarDef& car) {
@@ -154,6 +233,7 @@ CarModelParams CarDef::ModelParams() const {
     p.body = p.hood = p.roof = color;
     p.rimColor = rimColor;
     p.caliper = caliperColor;
+    p.design = design;
     return p;
 }
 
@@ -178,10 +258,11 @@ CarCatalog FromJson(const Json& doc, const std::string& fileName, std::vector<st
     JsonReader r(fileName, out.errors);
     const Json* list = r.Array(doc, "", "cars");
     if (!list) return out;
-    std::vector<std::string> lookErrors;
-    JsonReader look(fileName, lookErrors);
+    std::vector<std::string> lookErrors, bodyErrors;
+    JsonReader look(fileName, lookErrors), shape(fileName, bodyErrors);
     r.Items(*list, "cars", out.cars, [&](const Json& o, const std::string& p, CarDef& car, size_t i) {
         ReadCar(r, o, p, car);
+        ReadBody(shape, o, p, car);
         CheckLook(look, o, p, car);
         // The garage and the save file find a car by its index.
         if (o.is_object() && o.contains("index") && car.index != static_cast<int>(i))
@@ -189,6 +270,7 @@ CarCatalog FromJson(const Json& doc, const std::string& fileName, std::vector<st
     });
     // Defects of cars left out whole go with them; the rest are named.
     for (const CarDef& car : out.cars) out.errors.insert(out.errors.end(), car.defects.begin(), car.defects.end());
+    out.errors.insert(out.errors.end(), bodyErrors.begin(), bodyErrors.end());
     if (static_cast<int>(list->size()) != CarCatalog::kCarCount)
         r.Fail("cars", "needs exactly " + std::to_string(CarCatalog::kCarCount) + " cars, found " + std::to_string(list->size()));
     return out;

@@ -57,6 +57,9 @@ struct CarDef {
     int rim = 0;  // the delivered rim picture: look.wheelModels[0]
     Color rimColor{0.82f, 0.83f, 0.86f, 1};
     Color caliperColor{0.85f, 0.12f, 0.1f, 1};
+    // The lofted body ("model.body"); a bad one is named and the car keeps
+    // the plain box body.
+    CarBodyDesign design;
     CarLookSets look;
     // What is wrong with the car's look in cars.json ("look" lists, material
     // slots): the car is kept with the built-in sets, shown and locked.

@@ -80,7 +80,7 @@ private:
 
 // The meshes of one shape; cars of the same shape share them.
 struct Meshes {
-    std::shared_ptr<Mesh> body, hood, roof, glass, trim, headlights, taillights, calipers, vinyl, glow, wheel;
+    std::shared_ptr<Mesh> body, hood, roof, glass, trim, chrome, headlights, taillights, calipers, vinyl, glow, wheel;
 };
 
 std::shared_ptr<Material> Mat(const std::string& name, Color c, const char* shader = "Standard") {
@@ -105,10 +105,51 @@ std::string ShapeKey(const CarModelParams& p) {
     std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %d %d %d", p.bodySize.x,
                   p.bodySize.y, p.bodySize.z, p.groundClearance, p.wheelRadius, p.wheelWidth, p.wheelBase, p.track,
                   p.cabinLength, p.cabinOffset, p.cabinHeight, p.spoiler ? 1 : 0, p.bed ? 1 : 0, p.simple ? 1 : 0);
-    return buf;
+    return p.simple ? std::string(buf) : buf + p.design.Key();
+}
+
+std::shared_ptr<Mesh> Calipers(const CarModelParams& p) {
+    // Calipers sit in the rim's recess at the rest pose of each wheel, behind
+    // and above the hub; they steer not, as the body carries them.
+    Solids calipers;
+    const float r = p.wheelRadius, ww = p.wheelWidth;
+    const float inset = std::min(ww * 0.12f, 0.03f), rimR = r * 0.62f;
+    for (float side : {-1.0f, 1.0f})
+        for (float z : {p.wheelBase * 0.5f, -p.wheelBase * 0.5f}) {
+            const float x = side * (p.track * 0.5f + ww * 0.5f - inset * 0.55f);
+            calipers.Box({x, r + rimR * 0.42f, z - rimR * 0.42f}, {inset * 0.7f, rimR * 0.42f, rimR * 0.34f});
+        }
+    return calipers.Done("CarCalipers");
+}
+
+// The smooth body lofted from the car's design.
+Meshes MakeLoftedMeshes(const CarModelParams& p) {
+    CarBodyFrame frame;
+    frame.length = p.bodySize.z;
+    frame.width = p.bodySize.x;
+    frame.wheelRadius = p.wheelRadius;
+    frame.wheelWidth = p.wheelWidth;
+    frame.wheelBase = p.wheelBase;
+    frame.track = p.track;
+    CarBodyMeshes b = BuildCarBodyMeshes(p.design, frame);
+    Meshes m;
+    m.body = b.body;
+    m.hood = b.hood;
+    m.roof = b.roof;
+    m.glass = b.glass;
+    m.trim = b.trim;
+    m.chrome = b.chrome;
+    m.headlights = b.headlights;
+    m.taillights = b.taillights;
+    m.vinyl = b.vinyl;
+    m.calipers = Calipers(p);
+    m.glow = PM::Plane({p.bodySize.x + 1.4f, p.bodySize.z + 1.4f});
+    m.wheel = PM::Wheel(p.wheelRadius, p.wheelWidth, 0.62f, 28);
+    return m;
 }
 
 Meshes MakeMeshes(const CarModelParams& p) {
+    if (!p.simple && p.design.lofted) return MakeLoftedMeshes(p);
     const float L = p.bodySize.z, W = p.bodySize.x, H = p.bodySize.y, c = p.groundClearance;
     const float r = p.wheelRadius, ww = p.wheelWidth;
     const float hz = L * 0.5f, hx = W * 0.5f;
@@ -118,7 +159,7 @@ Meshes MakeMeshes(const CarModelParams& p) {
     const float waist = c + H * 0.92f;
     const float archTop = std::min(2 * r + 0.05f, waist - 0.12f);
 
-    Solids body, hood, roof, glass, trim, head, tail, calipers, vinyl;
+    Solids body, hood, roof, glass, trim, head, tail, vinyl;
     // The shell above the wheels, its nose and tail drawn in a little at the top.
     const float noseIn = std::min(0.18f, L * 0.05f), tailIn = std::min(0.1f, L * 0.03f);
     body.Slab({-hx, hx, -hz, hz}, archTop, {-hx + 0.03f, hx - 0.03f, -hz + tailIn, hz - noseIn}, waist);
@@ -187,14 +228,6 @@ Meshes MakeMeshes(const CarModelParams& p) {
         tail.Box({side * (hx - lamp.x * 0.5f - 0.08f), lampY, -hz + tailIn * lampT - 0.005f}, lamp);
     }
 
-    // Calipers sit in the rim's recess at the rest pose of each wheel, behind
-    // and above the hub; they steer not, as the body carries them.
-    const float inset = std::min(ww * 0.12f, 0.03f), rimR = r * 0.62f;
-    for (float side : {-1.0f, 1.0f})
-        for (float z : {zf, zr}) {
-            const float x = side * (p.track * 0.5f + ww * 0.5f - inset * 0.55f);
-            calipers.Box({x, r + rimR * 0.42f, z - rimR * 0.42f}, {inset * 0.7f, rimR * 0.42f, rimR * 0.34f});
-        }
 
     // Vinyl panels: both doors between the arches and the hood.
     if (zf - arch > zr + arch) {
@@ -222,7 +255,7 @@ Meshes MakeMeshes(const CarModelParams& p) {
     } else {
         m.hood = hood.empty() ? nullptr : hood.Done("CarHood");
         m.roof = roof.Done("CarRoof");
-        m.calipers = calipers.Done("CarCalipers");
+        m.calipers = Calipers(p);
         m.vinyl = vinyl.empty() ? nullptr : vinyl.Done("CarVinyl");
         m.headlights = head.Done("CarHeadlights");
         m.taillights = tail.Done("CarTaillights");
@@ -298,6 +331,8 @@ std::vector<std::string> CarModelMissingSlots(const CarModelParams& p) {
     if (p.simple) return missing;
     const Meshes& m = MeshesFor(p);
     if (!m.hood) missing.push_back(p.prefix + "_Hood");
+    if (!m.roof) missing.push_back(p.prefix + "_Roof");
+    if (!m.glass) missing.push_back(p.prefix + "_Glass");
     if (!m.vinyl) missing.push_back(p.prefix + "_vinyl");
     return missing;
 }
@@ -324,6 +359,12 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
         glass->SetFloat("_Glossiness", 0.92f);
         Part(s, "Glass", model, m.glass, {glass}, false);
         Part(s, "Trim", model, m.trim, {Mat(n + "_Trim", Color(0.11f, 0.105f, 0.1f, 1))});
+        if (m.chrome) {
+            auto chrome = Mat(n + "_Chrome", Color(0.78f, 0.79f, 0.82f, 1));
+            chrome->SetFloat("_Metallic", 1.0f);
+            chrome->SetFloat("_Glossiness", 0.9f);
+            Part(s, "Chrome", model, m.chrome, {chrome}, false);
+        }
     }
 
     if (!p.simple) {
@@ -341,7 +382,7 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
         // and decal picture.
         if (m.vinyl) Part(s, "Vinyl", model, m.vinyl, {Mat(n + "_vinyl", Color(1, 1, 1, 0))}, false);
         Part(s, "Headlights", model, m.headlights, {Mat(n + "_Headlight", Color(1.0f, 0.97f, 0.85f, 1), "Unlit")}, false);
-        Part(s, "Taillights", model, m.taillights, {Mat(n + "_Taillight", Color(0.75f, 0.04f, 0.04f, 1), "Unlit")}, false);
+        Part(s, "Taillights", model, m.taillights, {Mat(n + "_Taillight", Color(1.0f, 0.1f, 0.07f, 1), "Unlit")}, false);
         auto glow = Mat(n + "_Shadow", Color(0, 0, 0, 1), "Additive");
         glow->SetTexture("_MainTex", PT::GlowSpot());
         GameObject* under = Part(s, "Underglow", model, m.glow, {glow}, false);

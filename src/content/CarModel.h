@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CarBody.h"
 #include "engine/core/Math.h"
 #include "platform/vehicle/VehicleDesign.h"
 
@@ -32,6 +33,9 @@ struct CarModelParams {
     bool spoiler = false;       // rear wing
     bool bed = false;           // open load bed behind the cabin (pickups)
     int rim = 0;                // rim picture, 0..3
+    // The lofted body's design; when it is not lofted the body is built of
+    // boxes from the cabin numbers above.
+    CarBodyDesign design;
     // Factory colours.
     Color body{0.8f, 0.1f, 0.1f, 1};
     Color hood{0.8f, 0.1f, 0.1f, 1};

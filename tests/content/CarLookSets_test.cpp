@@ -57,8 +57,9 @@ TEST(CarLookSets, ABadLookIsNamedAndItsCarKeptWithTheBuiltInSets) {
          "cars[4].look.wheelModels: needs exactly 4 entries, found 5"},
         {5, [](Json& c) { c["look"]["wheelSizes"][1] = "big"; }, "cars[5].look.wheelSizes[1]: must be a number"},
         {6, [](Json& c) { c.erase("look"); }, "cars[6].look: is missing"},
-        // A cabin over the whole nose leaves no hood to paint.
+        // A box body whose cabin covers the whole nose leaves no hood to paint.
         {7, [](Json& c) {
+             c["model"].erase("body");
              c["model"]["cabinLength"] = 0.8;
              c["model"]["cabinOffset"] = 0.1;
          },
@@ -75,6 +76,38 @@ TEST(CarLookSets, ABadLookIsNamedAndItsCarKeptWithTheBuiltInSets) {
         EXPECT_FALSE(car->Sellable()) << k.named;
         EXPECT_EQ(car->look.metallics.size(), 8u) << "the built-in sets stand in";
         EXPECT_TRUE(c.Find(0)->Sellable());
+    }
+}
+
+TEST(CarLookSets, ABadBodyShapeIsNamedAndItsCarKeptWithTheBoxBody) {
+    struct Case {
+        int car;
+        std::function<void(Json&)> damage;
+        const char* named;
+    } cases[] = {
+        {1, [](Json& b) { b["top"][2][0] = 0.01; }, "cars[1].model.body.top: points must run from the tail"},
+        {2, [](Json& b) { b["sill"][1] = Json::array({0.5}); }, "cars[2].model.body.sill[1]: must be [along, value]"},
+        {3, [](Json& b) { b["width"][0][0] = -0.2; }, "cars[3].model.body.width[0]: along must be between 0 (tail) and 1"},
+        {4, [](Json& b) { b["cabin"]["roofFront"] = 0.1; }, "cars[4].model.body.cabin: rear, roofRear, roofFront and front"},
+        {5, [](Json& b) { b["wing"] = "huge"; }, "cars[5].model.body.wing"},
+        {6, [](Json& b) { b.erase("hoodFront"); }, "cars[6].model.body.hoodFront: is missing"},
+        {7, [](Json& b) { b["cabin"]["height"] = 0.5; }, "cars[7].model.body.cabin.height: the roof must stand above"},
+        {8, [](Json& b) { b["exhausts"] = 3; }, "cars[8].model.body.exhausts: must be 0, 1, 2 or 4"},
+    };
+    for (const Case& k : cases) {
+        Json doc = Shipped();
+        k.damage(doc["cars"][static_cast<size_t>(k.car)]["model"]["body"]);
+        const CarCatalog c = CarCatalog::Parse(doc.dump(), "cars.json");
+        EXPECT_TRUE(Names(c.errors, k.named)) << k.named << "\nfirst error: " << (c.errors.empty() ? "" : c.errors[0]);
+        EXPECT_EQ(c.errors.size(), 1u) << k.named;
+        ASSERT_EQ(c.cars.size(), 10u) << k.named;
+        const CarDef* car = c.Find(k.car);
+        ASSERT_NE(car, nullptr);
+        // Kept, sold as usual, with the box body standing in; the others keep theirs.
+        EXPECT_TRUE(car->Sellable()) << k.named;
+        EXPECT_FALSE(car->design.lofted) << k.named;
+        EXPECT_TRUE(CarModelMissingSlots(car->ModelParams()).empty()) << k.named;
+        EXPECT_TRUE(c.Find(0)->design.lofted);
     }
 }
 

@@ -70,6 +70,22 @@ TEST_F(CarModels, EveryPlayerCarHasEveryNamedSlotAndOnlyVisualParts) {
     EXPECT_EQ(prefixes.count("RallyCar"), 1u);
 }
 
+// The lofted bodies stay cheap to draw: the garage and the gameplay scene
+// show them at full detail.
+TEST_F(CarModels, EachPlayerCarStaysWithinItsTriangleBudget) {
+    Open();
+    for (const CarDef& c : CarCatalog::Instance().cars) {
+        ASSERT_TRUE(c.design.lofted) << c.name;
+        GameObject* car = Find("PlayerCar_" + std::to_string(c.index));
+        ASSERT_NE(car, nullptr);
+        size_t triangles = 0;
+        for (MeshFilter* f : car->GetComponentsInChildren<MeshFilter>(true))
+            if (f->mesh) triangles += f->mesh->indices.size() / 3;
+        EXPECT_LT(triangles, 8000u) << c.name << ": " << triangles << " triangles";
+        EXPECT_GT(triangles, 2000u) << c.name << ": " << triangles << " triangles, a smooth body has more";
+    }
+}
+
 TEST_F(CarModels, PaintingOneCarLeavesTheOthersAlone) {
     Open();
     auto body = [&](int i) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -90,4 +92,37 @@ TEST(ProceduralMesh, MergeKeepsEveryPartInPlace) {
     ExpectWellFormed(*merged, "merged");
     EXPECT_EQ(merged->vertices.size(), 48u);
     EXPECT_NEAR(merged->boundsMax.y, 5.5f, 1e-5f);
+}
+
+// A surface cut into patches, some with their parameters running backwards,
+// closes without a crack and faces outwards; a lifted copy stands off it.
+TEST(ProceduralMesh, SurfacePatchesOfOneSurfaceMeetWithoutCracks) {
+    auto at = [](float a, float b) {
+        const float lon = a * 6.2831853f, lat = (b - 0.5f) * 3.14159265f;
+        return Vector3(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
+    };
+    PM::SurfaceFns s{at, at, nullptr};
+    for (float lift : {0.0f, 0.05f}) {
+        Mesh m;
+        PM::AppendSurface(m, s, PM::Steps(0, 0.4f, 8), PM::Steps(0, 1, 10), lift);
+        PM::AppendSurface(m, s, PM::Steps(1, 0.4f, 12), PM::Steps(1, 0, 10), lift);  // backwards in both
+        PM::RecalculateTangents(m);
+        ExpectWellFormed(m, lift > 0 ? "lifted" : "sphere");
+        for (const Vector3& v : m.vertices) EXPECT_NEAR(glm::length(v), 1.0f + lift, 1e-4f);
+        // Closed: every edge (by its ends' places) is shared by exactly two triangles.
+        std::map<std::pair<std::tuple<int, int, int>, std::tuple<int, int, int>>, int> edges;
+        auto key = [](Vector3 p) {
+            return std::tuple<int, int, int>(static_cast<int>(std::lround(p.x * 1e4f)), static_cast<int>(std::lround(p.y * 1e4f)),
+                                             static_cast<int>(std::lround(p.z * 1e4f)));
+        };
+        for (size_t i = 0; i < m.indices.size(); i += 3)
+            for (int e = 0; e < 3; ++e) {
+                auto p = key(m.vertices[m.indices[i + e]]), q = key(m.vertices[m.indices[i + (e + 1) % 3]]);
+                ++edges[std::minmax(p, q)];
+            }
+        int open = 0;
+        for (auto& [edge, n] : edges) open += n != 2;
+        EXPECT_EQ(open, 0) << "edges not shared by two triangles";
+        EXPECT_EQ(m.indices.size() / 3, 2u * 20 * 9) << "the pinched cells at the poles are left out";
+    }
 }

@@ -2,6 +2,8 @@
 // in its paint, a filled rating bar, and the padlock over a locked car.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/CarCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -56,6 +58,50 @@ protected:
         EXPECT_GT(p.z, 0);
         return {p.x, p.y};
     }
+    MeshFilter* Part(int car, const std::string& name) {
+        for (MeshFilter* f : refs.selection->Players[static_cast<size_t>(car)].PlayerObject->GetComponentsInChildren<MeshFilter>(true))
+            if (f->gameObject()->name == name) return f;
+        ADD_FAILURE() << "no " << name << " on car " << car;
+        return nullptr;
+    }
+    // The centre line of the bonnet, halfway along it.
+    Vector3 HoodPoint(int car) {
+        MeshFilter* hood = Part(car, "Hood");
+        if (!hood) return {};
+        const Mesh& m = *hood->mesh;
+        const float zc = (m.boundsMin.z + m.boundsMax.z) * 0.5f;
+        Vector3 best(0, -1, zc);
+        for (const Vector3& v : m.vertices)
+            if (std::abs(v.x) < 0.1f && std::abs(v.z - zc) < 0.15f && v.y > best.y) best = v;
+        return hood->transform().TransformPoint(best);
+    }
+    // The middle of the largest triangle of a part facing the camera whose
+    // texture place passes `pick`: a point well inside that part of the picture.
+    Vector2 Facing(int car, const std::string& name, const std::function<bool(Vector2)>& pick) {
+        MeshFilter* part = Part(car, name);
+        if (!part) return {};
+        const Mesh& m = *part->mesh;
+        const Vector3 eye = Camera::main()->transform().position();
+        float bestArea = 0;
+        Vector2 best(-1, -1);
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const unsigned a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+            if (!pick((m.uv[a] + m.uv[b] + m.uv[c]) / 3.0f)) continue;
+            const Vector3 pa = part->transform().TransformPoint(m.vertices[a]);
+            const Vector3 pb = part->transform().TransformPoint(m.vertices[b]);
+            const Vector3 pc = part->transform().TransformPoint(m.vertices[c]);
+            const Vector3 mid = (pa + pb + pc) / 3.0f;
+            const Vector3 n = glm::normalize(glm::cross(pb - pa, pc - pa));
+            if (glm::dot(n, glm::normalize(eye - mid)) < 0.25f) continue;
+            const Vector2 sa = Project(pa), sb = Project(pb), sc = Project(pc);
+            const float area = std::abs((sb.x - sa.x) * (sc.y - sa.y) - (sc.x - sa.x) * (sb.y - sa.y));
+            if (area > bestArea) bestArea = area, best = Project(mid);
+        }
+        EXPECT_GT(bestArea, 6.0f) << name << ": no part of it faces the camera";
+        return best;
+    }
+    static float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
     // Canvas units (origin at the centre, y up) to pixels: the canvas is the
     // screen at the reference size.
     static Vector2 Ui(float x, float y) { return {640 + x, 360 - y}; }
@@ -69,9 +115,8 @@ protected:
 TEST_F(GarageLook, TheCarsPaintAFilledRatingBarAndTheLockShow) {
     Picture pic = Read(*gl);
     ASSERT_TRUE(gl->Screenshot(OutputDir() + "/Garage-" + VideoDriver() + ".png"));
-    // The Sparrow's red hood, just ahead of the windscreen.
-    const CarDef& car = *CarCatalog::Instance().Find(0);
-    Color hood = pic.Mean(Project({0, 0.16f + car.ModelParams().groundClearance + car.bodySize.y, car.bodySize.z * 0.3f}), 2);
+    // The Sparrow's red hood, halfway along it.
+    Color hood = pic.Mean(Project(HoodPoint(0)), 2);
     EXPECT_GT(hood.r, 0.35f) << Describe(hood);
     EXPECT_LT(hood.g, hood.r * 0.5f) << Describe(hood);
     EXPECT_LT(hood.b, hood.r * 0.5f) << Describe(hood);
@@ -99,9 +144,41 @@ TEST_F(GarageLook, TheCarsPaintAFilledRatingBarAndTheLockShow) {
     EXPECT_GT(lock.g, 0.45f) << Describe(lock);
     EXPECT_LT(lock.b, 0.3f) << Describe(lock);
     // And its own blue paint.
-    const CarDef& kestrel = *CarCatalog::Instance().Find(1);
-    Color blue = pic.Mean(Project({0, 0.16f + kestrel.ModelParams().groundClearance + kestrel.bodySize.y, kestrel.bodySize.z * 0.3f}), 2);
+    Color blue = pic.Mean(Project(HoodPoint(1)), 2);
     EXPECT_GT(blue.b, blue.r * 1.5f) << Describe(blue);
+}
+
+TEST_F(GarageLook, TheShownCarWearsItsPaintDecalAndTint) {
+    auto anyPlace = [](Vector2) { return true; };
+    const Color factoryGlass = Read(*gl).Mean(Facing(0, "Glass", anyPlace), 1);
+    // A record as the paint, vinyl and tint shops leave it: blue paint, the
+    // white side stripe decal, glass tinted nearly black.
+    CarsData& r = SaveData::Instance->CarData[0];
+    r.FullBody = r.Hood = r.Roof = Color(0.1f, 0.25f, 0.85f, 1);
+    r.SimpleVinyl = true;
+    r.SimpleIndex = 1;
+    r.SimpleVinylColor = Color(1, 1, 1, 255.0f);  // the saved alpha of 255 draws as 1
+    r.WindowTint = Color(0.02f, 0.02f, 0.03f, 0.95f);
+    refs.selection->GetPlayerInfo();
+    engine.StepFrames(2, 1.0f / 60);
+    const Picture pic = Read(*gl);
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/Garage-painted-" + VideoDriver() + ".png"));
+
+    // The decal's wide stripe runs along the door at 0.4..0.5 of its height;
+    // above it the paint shows through the clear part of the decal.
+    const Color stripe = pic.Mean(Facing(0, "Vinyl", [](Vector2 uv) {
+        return uv.x > 0.2f && uv.x < 0.8f && uv.y > 0.42f && uv.y < 0.48f;
+    }), 1);
+    const Color paint = pic.Mean(Facing(0, "Vinyl", [](Vector2 uv) {
+        return uv.x > 0.2f && uv.x < 0.8f && uv.y > 0.7f && uv.y < 0.9f;
+    }), 1);
+    EXPECT_GT(paint.b, paint.r + 0.15f) << "blue paint " << Describe(paint);
+    EXPECT_GT(std::min(stripe.r, stripe.g), paint.r + 0.25f) << "white stripe " << Describe(stripe) << " on " << Describe(paint);
+    EXPECT_GT(Luma(Color(stripe.r, stripe.g, stripe.b, 1)), Luma(paint) + 0.15f) << Describe(stripe);
+    // The tinted glass reads darker than the factory glass at the same place.
+    const Color glass = pic.Mean(Facing(0, "Glass", anyPlace), 1);
+    EXPECT_LT(Luma(glass), Luma(factoryGlass) - 0.03f) << Describe(glass) << " factory " << Describe(factoryGlass);
+    EXPECT_LT(Luma(glass), 0.12f) << Describe(glass);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/render/ProceduralMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ProceduralMesh {
@@ -217,6 +218,86 @@ std::shared_ptr<Mesh> Merge(const std::vector<std::pair<std::shared_ptr<Mesh>, M
     RecalculateTangents(*out);
     out->RecalculateBounds();
     return out;
+}
+
+void AppendSurface(Mesh& m, const SurfaceFns& s, const std::vector<float>& as, const std::vector<float>& bs,
+                   float lift) {
+    if (as.size() < 2 || bs.size() < 2) return;
+    const auto base = static_cast<unsigned>(m.vertices.size());
+    const size_t nb = bs.size();
+    for (float a : as)
+        for (float b : bs) {
+            Vector3 n = s.normalAt(a, b);
+            const float len = glm::length(n);
+            n = len > 1e-9f ? n / len : Vector3(0, 1, 0);
+            m.vertices.push_back(s.at(a, b) + n * lift);
+            m.normals.push_back(n);
+            m.uv.push_back(s.uvAt ? s.uvAt(a, b) : Vector2(a, b));
+        }
+    auto tri = [&](unsigned i, unsigned j, unsigned k) {
+        const Vector3 cr = glm::cross(m.vertices[j] - m.vertices[i], m.vertices[k] - m.vertices[i]);
+        if (glm::dot(cr, cr) < 1e-14f) return;  // a corner where the surface pinches
+        const Vector3 out = m.normals[i] + m.normals[j] + m.normals[k];
+        if (glm::dot(cr, out) < 0) std::swap(j, k);
+        m.indices.insert(m.indices.end(), {i, j, k});
+    };
+    for (size_t i = 0; i + 1 < as.size(); ++i)
+        for (size_t j = 0; j + 1 < nb; ++j) {
+            const auto v00 = static_cast<unsigned>(base + i * nb + j), v01 = v00 + 1;
+            const auto v10 = static_cast<unsigned>(v00 + nb), v11 = v10 + 1;
+            tri(v00, v10, v11);
+            tri(v00, v11, v01);
+        }
+}
+
+std::vector<float> Steps(float lo, float hi, int count) {
+    std::vector<float> out;
+    count = std::max(count, 1);
+    for (int i = 0; i <= count; ++i) out.push_back(lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(count));
+    return out;
+}
+
+void AppendFan(Mesh& m, const std::vector<Vector3>& outline, Vector3 normal, const std::function<Vector2(Vector3)>& uvAt) {
+    if (outline.size() < 3) return;
+    Vector3 mid(0);
+    for (const Vector3& p : outline) mid += p;
+    mid /= static_cast<float>(outline.size());
+    normal = glm::normalize(normal);
+    const auto centre = static_cast<unsigned>(m.vertices.size());
+    m.vertices.push_back(mid);
+    m.normals.push_back(normal);
+    m.uv.push_back(uvAt(mid));
+    for (const Vector3& p : outline) {
+        m.vertices.push_back(p);
+        m.normals.push_back(normal);
+        m.uv.push_back(uvAt(p));
+    }
+    const auto n = static_cast<unsigned>(outline.size());
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned a = centre + 1 + i, b = centre + 1 + (i + 1) % n;
+        const Vector3 cr = glm::cross(m.vertices[a] - mid, m.vertices[b] - mid);
+        if (glm::dot(cr, cr) < 1e-14f) continue;
+        if (glm::dot(cr, normal) < 0) std::swap(a, b);
+        m.indices.insert(m.indices.end(), {centre, a, b});
+    }
+}
+
+void Append(Mesh& m, const Mesh& part, const Matrix4& mat) {
+    const auto base = static_cast<unsigned>(m.vertices.size());
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(mat)));
+    for (size_t i = 0; i < part.vertices.size(); ++i) {
+        m.vertices.push_back(Vector3(mat * Vector4(part.vertices[i], 1)));
+        const Vector3 n = i < part.normals.size() ? part.normals[i] : Vector3(0, 1, 0);
+        m.normals.push_back(glm::normalize(nm * n));
+        m.uv.push_back(i < part.uv.size() ? part.uv[i] : Vector2(0));
+    }
+    // A mirroring matrix turns the winding round; keep it outward.
+    const bool flip = glm::determinant(glm::mat3(mat)) < 0;
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        m.indices.push_back(base + part.indices[i]);
+        m.indices.push_back(base + part.indices[flip ? i + 2 : i + 1]);
+        m.indices.push_back(base + part.indices[flip ? i + 1 : i + 2]);
+    }
 }
 
 void RecalculateTangents(Mesh& m) {

@@ -2,6 +2,7 @@
 // Meshes built in code: the car models, the map and its props are made of
 // these. All come with normals, UVs (v up), tangents and bounds; triangles
 // wind clockwise seen from outside, like every mesh of the game.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,28 @@ std::shared_ptr<Mesh> Ramp(float width, float length, float height);
 // A flat strip along a polyline (XZ at each point's height), width wide;
 // v runs along the strip, one texture repeat every uvLength metres.
 std::shared_ptr<Mesh> RoadStrip(const std::vector<Vector3>& points, float width, float uvLength = 10.0f);
+
+// A smooth surface sampled on a grid, added to `mesh`: `at(a, b)` for a, b in
+// 0..1 gives a point, `normalAt(a, b)` the outside (the surface's own normal,
+// so patches cut from one surface meet without a crease), `uvAt(a, b)` the
+// texture place. `lift` moves every point out along its normal (decals and
+// trim laid over a surface). Triangles wind outwards whatever order the
+// caller's parameters run in; cells whose corners coincide are left out.
+struct SurfaceFns {
+    std::function<Vector3(float, float)> at;
+    std::function<Vector3(float, float)> normalAt;
+    std::function<Vector2(float, float)> uvAt;
+};
+void AppendSurface(Mesh& mesh, const SurfaceFns& s, const std::vector<float>& as, const std::vector<float>& bs,
+                   float lift = 0);
+// `count` + 1 evenly spaced values from lo to hi.
+std::vector<float> Steps(float lo, float hi, int count);
+// A flat polygon (a convex or star-shaped outline around its mean point)
+// facing `normal`, each point's uv given by `uvAt`.
+void AppendFan(Mesh& mesh, const std::vector<Vector3>& outline, Vector3 normal,
+               const std::function<Vector2(Vector3)>& uvAt);
+// Adds `part` (moved by `m`) to `mesh`.
+void Append(Mesh& mesh, const Mesh& part, const Matrix4& m = Matrix4(1));
 
 // Joins meshes into one (for static scenery drawn with one material).
 std::shared_ptr<Mesh> Merge(const std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& parts);
