@@ -77,6 +77,30 @@ void Step(benchmark::State& state, bool drawn) {
     SceneManager::ClearRegistry();
 }
 
+// A frame of the garage with car N shown and nothing changed, for a
+// comparison: a step costs what a frame does plus the step itself.
+void BM_GarageFrameDrawn(benchmark::State& state) {
+    bench::TempDataDir data("garage-frame-drawn");
+    if (!data.ok()) return state.SkipWithError("no temporary folder");
+    Engine engine;
+    auto r = bench::OffscreenRenderer(state);
+    if (!r) return;
+    GLRenderer* gl = r.get();
+    engine.SetRenderer(std::move(r));
+    Prepare();
+    SceneManager::LoadSceneNow("PlayerSelection");
+    engine.StepFrames(3, 1.0f / 60);
+    auto* ps = SceneManager::GetActiveScene()->FindObjectOfType<Varn_PlayerSelection>();
+    while (ps->current < state.range(0)) {
+        ps->Next();
+        engine.Step(1.0f / 60);
+    }
+    engine.StepFrames(3, 1.0f / 60);
+    bench::TimeDrawnFrames(state, engine, *gl);
+    SceneManager::UnloadAll();
+    SceneManager::ClearRegistry();
+}
+
 void BM_GarageEnter(benchmark::State& state) { Enter(state, false); }
 void BM_GarageEnterDrawn(benchmark::State& state) { Enter(state, true); }
 void BM_GarageNextCar(benchmark::State& state) { Step(state, false); }
@@ -88,4 +112,5 @@ BENCHMARK(BM_GarageEnter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageEnterDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageNextCar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageNextCarDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageFrameDrawn)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

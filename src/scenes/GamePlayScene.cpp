@@ -112,7 +112,7 @@ GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& optio
     // Camera and light.
     GameObject* camObj = s.CreateObject("Main Camera");
     camObj->tag = "MainCamera";
-    camObj->AddComponent<Camera>();
+    camObj->AddComponent<Camera>()->sky = true;
     auto* vcam = camObj->AddComponent<VehicleCamera>();
     vcam->FollowDistance = 2.0f;
     GameObject* sun = s.CreateObject("Sun");

@@ -335,9 +335,46 @@ TEST_F(GLRendererTest, SunCastsShadowsFromCastersOnly) {
     Vector2 open = Screen({4, 0, -1.2f});
     float shaded = Luma(p.At(Screen({0, 0, -0.9f}))), lit = Luma(p.At(open));
     EXPECT_LT(shaded, lit - 0.3f) << shaded << " vs " << lit;
+    // A surface that takes no shadows is lit all over, with the caster still there.
+    MeshRenderer* groundRenderer = SceneManager::GetActiveScene()->FindPath("Ground")->GetComponent<MeshRenderer>();
+    groundRenderer->receiveShadows = false;
+    Picture r = Again();
+    EXPECT_NEAR(Luma(r.At(Screen({0, 0, -0.9f}))), Luma(r.At(open)), 0.03f);
+    groundRenderer->receiveShadows = true;
     blocker->castShadows = false;
     Picture q = Again();
     EXPECT_NEAR(Luma(q.At(Screen({0, 0, -0.9f}))), Luma(q.At(open)), 0.03f);
+}
+
+// The sky: zenith colour high up, the horizon colour at the horizon, the sun
+// brightest where the light comes from; fog fades into the horizon colour.
+TEST_F(GLRendererTest, SkyRunsFromHorizonToZenithWithTheSunWhereTheLightComesFrom) {
+    build = [](Scene& s) {
+        Quad(s, "far", {-25, 0, 100}, {20, 20, 0.1f}, Unlit({1, 0, 0, 1}));
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        // The sun stands in front of the camera, to the right and a little up.
+        l->transform().LookAt(Vector3(0) - Vector3(0.35f, 0.2f, 1.0f));
+    };
+    Picture flat = Frame();
+    EXPECT_TRUE(Near(flat.At(160, 5), kBackground, 0.01f)) << "no sky asked for";
+    camera->sky = true;
+    camera->fogStart = 10;
+    camera->fogEnd = 60;
+    camera->transform().SetEulerAngles({-20, 0, 0});  // looking up over the horizon
+    Picture p = Again();
+    auto dist = [](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+    const Color top = p.At(160, 2), horizon = p.At(Screen({-400, 0, 1000}));  // away from the sun
+    EXPECT_LT(dist(top, Light::skyColor), dist(top, Light::horizonColor)) << "zenith side";
+    EXPECT_LT(dist(horizon, Light::horizonColor), 0.25f) << "at the horizon";
+    const Vector2 sunAt = Screen(Vector3(0.35f, 0.2f, 1.0f) * 500.0f);
+    ASSERT_TRUE(sunAt.x > 0 && sunAt.x < 320 && sunAt.y > 0 && sunAt.y < 240);
+    const Vector2 away{320 - sunAt.x, sunAt.y};
+    EXPECT_GT(Luma(p.At(sunAt)), Luma(p.At(away)) + 0.15f) << "the sun disc and its glow";
+    EXPECT_GT(Luma(p.At(sunAt)), 0.9f);
+    // The far quad is past the fog's end: it shows the horizon's colour, not the flat background.
+    const Color fogged = p.At(Screen({-25, 0, 100}));
+    EXPECT_LT(dist(fogged, Light::horizonColor), 0.05f);
 }
 
 TEST_F(GLRendererTest, SdlMouseEventsClickTheButtonDrawnThere) {

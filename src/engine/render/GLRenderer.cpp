@@ -197,6 +197,17 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glBindVertexArray(0);
+
+    // One triangle that covers the screen, for the sky.
+    const float sky[6] = {-1, -1, 3, -1, -1, 3};
+    glGenVertexArrays(1, &m_skyVao);
+    glGenBuffers(1, &m_skyVbo);
+    glBindVertexArray(m_skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     return EnsureTarget();
 }
 
@@ -222,7 +233,11 @@ GLRenderer::~GLRenderer() {
         if (m_shadow.id) glDeleteProgram(m_shadow.id);
         if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
         if (m_depthRb) glDeleteRenderbuffers(1, &m_depthRb);
-        if (m_mesh.id) glDeleteProgram(m_mesh.id);
+        for (Program& p : m_meshPrograms)
+            if (p.id) glDeleteProgram(p.id);
+        if (m_sky.id) glDeleteProgram(m_sky.id);
+        if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
+        if (m_skyVbo) glDeleteBuffers(1, &m_skyVbo);
         if (m_ui.id) glDeleteProgram(m_ui.id);
         SDL_GL_DeleteContext(m_context);
     }
@@ -277,26 +292,39 @@ unsigned GLRenderer::Link(const std::string& vs, const std::string& fs, std::str
 
 bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     using namespace GLShaders;
-    unsigned mesh = Link(Build(d, kMeshVertex), Build(d, kMeshFragment), log);
-    unsigned ui = Link(Build(d, kUIVertex), Build(d, kUIFragment), log);
-    unsigned shadow = Link(Build(d, kShadowVertex), Build(d, kShadowFragment), log);
-    auto drop = [&] {
-        for (unsigned p : {mesh, ui, shadow})
-            if (p) glDeleteProgram(p);
+    std::vector<unsigned> linked;
+    unsigned mesh[kMeshVariants] = {};
+    bool ok = true;
+    auto link = [&](const char* vs, const char* fs, const std::string& defines) {
+        unsigned p = Link(Build(d, vs, defines), Build(d, fs, defines), log);
+        if (p) linked.push_back(p);
+        ok = ok && p;
+        return p;
     };
-    if (!mesh || !ui || !shadow) {
+    for (unsigned v = 0; v < kMeshVariants; ++v)
+        if (!(v & kUnlit) || v == kUnlit) mesh[v] = link(kMeshVertex, kMeshFragment, MeshDefines(v));
+    unsigned ui = link(kUIVertex, kUIFragment, "");
+    unsigned shadow = link(kShadowVertex, kShadowFragment, "");
+    unsigned sky = link(kSkyVertex, kSkyFragment, "");
+    auto drop = [&] {
+        for (unsigned p : linked) glDeleteProgram(p);
+    };
+    if (!ok) {
         drop();
         return false;
     }
-    if (d != m_dialect && m_mesh.id) {
+    if (d != m_dialect && m_meshPrograms[0].id) {
         drop();  // only a check: keep the programs of the context's own dialect
         return true;
     }
-    for (Program* p : {&m_mesh, &m_ui, &m_shadow})
+    for (Program& p : m_meshPrograms)
+        if (p.id) glDeleteProgram(p.id);
+    for (Program* p : {&m_ui, &m_shadow, &m_sky})
         if (p->id) glDeleteProgram(p->id);
-    m_mesh = Program{mesh, {}};
+    for (unsigned v = 0; v < kMeshVariants; ++v) m_meshPrograms[v] = Program{mesh[v], {}};
     m_ui = Program{ui, {}};
     m_shadow = Program{shadow, {}};
+    m_sky = Program{sky, {}};
     return true;
 }
 
@@ -493,13 +521,17 @@ void GLRenderer::Render(Scene& scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glViewport(0, 0, m_width, m_height);
     DrawScene(scene);
-    DrawUI(scene);
-    m_drawn = true;
+    // The interface goes on after the resolve: flat quads and already soft
+    // glyph edges gain nothing from the samples, and on a software
+    // rasteriser they cost as much again as the screen they cover.
     if (m_resolveFbo != m_fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
     }
+    DrawUI(scene);
+    m_drawn = true;
     if (present) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -596,6 +628,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         bool visible;       // in the camera's view
         bool flat;          // nothing to cast
         Vector3 centre, extent;  // world box
+        bool receives = false;   // inside the sun's box and asks for shadows
     };
     std::vector<Item> opaque, transparent;
     const Frustum view(viewProj);
@@ -675,6 +708,10 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         // Only casters inside the sun's box can darken what is drawn; the
         // box reaches far enough towards the sun to catch tall ones.
         const Frustum sunBox(lightViewProj);
+        // What lies outside the box has no shadow to show: it draws with the
+        // cheaper program that takes no shadow taps.
+        for (auto* list : {&opaque, &transparent})
+            for (Item& it : *list) it.receives = it.renderer->receiveShadows && sunBox.Touches(it.centre, it.extent);
         for (const Item& it : opaque) {
             if (!it.renderer->castShadows || it.material->shader != "Standard") continue;
             // Flat meshes (ground, roads, decals) have nothing to cast.
@@ -694,36 +731,52 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glViewport(0, 0, m_width, m_height);
     }
 
-    glUseProgram(m_mesh.id);
-    glUniformMatrix4fv(m_mesh.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-    glUniformMatrix4fv(m_mesh.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
-    glUniform1i(m_mesh.U("uHasShadow"), castShadows ? 1 : 0);
-    glUniform1f(m_mesh.U("uShadowTexel"), 1.0f / kShadowMapSize);
-    glUniform1i(m_mesh.U("uShadowMap"), 2);
+    // The pass's uniforms go to each program variant the first time it is used.
+    bool fog = camera.fogEnd > camera.fogStart;
+    const Color fogColor = camera.sky ? Light::horizonColor : bg;
+    auto setPass = [&](Program& p) {
+        glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+        glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowMapSize);
+        glUniform1i(p.U("uShadowMap"), 2);
+        glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p.U("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+        glUniform3f(p.U("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);
+        glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(p.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
+        glUniform3f(p.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
+        glUniform3f(p.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+        glUniform3f(p.U("uFog"), camera.fogStart, camera.fogEnd, fog ? 1.0f : 0.0f);
+        glUniform3f(p.U("uFogColor"), fogColor.r, fogColor.g, fogColor.b);
+        glUniform1i(p.U("uPointCount"), static_cast<int>(points.size()));
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vector3 pp = points[i]->transform().position();
+            Color c = points[i]->color;
+            float k = points[i]->intensity;
+            std::string idx = "[" + std::to_string(i) + "]";
+            glUniform4f(p.U(("uPointPos" + idx).c_str()), pp.x, pp.y, pp.z, points[i]->range);
+            glUniform3f(p.U(("uPointColor" + idx).c_str()), c.r * k, c.g * k, c.b * k);
+        }
+        glUniform1i(p.U("uMainTex"), 0);
+        glUniform1i(p.U("uBumpMap"), 1);
+    };
+    bool passSet[GLShaders::kMeshVariants] = {};
+    unsigned currentProgram = 0;
+    auto use = [&](unsigned variant) -> Program& {
+        Program& p = m_meshPrograms[variant];
+        if (p.id != currentProgram) {
+            glUseProgram(p.id);
+            currentProgram = p.id;
+        }
+        if (!passSet[variant]) {
+            passSet[variant] = true;
+            setPass(p);
+        }
+        return p;
+    };
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m_shadowTex);
     glActiveTexture(GL_TEXTURE0);
-    glUniform3f(m_mesh.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(m_mesh.U("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-    glUniform3f(m_mesh.U("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);
-    glUniform3f(m_mesh.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform3f(m_mesh.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
-    glUniform3f(m_mesh.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
-    glUniform3f(m_mesh.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
-    bool fog = camera.fogEnd > camera.fogStart;
-    glUniform3f(m_mesh.U("uFog"), camera.fogStart, camera.fogEnd, fog ? 1.0f : 0.0f);
-    glUniform3f(m_mesh.U("uFogColor"), bg.r, bg.g, bg.b);
-    glUniform1i(m_mesh.U("uPointCount"), static_cast<int>(points.size()));
-    for (size_t i = 0; i < points.size(); ++i) {
-        Vector3 p = points[i]->transform().position();
-        Color c = points[i]->color;
-        float k = points[i]->intensity;
-        std::string idx = "[" + std::to_string(i) + "]";
-        glUniform4f(m_mesh.U(("uPointPos" + idx).c_str()), p.x, p.y, p.z, points[i]->range);
-        glUniform3f(m_mesh.U(("uPointColor" + idx).c_str()), c.r * k, c.g * k, c.b * k);
-    }
-    glUniform1i(m_mesh.U("uMainTex"), 0);
-    glUniform1i(m_mesh.U("uBumpMap"), 1);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // layered materials on one mesh (decals) draw on top
@@ -732,30 +785,33 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 
     auto draw = [&](const Item& it) {
         const Material& m = *it.material;
+        const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
+        Texture* bump = unlit ? nullptr : m.GetTexture("_BumpMap");
+        Program& p = use(unlit ? GLShaders::kUnlit
+                               : (bump ? GLShaders::kBump : 0u) | (castShadows && it.receives ? GLShaders::kShadow : 0u));
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(m_mesh.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(m_mesh.U("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+        glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
         // Saved decal colours carry an alpha of 255 (0..255 written into a
         // 0..1 colour); drawn as is it would turn a decal's soft edges solid.
-        glUniform4f(m_mesh.U("uColor"), m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
+        glUniform4f(p.U("uColor"), m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
         Color em = m.GetColor("_EmissionColor");  // black when unset
-        glUniform3f(m_mesh.U("uEmission"), em.r, em.g, em.b);
-        glUniform1i(m_mesh.U("uUnlit"), m.shader == "Unlit" || m.shader == "Additive" ? 1 : 0);
-        glUniform1i(m_mesh.U("uAdditive"), m.shader == "Additive" ? 1 : 0);
-        glUniform1f(m_mesh.U("uMetallic"), m.GetFloat("_Metallic", 0));
+        glUniform3f(p.U("uEmission"), em.r, em.g, em.b);
+        glUniform1i(p.U("uAdditive"), m.shader == "Additive" ? 1 : 0);
+        glUniform1f(p.U("uMetallic"), m.GetFloat("_Metallic", 0));
         float gloss = m.GetFloat("_Glossiness", m.GetFloat("_Metallic", 0) > 0.5f ? 0.85f : 0.5f);
-        glUniform1f(m_mesh.U("uGloss"), gloss);
+        glUniform1f(p.U("uGloss"), gloss);
         Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
-        glUniform4f(m_mesh.U("uMainST"), sc.x, sc.y, off.x, off.y);
+        glUniform4f(p.U("uMainST"), sc.x, sc.y, off.x, off.y);
         glActiveTexture(GL_TEXTURE0);
         Texture* mt = m.GetTexture("_MainTex");
         glBindTexture(GL_TEXTURE_2D, mt ? Upload(mt).id : m_white);
-        glActiveTexture(GL_TEXTURE1);
-        Texture* bump = m.GetTexture("_BumpMap");
-        glBindTexture(GL_TEXTURE_2D, bump ? Upload(bump).id : m_flatNormal);
-        glUniform1i(m_mesh.U("uHasBump"), bump ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
+        if (bump) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, Upload(bump).id);
+            glActiveTexture(GL_TEXTURE0);
+        }
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
@@ -767,6 +823,29 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glDepthMask(GL_TRUE);
     for (auto& it : opaque)
         if (it.visible) draw(it);
+
+    // The sky fills what the opaque pass left at the far plane; the
+    // see-through things then blend over it.
+    if (camera.sky && m_sky.id) {
+        const Matrix4 inv = glm::inverse(viewProj);
+        const Vector3 sunDir = -lightDir;
+        glUseProgram(m_sky.id);
+        currentProgram = m_sky.id;
+        glUniformMatrix4fv(m_sky.U("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+        glUniform3f(m_sky.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(m_sky.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
+        glUniform3f(m_sky.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
+        glUniform3f(m_sky.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+        glUniform3f(m_sky.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(m_sky.U("uSunColor"), lightColor.x, lightColor.y, lightColor.z);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(m_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        m_stats.drawCalls++;
+        m_stats.triangles += 1;
+        glEnable(GL_CULL_FACE);
+    }
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

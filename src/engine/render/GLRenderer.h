@@ -134,7 +134,9 @@ private:
     int m_samples = 1;
     int m_maxSamples = 1;
     bool m_shadowsSupported = true;
-    Program m_mesh, m_ui, m_shadow;
+    Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
+    Program m_ui, m_shadow, m_sky;
+    unsigned m_skyVao = 0, m_skyVbo = 0;
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;
     unsigned m_white = 0, m_flatNormal = 0;

@@ -8,7 +8,15 @@ std::string Header(Dialect d) {
     return "#version 330 core\n";
 }
 
-std::string Build(Dialect d, const char* body) { return Header(d) + body; }
+std::string Build(Dialect d, const char* body, const std::string& defines) { return Header(d) + defines + body; }
+
+std::string MeshDefines(unsigned variant) {
+    std::string out;
+    if (variant & kUnlit) return "#define UNLIT\n";
+    if (variant & kBump) out += "#define BUMP\n";
+    if (variant & kShadow) out += "#define SHADOW\n";
+    return out;
+}
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -39,6 +47,8 @@ void main() {
 // Lighting: one directional light, up to four point lights and the ambient
 // colour. Metallic surfaces tint their highlight with the paint and reflect a
 // simple sky, which is what makes chrome and flake finishes read as metal.
+// Unlit, normal-mapped and shadowed are compiled variants, not branches: a
+// software rasteriser runs both sides of a branch for every pixel.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -49,8 +59,6 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uMainTex;
 uniform sampler2D uBumpMap;
-uniform int uHasBump;
-uniform int uUnlit;
 uniform float uMetallic;
 uniform float uGloss;
 uniform vec3 uLightDir;
@@ -63,7 +71,6 @@ uniform vec3 uPointColor[4];
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform int uHasShadow;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
 uniform int uAdditive;
@@ -74,7 +81,9 @@ out vec4 fragColor;
 // Sun visibility from the shadow map: four filtered taps, fading out at
 // the map's edge so the shadowed area has no hard border.
 float SunVisibility(float ndl) {
-    if (uHasShadow == 0) return 1.0;
+#ifndef SHADOW
+    return 1.0;
+#else
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
     float edge = max(abs(p.x - 0.5), abs(p.y - 0.5));
@@ -85,6 +94,7 @@ float SunVisibility(float ndl) {
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
     return mix(s * 0.25, 1.0, smoothstep(0.45, 0.5, edge));
+#endif
 }
 
 vec3 Environment(vec3 dir) {
@@ -103,17 +113,16 @@ vec4 Fogged(vec3 color, float alpha) {
 
 void main() {
     vec4 albedo = texture(uMainTex, vUV) * vec4(uColor.rgb, clamp(uColor.a, 0.0, 1.0));
-    if (uUnlit != 0) {
-        fragColor = Fogged(albedo.rgb + uEmission, albedo.a);
-        return;
-    }
+#ifdef UNLIT
+    fragColor = Fogged(albedo.rgb + uEmission, albedo.a);
+#else
     vec3 n = normalize(vNormal);
-    if (uHasBump != 0) {
-        vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
-        vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
-        vec3 tn = texture(uBumpMap, vUV).xyz * 2.0 - 1.0;
-        n = normalize(t * tn.x + b * tn.y + n * tn.z);
-    }
+#ifdef BUMP
+    vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+    vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 tn = texture(uBumpMap, vUV).xyz * 2.0 - 1.0;
+    n = normalize(t * tn.x + b * tn.y + n * tn.z);
+#endif
     vec3 v = normalize(uCamPos - vWorld);
     float metal = clamp(uMetallic, 0.0, 1.0);
     float gloss = clamp(uGloss, 0.0, 1.0);
@@ -145,6 +154,46 @@ void main() {
     vec3 env = Environment(r);
     color += env * (metal * (albedo.rgb * 0.55 + 0.12) + fresnel * mix(0.12, 0.4, metal) * gloss);
     fragColor = Fogged(color + uEmission, albedo.a);
+#endif
+}
+)";
+
+// The sky behind everything: one triangle over the screen at the far plane,
+// drawn only where nothing else was. Zenith to horizon, a haze band at the
+// horizon, the ground colour below it, and the sun as a disc in a glow.
+const char* const kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vNdc;
+void main() {
+    vNdc = aPos;
+    gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float y = dir.y;
+    float up = max(y, 0.0);
+    vec3 color = mix(uHorizon, uSky, sqrt(smoothstep(0.0, 0.75, up)));
+    // Haze: the air is thickest along the horizon.
+    color = mix(color, uHorizon * 1.04 + vec3(0.03), exp(-up * 14.0) * 0.6);
+    color = y >= 0.0 ? color : mix(uHorizon * 0.92, uGround, smoothstep(0.0, -0.25, y));
+    float c = max(dot(dir, uSunDir), 0.0);
+    float disc = smoothstep(0.99965, 0.99985, c);
+    float glow = pow(c, 48.0) * 0.45 + pow(c, 6.0) * 0.12;
+    color += uSunColor * (glow + disc * 3.0) * step(-0.02, y);
+    fragColor = vec4(color, 1.0);
 }
 )";
 

@@ -10,11 +10,19 @@ enum class Dialect { Desktop330, ES300 };
 
 // "#version 330 core" or "#version 300 es" with the precision lines ES needs.
 std::string Header(Dialect d);
-std::string Build(Dialect d, const char* body);
+std::string Build(Dialect d, const char* body, const std::string& defines = "");
+
+// Variants of the mesh program, or-ed together; unlit ignores the others.
+constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4;
+constexpr unsigned kMeshVariants = 8;
+std::string MeshDefines(unsigned variant);
 
 // Scene meshes: lit (Standard), unlit and additive materials.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The sky where no mesh was drawn (a full-screen triangle).
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 // The sun's shadow map (depth only).
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

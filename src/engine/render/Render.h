@@ -97,6 +97,8 @@ class MeshRenderer : public Component {
 public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     bool castShadows = true;
+    // Off for surfaces no shadow can reach (a far wall): they skip the taps.
+    bool receiveShadows = true;
 
     Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0].get(); }
     void SetSharedMaterial(std::shared_ptr<Material> m);
@@ -118,6 +120,10 @@ public:
     // Distance fog into the background colour, from fogStart to fogEnd
     // metres (the open map's horizon); off while fogEnd <= fogStart.
     float fogStart = 0.0f, fogEnd = 0.0f;
+    // Draw a sky behind the scene instead of the flat background colour: the
+    // Light sky colours from zenith to horizon and the sun where the first
+    // directional light comes from; fog then fades into the horizon colour.
+    bool sky = false;
     // The first enabled camera of the active scene tagged "MainCamera", else
     // its first enabled camera. Cheap: the enabled cameras keep a list, so
     // per-car code may ask every frame.
