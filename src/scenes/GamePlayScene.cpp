@@ -99,126 +99,189 @@ const Defs& Pick(const Defs* given, const std::string& path, std::unique_ptr<Def
 
 }  // namespace
 
-GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& options) {
+namespace {
+
+// What the steps of one build share.
+struct GamePlayBuild {
+    GamePlaySceneOptions options;
     std::unique_ptr<LevelDefs> ownLevels;
     std::unique_ptr<CarCatalog> ownCars;
     std::unique_ptr<MapDef> ownMap;
-    const LevelDefs& levels = Pick(options.levels, options.levelsPath, ownLevels);
-    const CarCatalog& cars = Pick(options.cars, options.carsPath, ownCars);
-    const MapDef& map = Pick(options.map, options.mapPath, ownMap);
+    const LevelDefs* levels = nullptr;
+    const CarCatalog* cars = nullptr;
+    const MapDef* map = nullptr;
     GamePlaySceneRefs refs;
-    refs.scene = &s;
+    GameObject* camObj = nullptr;
+    GameObject* music = nullptr;
+    GameObject* countdownSfx = nullptr;
+};
 
-    // Camera and light.
-    GameObject* camObj = s.CreateObject("Main Camera");
-    camObj->tag = "MainCamera";
-    camObj->AddComponent<Camera>()->sky = true;
-    auto* vcam = camObj->AddComponent<VehicleCamera>();
-    vcam->FollowDistance = 2.0f;
-    GameObject* sun = s.CreateObject("Sun");
-    sun->transform().SetLocalEulerAngles({50, -30, 0});
-    sun->AddComponent<Light>();
+}  // namespace
 
-    refs.map = BuildMap(s, map);
-    BuildScenery(s, refs.map, map, GroundInUse(map, levels));
-    refs.levelStartPoints = s.CreateObject("LevelStartPoints");
-    refs.streetLights = s.CreateObject("StreetLights");
-    refs.ramps = s.CreateObject("Ramps");
-    refs.speedCams = s.CreateObject("SpeedCams");
-    refs.otherElements = s.CreateObject("OtherElements");
-    refs.trafficSpawner = s.CreateObject("TrafficSpawner");
-    ConfigureTraffic(*refs.trafficSpawner->AddComponent<TrafficSystem>(), map);
-    refs.trafficSpawner->SetActive(false);  // the controller shows it in traffic mode
+void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& options, GamePlaySceneRefs* out) {
+    auto b = std::make_shared<GamePlayBuild>();
+    b->options = options;
+    b->refs.scene = &s;
+    // The weights are what each piece took on the desktop, in milliseconds,
+    // coming from the garage (whose car models the cars here share).
+    build.Step("definitions", 1, [b] {
+        b->levels = &Pick(b->options.levels, b->options.levelsPath, b->ownLevels);
+        b->cars = &Pick(b->options.cars, b->options.carsPath, b->ownCars);
+        b->map = &Pick(b->options.map, b->options.mapPath, b->ownMap);
+    });
 
-    // Spawn points and level objects, one per level number; an absent level
-    // has neither.
-    GameObject* spawns = s.CreateObject("SpawnPoints");
-    GameObject* levelRoot = s.CreateObject("Levels");
-    for (int n = 1; n <= levels.slots; ++n) {
-        const LevelDef* l = levels.Find(n);
-        GameObject* sp = nullptr;
-        GameObject* lo = nullptr;
-        if (l) {
-            sp = s.CreateObject("Spawn_" + std::to_string(n), spawns);
-            sp->transform().SetLocalPosition(l->Spawn.position);
-            sp->transform().SetLocalEulerAngles(l->Spawn.rotation);
-            lo = s.CreateObject("Level_" + std::to_string(n), levelRoot);
-            lo->SetActive(false);
+    build.Step("map", 14, [b, &s] {
+        const MapDef& map = *b->map;
+        GamePlaySceneRefs& refs = b->refs;
+        // Camera and light.
+        GameObject* camObj = b->camObj = s.CreateObject("Main Camera");
+        camObj->tag = "MainCamera";
+        camObj->AddComponent<Camera>()->sky = true;
+        auto* vcam = camObj->AddComponent<VehicleCamera>();
+        vcam->FollowDistance = 2.0f;
+        GameObject* sun = s.CreateObject("Sun");
+        sun->transform().SetLocalEulerAngles({50, -30, 0});
+        sun->AddComponent<Light>();
+
+        refs.map = BuildMap(s, map);
+    });
+
+    build.Step("scenery", 50, [b, &s] { BuildScenery(s, b->refs.map, *b->map, GroundInUse(*b->map, *b->levels)); });
+
+    build.Step("level objects", 1, [b, &s] {
+        const LevelDefs& levels = *b->levels;
+        const MapDef& map = *b->map;
+        GamePlaySceneRefs& refs = b->refs;
+        refs.levelStartPoints = s.CreateObject("LevelStartPoints");
+        refs.streetLights = s.CreateObject("StreetLights");
+        refs.ramps = s.CreateObject("Ramps");
+        refs.speedCams = s.CreateObject("SpeedCams");
+        refs.otherElements = s.CreateObject("OtherElements");
+        refs.trafficSpawner = s.CreateObject("TrafficSpawner");
+        ConfigureTraffic(*refs.trafficSpawner->AddComponent<TrafficSystem>(), map);
+        refs.trafficSpawner->SetActive(false);  // the controller shows it in traffic mode
+
+        // Spawn points and level objects, one per level number; an absent level
+        // has neither.
+        GameObject* spawns = s.CreateObject("SpawnPoints");
+        GameObject* levelRoot = s.CreateObject("Levels");
+        for (int n = 1; n <= levels.slots; ++n) {
+            const LevelDef* l = levels.Find(n);
+            GameObject* sp = nullptr;
+            GameObject* lo = nullptr;
+            if (l) {
+                sp = s.CreateObject("Spawn_" + std::to_string(n), spawns);
+                sp->transform().SetLocalPosition(l->Spawn.position);
+                sp->transform().SetLocalEulerAngles(l->Spawn.rotation);
+                lo = s.CreateObject("Level_" + std::to_string(n), levelRoot);
+                lo->SetActive(false);
+            }
+            refs.spawnPoints.push_back(sp);
+            refs.levelObjects.push_back(lo);
         }
-        refs.spawnPoints.push_back(sp);
-        refs.levelObjects.push_back(lo);
-    }
+        // The player's cars by catalogue index, all inactive until one is
+        // spawned.
+        refs.playerCars.assign(CarCatalog::kCarCount, nullptr);
+    });
 
-    // The player's cars by catalogue index, all inactive until one is
-    // spawned; they stand on the main street south of the town centre.
-    refs.playerCars.assign(CarCatalog::kCarCount, nullptr);
-    for (const CarDef& c : cars.cars) {
-        GameObject* car = BuildVehicle(s, c.Design(), "PlayerCar_" + std::to_string(c.index));
-        car->tag = "Player";
-        BuildCarModel(s, car, c.ModelParams());
-        CarLook::Fit(car, car, c);
-        car->transform().SetPosition({0, 0.05f, -80});
-        car->AddComponent<CarScript>();
-        car->SetActive(false);
-        refs.playerCars[static_cast<size_t>(c.index)] = car;
-    }
+    // The cars, a step each; they stand on the main street south of the
+    // town centre.
+    for (int i = 0; i < CarCatalog::kCarCount; ++i)
+        build.Step("car " + std::to_string(i), 3, [b, &s, i] {
+            for (const CarDef& c : b->cars->cars) {
+                if (c.index != i) continue;
+                GameObject* car = BuildVehicle(s, c.Design(), "PlayerCar_" + std::to_string(c.index));
+                car->tag = "Player";
+                BuildCarModel(s, car, c.ModelParams());
+                CarLook::Fit(car, car, c);
+                car->transform().SetPosition({0, 0.05f, -80});
+                car->AddComponent<CarScript>();
+                car->SetActive(false);
+                b->refs.playerCars[static_cast<size_t>(c.index)] = car;
+            }
+        });
 
-    // Sounds.
-    GameObject* sfx = s.CreateObject("SFXController");
-    GameObject* countdownSfx = s.CreateObject("CountDown", sfx);
-    auto* cdSrc = countdownSfx->AddComponent<AudioSource>();
-    cdSrc->clip = std::make_shared<AudioClip>();
-    cdSrc->clip->name = "countdown_beep";
-    cdSrc->loop = true;
-    cdSrc->playOnAwake = true;
-    countdownSfx->SetActive(false);
-    GameObject* music = s.CreateObject("BGMusic", sfx);
-    auto* musicSrc = music->AddComponent<AudioSource>();
-    musicSrc->clip = std::make_shared<AudioClip>();
-    musicSrc->clip->name = "bg_music";
-    musicSrc->clip->length = 16;
-    musicSrc->clip->music = true;
-    musicSrc->loop = true;
-    musicSrc->playOnAwake = true;
+    build.Step("controllers and interface", 40, [b, &s] {
+        const LevelDefs& levels = *b->levels;
+        GamePlaySceneRefs& refs = b->refs;
+        // Sounds.
+        GameObject* sfx = s.CreateObject("SFXController");
+        GameObject* countdownSfx = b->countdownSfx = s.CreateObject("CountDown", sfx);
+        auto* cdSrc = countdownSfx->AddComponent<AudioSource>();
+        cdSrc->clip = std::make_shared<AudioClip>();
+        cdSrc->clip->name = "countdown_beep";
+        cdSrc->loop = true;
+        cdSrc->playOnAwake = true;
+        countdownSfx->SetActive(false);
+        GameObject* music = b->music = s.CreateObject("BGMusic", sfx);
+        auto* musicSrc = music->AddComponent<AudioSource>();
+        musicSrc->clip = std::make_shared<AudioClip>();
+        musicSrc->clip->name = "bg_music";
+        musicSrc->clip->length = 16;
+        musicSrc->clip->music = true;
+        musicSrc->loop = true;
+        musicSrc->playOnAwake = true;
 
-    // The controllers. The level controller's scene start runs first.
-    GameObject* gcObj = s.CreateObject("GameController");
-    gcObj->tag = GameManager::kControllerTag;
-    auto* gc = gcObj->AddComponent<Varn_GameController>();
-    auto* gp = gcObj->AddComponent<GamePlayWork>();
-    // The spawned car shows its record's look, as in the garage.
-    GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;
-    refs.controllerObject = gcObj;
-    refs.controller = gc;
-    refs.work = gp;
+        // The controllers. The level controller's scene start runs first.
+        GameObject* gcObj = s.CreateObject("GameController");
+        gcObj->tag = GameManager::kControllerTag;
+        auto* gc = gcObj->AddComponent<Varn_GameController>();
+        auto* gp = gcObj->AddComponent<GamePlayWork>();
+        // The spawned car shows its record's look, as in the garage.
+        GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;
+        refs.controllerObject = gcObj;
+        refs.controller = gc;
+        refs.work = gp;
 
-    BuildGamePlayHud(s, refs, levels);
+        BuildGamePlayHud(s, refs, levels);
+    });
 
-    gc->LevelStartPoints = refs.levelStartPoints;
-    gc->TrafficSpawner = refs.trafficSpawner;
-    gc->SFX_Elements.BGMusicLoops = {music};
-    gc->SFX_Elements.CountDown = countdownSfx;
-    gc->SFX_Elements.LevelCompleteSFX = std::make_shared<AudioClip>();
-    gc->SFX_Elements.LevelCompleteSFX->name = "level_complete";
-    gc->SFX_Elements.LevelFailedSFX = std::make_shared<AudioClip>();
-    gc->SFX_Elements.LevelFailedSFX->name = "level_failed";
-    WireLevels(refs, levels);
+    build.Step("wiring and map furniture", 2, [b, &s] {
+        const LevelDefs& levels = *b->levels;
+        const MapDef& map = *b->map;
+        GamePlaySceneRefs& refs = b->refs;
+        Varn_GameController* gc = refs.controller;
+        GamePlayWork* gp = refs.work;
+        gc->LevelStartPoints = refs.levelStartPoints;
+        gc->TrafficSpawner = refs.trafficSpawner;
+        gc->SFX_Elements.BGMusicLoops = {b->music};
+        gc->SFX_Elements.CountDown = b->countdownSfx;
+        gc->SFX_Elements.LevelCompleteSFX = std::make_shared<AudioClip>();
+        gc->SFX_Elements.LevelCompleteSFX->name = "level_complete";
+        gc->SFX_Elements.LevelFailedSFX = std::make_shared<AudioClip>();
+        gc->SFX_Elements.LevelFailedSFX->name = "level_failed";
+        WireLevels(refs, levels);
 
-    gp->spawnPoint = refs.spawnPoints;
-    gp->LevelStartPoints = refs.levelStartPoints;
-    gp->StreetLights = refs.streetLights;
-    gp->PlayerCars = refs.playerCars;
-    gp->cameraa = camObj;
-    gp->OtherElements = refs.otherElements;
-    gp->SpeedCams = refs.speedCams;
-    gp->Ramps = refs.ramps;
+        gp->spawnPoint = refs.spawnPoints;
+        gp->LevelStartPoints = refs.levelStartPoints;
+        gp->StreetLights = refs.streetLights;
+        gp->PlayerCars = refs.playerCars;
+        gp->cameraa = b->camObj;
+        gp->OtherElements = refs.otherElements;
+        gp->SpeedCams = refs.speedCams;
+        gp->Ramps = refs.ramps;
 
-    RegisterPropKinds();
-    refs.mapDef = &map;
-    BuildMapFurniture(s, refs, map);
-    if (options.withLevelContent) BuildLevelContent(s, refs, levels);
-    BuildWayFinding(s, refs, map, levels);
-    refs.mapDef = nullptr;  // the map definitions may be the builder's own
+        RegisterPropKinds();
+        refs.mapDef = &map;
+        BuildMapFurniture(s, refs, map);
+    });
+
+    build.Step("level content", 27, [b, &s] {
+        if (b->options.withLevelContent) BuildLevelContent(s, b->refs, *b->levels);
+    });
+
+    build.Step("way finding", 1, [b, &s, out] {
+        BuildWayFinding(s, b->refs, *b->map, *b->levels);
+        b->refs.mapDef = nullptr;  // the map definitions may be the builder's own
+        if (out) *out = b->refs;
+    });
+}
+
+GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& options) {
+    GamePlaySceneRefs refs;
+    SceneBuild build;
+    PlanGamePlayScene(s, build, options, &refs);
+    build.RunAll();
     return refs;
 }
 
@@ -237,7 +300,8 @@ GamePlayWork* ActiveWork(std::string& error) {
 }  // namespace
 
 void RegisterGamePlayScene() {
-    SceneManager::Register(SceneName(Scenes::GamePlay), [](Scene& s) { BuildGamePlayScene(s); });
+    SceneManager::RegisterStaged(SceneName(Scenes::GamePlay),
+                                 [](Scene& s, SceneBuild& build) { PlanGamePlayScene(s, build, {}, nullptr); });
 
     ScriptRunner::RegisterCommand("teleport", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
         if (args.size() != 1) {

@@ -10,6 +10,7 @@
 class GameObject;
 class GamePlayWork;
 class Scene;
+class SceneBuild;
 class Text;
 class Varn_GameController;
 class CarCatalog;
@@ -62,6 +63,11 @@ struct GamePlaySceneOptions {
 
 // Builds the scene into s and returns its refs.
 GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& options = {});
+// The same build as steps for a background load: the map, the scenery, the
+// level objects, each car, the controllers and interface, the map's
+// furniture, the level content, the way finding. *out (if given) gets the
+// refs after the last step.
+void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& options, GamePlaySceneRefs* out);
 
 // Registers "GamePlay", and the script command `teleport PATH` and the
 // value `Car.Speed`.

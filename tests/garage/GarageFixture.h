@@ -44,7 +44,10 @@ protected:
         GameManager::Instance().Initialized = true;
         SceneManager::Register("PlayerSelection",
                                [this](Scene& s) { refs = BuildGarageScene(s, config, CarCatalog::Instance()); });
-        SceneManager::Register("GamePlay", [](Scene& s) { s.CreateObject("Map"); });
+        // A stand-in built in ten steps, as the real one is built in several.
+        SceneManager::RegisterStaged("GamePlay", [](Scene& s, SceneBuild& build) {
+            for (int i = 0; i < 10; ++i) build.Step("piece", 1, [&s, i] { s.CreateObject("Map_" + std::to_string(i)); });
+        });
         SceneManager::Register("MainMenu", [](Scene& s) { s.CreateObject("Menu"); });
         SceneManager::Register("LevelSelection", [](Scene& s) { s.CreateObject("Levels"); });
     }

@@ -24,7 +24,10 @@ protected:
         GameManager::ResetForTesting();
         SaveData::Instance = std::make_unique<SaveData>();
         GameManager::Instance().Initialized = true;
-        SceneManager::Register("GamePlay", [](Scene& s) { s.CreateObject("Map"); });
+        // A stand-in built in ten steps, as the real one is built in several.
+        SceneManager::RegisterStaged("GamePlay", [](Scene& s, SceneBuild& build) {
+            for (int i = 0; i < 10; ++i) build.Step("piece", 1, [&s, i] { s.CreateObject("Map_" + std::to_string(i)); });
+        });
         SceneManager::Register("PlayerSelection", [](Scene& s) { s.CreateObject("Garage"); });
     }
     void TearDown() override {
@@ -77,7 +80,6 @@ TEST_F(LevelSelectionTest, ButtonsAreOrderedByTheirNamesAndLockedBeyondProgress)
 
 TEST_F(LevelSelectionTest, TheButtonNamedOneStartsLevelOneBehindTheLoadingBar) {
     SaveData::Instance->Level = 3;
-    SceneManager::asyncLoadFrames = 10;
     Open(true, 6, true);
     Scene* s = SceneManager::GetActiveScene();
     ASSERT_TRUE(s->FindPath("LevelsPanel/2")->GetComponent<Button>()->Press());
@@ -95,7 +97,6 @@ TEST_F(LevelSelectionTest, TheButtonNamedOneStartsLevelOneBehindTheLoadingBar) {
         seen = std::max(seen, sel->FillBar->fillAmount());
         Frames(1);
     }
-    SceneManager::asyncLoadFrames = 4;
     EXPECT_GT(seen, 0.0f);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "GamePlay");
 }

@@ -148,7 +148,6 @@ TEST_F(GarageTest, AModeRecordsTheCarAndItsFlagOnlyAndTheBarGoesFullAtNinetyPerc
     GameManager::Instance().CopMode = true;
     config.current = 2;
     config.LoadingSequence = true;
-    SceneManager::asyncLoadFrames = 10;
     Open();
     ASSERT_TRUE(Press("Canvas/MainPanel/PlayBtn"));
     EXPECT_TRUE(Active("Canvas/ModeScreen"));
@@ -172,7 +171,6 @@ TEST_F(GarageTest, AModeRecordsTheCarAndItsFlagOnlyAndTheBarGoesFullAtNinetyPerc
         sawPart |= bar > 0 && bar < 0.9f;
         Frames(1, kDt);
     }
-    SceneManager::asyncLoadFrames = 4;
     EXPECT_TRUE(sawPart) << "the bar follows the load";
     // From 90 % on the bar shows full.
     const std::pair<float, float> fills[] = {{0, 0}, {0.5f, 0.5f}, {0.89f, 0.89f}, {0.9f, 1}, {0.95f, 1}, {1, 1}};

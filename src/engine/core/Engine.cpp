@@ -47,11 +47,15 @@ Engine::Engine() : m_renderer(std::make_unique<NullRenderer>()) {
     Input::Reset();
     Application::Reset();
     s_instance = this;
+    SceneManager::prepareHook = [this](Scene& s) { m_renderer->Prepare(s); };
 }
 
 Engine::~Engine() {
     SceneManager::UnloadAll();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this) {
+        s_instance = nullptr;
+        SceneManager::prepareHook = nullptr;
+    }
 }
 
 void Engine::SetRenderer(std::unique_ptr<Renderer> r) { m_renderer = r ? std::move(r) : std::make_unique<NullRenderer>(); }

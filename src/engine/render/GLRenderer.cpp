@@ -553,6 +553,19 @@ void GLRenderer::Render(Scene& scene) {
     }
 }
 
+void GLRenderer::Prepare(Scene& scene) {
+    if (!m_context) return;
+    SDL_GL_MakeCurrent(m_window, m_context);
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        auto* filter = r->GetComponent<MeshFilter>();
+        if (filter && filter->mesh) Upload(filter->mesh.get());
+        for (auto& m : r->sharedMaterials)
+            if (m)
+                for (auto& [property, tex] : m->textures())
+                    if (tex) Upload(tex.get());
+    }
+}
+
 void GLRenderer::Evict() {
     // Meshes and textures not drawn for a while belong to an unloaded scene.
     const long long keep = 600;

@@ -40,6 +40,7 @@ public:
     void Render(Scene& scene) override;
     bool headless() const override { return false; }
     bool Screenshot(const std::string& path) override;
+    void Prepare(Scene& scene) override;
 
     // The last drawn frame as RGBA8, row 0 at the top.
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);

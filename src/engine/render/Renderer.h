@@ -12,6 +12,9 @@ public:
     virtual bool headless() const = 0;
     // Writes the last drawn frame as PNG; false (and logged) when it cannot.
     virtual bool Screenshot(const std::string& path) = 0;
+    // Takes what the scene will draw (meshes, textures) ahead of its first
+    // frame; the background load's last step.
+    virtual void Prepare(Scene& scene) {}
 };
 
 class NullRenderer : public Renderer {
