@@ -7,9 +7,16 @@
 // Also reported: the process's peak resident memory (goal under 150 MB).
 #include <sys/resource.h>
 
+#include <iterator>
+#include <set>
+
 #include "BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
+#include "gameplay/GamePlayWork.h"
+#include "platform/traffic/TrafficSystem.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 
@@ -43,8 +50,72 @@ void BM_GamePlayFrame(benchmark::State& state) {
     bench::UnloadGamePlay();
 }
 
+// How busy the town is: after a minute of traffic, the player drives north
+// up the main street through the town at 50 km/h for 20 s with the map's
+// own traffic, then along two of the town's streets, and counts the traffic
+// cars that come within 20 m (the mean of the three drives); and how many
+// of the cars in the town are moving then. The time is the three drives.
+void BM_TownTrafficMet(benchmark::State& state) {
+    bench::TempDataDir data("town");
+    if (!data.ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Engine engine;
+    bench::LoadTrafficGamePlay(0);
+    Scene& scene = *SceneManager::GetActiveScene();
+    const float dt = 1.0f / 60.0f;
+    engine.StepFrames(60 * 60, dt);
+    GameObject* gc = scene.FindWithTag("GameController");
+    GamePlayWork* gp = gc ? gc->GetComponent<GamePlayWork>() : nullptr;
+    auto* traffic = scene.FindObjectOfType<TrafficSystem>();
+    if (!gp || !gp->player || !traffic) {
+        state.SkipWithError("no player car or traffic");
+        return;
+    }
+    GameObject* car = gp->player;
+    VehicleController* v = gp->PlayerVehicle();
+    // Up the main street, then along two of the town's own streets.
+    const std::pair<Vector3, float> drives[] = {{{0, 0.3f, -230}, 0}, {{123, 0.3f, -230}, 0}, {{-230, 0.3f, 117}, 90}};
+    double met = 0;
+    for (auto _ : state) {
+        met = 0;
+        for (const auto& [start, heading] : drives) {
+            const Quaternion q = Mathf::Euler(Vector3(0, heading, 0));
+            car->transform().SetPositionAndRotation(start, q);
+            if (auto* rb = car->GetComponent<Rigidbody>()) {
+                rb->SetVelocity(q * Vector3(0, 0, 50 / 3.6f));
+                rb->SetAngularVelocity(Vector3(0));
+            }
+            std::set<GameObject*> seen;
+            for (int f = 0; f < 20 * 60; ++f) {
+                Input::SetAxis(DriveAxis::Steer, 0);
+                Input::SetAxis(DriveAxis::Throttle, v->Speed < 50 ? 0.6f : 0.0f);
+                engine.Step(dt);
+                const Vector3 me = car->transform().position();
+                for (const auto& c : traffic->cars())
+                    if (glm::length(c.object->transform().position() - me) < 20) seen.insert(c.object);
+            }
+            met += static_cast<double>(seen.size()) / static_cast<double>(std::size(drives));
+        }
+    }
+    int inTown = 0, moving = 0;
+    for (const auto& c : traffic->cars()) {
+        const Vector3 p = c.object->transform().position();
+        if (std::abs(p.x) > 250 || std::abs(p.z) > 250) continue;
+        ++inTown;
+        if (c.vehicle->Speed > 5 || (c.onLane && c.laneKmh > 5)) ++moving;
+    }
+    state.counters["met_per_20s"] = met;
+    state.counters["in_town"] = inTown;
+    state.counters["moving_in_town"] = moving;
+    state.counters["traffic_cars"] = static_cast<double>(traffic->cars().size());
+    bench::UnloadGamePlay();
+}
+
 }  // namespace
 
+BENCHMARK(BM_TownTrafficMet)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayFrame)
     ->ArgsProduct({{60, 300}, {30, 100}})
     ->ArgNames({"fps", "traffic"})

@@ -229,6 +229,29 @@ const PropBuilder* FindPropBuilder(const std::string& kind) {
     return it == PropBuilders().end() ? nullptr : &it->second;
 }
 
+namespace {
+// Does a lane already run along this straight road (most of its length,
+// on it)?
+bool RoadHasTraffic(const RoadDef& r, const std::vector<TrafficLane>& lanes) {
+    const Vector3 dir = glm::normalize(r.to - r.from);
+    const float length = r.length();
+    for (const TrafficLane& l : lanes)
+        for (size_t i = 0; i + 1 < l.points.size() + (l.loop ? 1 : 0); ++i) {
+            const Vector3 a = l.points[i], b = l.points[(i + 1) % l.points.size()];
+            const Vector3 d = b - a;
+            const float len = glm::length(d);
+            if (len < 1 || std::abs(glm::dot(d / len, dir)) < 0.98f) continue;
+            const Vector3 off = a - r.from;
+            const Vector3 across = off - dir * glm::dot(off, dir);
+            if (glm::length(Vector3(across.x, 0, across.z)) > r.width / 2) continue;
+            const float s0 = glm::dot(a - r.from, dir), s1 = glm::dot(b - r.from, dir);
+            const float covered = std::min(length, std::max(s0, s1)) - std::max(0.0f, std::min(s0, s1));
+            if (covered > length * 0.5f) return true;
+        }
+    return false;
+}
+}  // namespace
+
 void ConfigureTraffic(TrafficSystem& t, const MapDef& map) {
     t.lanes.clear();
     for (const LaneDef& l : map.trafficLanes) {
@@ -238,7 +261,28 @@ void ConfigureTraffic(TrafficSystem& t, const MapDef& map) {
         lane.speedLimit = l.speedLimit;
         t.lanes.push_back(lane);
     }
+    // A straight road the map gives no lanes gets one each way, a quarter of
+    // its width off the middle, driven on the right.
+    const size_t listed = t.lanes.size();
+    for (const RoadDef& r : map.roads) {
+        if (r.length() < 40 || RoadHasTraffic(r, t.lanes)) continue;
+        const Vector3 dir = glm::normalize(r.to - r.from);
+        const Vector3 right(dir.z, 0, -dir.x);
+        const Vector3 in = dir * 8.0f;
+        for (float side : {1.0f, -1.0f}) {
+            TrafficLane lane;
+            const Vector3 shift = right * (side * r.width / 4);
+            lane.points = {r.from + in + shift, r.to - in + shift};
+            if (side < 0) std::swap(lane.points[0], lane.points[1]);
+            lane.loop = false;
+            lane.speedLimit = 50;
+            t.lanes.push_back(lane);
+        }
+    }
+    if (t.lanes.size() > listed)
+        Log::Info("Traffic: " + std::to_string(t.lanes.size() - listed) + " lanes added on roads the map lists none for");
     t.carCount = map.trafficCars;
+    t.density = TrafficSystem::DensityShare(TrafficSystem::DensitySetting());
     t.onCarSpawned = [&t](GameObject* car, int index) {
         if (t.carDesigns.empty() || !car->scene()) return;
         const VehicleDesign& design = t.carDesigns[static_cast<size_t>(index) % t.carDesigns.size()];

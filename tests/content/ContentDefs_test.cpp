@@ -111,7 +111,7 @@ TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     EXPECT_EQ(m.roads[6].from, Vector3(-240, 0, -240));
     EXPECT_EQ(m.walls.size(), 4u);
     EXPECT_EQ(m.trafficLanes.size(), 20u);
-    EXPECT_EQ(m.trafficCars, 48);
+    EXPECT_EQ(m.trafficCars, 150);
     ASSERT_EQ(m.cities.size(), 1u);
     EXPECT_EQ(m.scatter.size(), 2u);
     EXPECT_GE(m.streetLights.size(), 10u);

@@ -5,6 +5,7 @@
 
 #include "DrivingFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "platform/traffic/TrafficSystem.h"
@@ -279,6 +280,53 @@ TEST_F(TrafficTest, BadLanesAreReportedAndTheRestStillDrive) {
     EXPECT_TRUE(none.Contains("TrafficSystem: no usable lanes", LogLevel::Warning));
     EXPECT_TRUE(traffic->cars().empty());
     EXPECT_NE(scene->Find(TrafficSystem::kContainerName), nullptr);
+}
+
+TEST_F(TrafficTest, FarFromThePlayerACarRunsAlongItsLaneAndIsACarAgainNearIt) {
+    GameObject* player = nullptr;
+    TrafficSystem* traffic = Spawn({StraightLane(900)}, 1, [&](Scene& s) {
+        // Parked beside the lane, 700 m ahead of the traffic car.
+        player = Car(s, "PlayerCar_0", Vector3(800, 0.1f, 30), 90);
+        player->tag = "Player";
+        player->GetComponent<VehicleController>()->ControlsEnabled = false;
+    });
+    ASSERT_EQ(traffic->cars().size(), 1u);
+    const TrafficSystem::Car& car = traffic->cars()[0];
+    Seconds(3);
+    EXPECT_TRUE(car.onLane);
+    EXPECT_EQ(car.body->bulletBody(), nullptr) << "out of the physics";
+    EXPECT_FALSE(car.vehicle->enabled());
+    const float x0 = car.object->transform().position().x;
+    Seconds(5);
+    const Vector3 p = car.object->transform().position();
+    EXPECT_GT(p.x - x0, 40.0f) << "it runs on, up to the lane's speed";
+    EXPECT_NEAR(p.z, 0.0f, 0.01f);
+    // Near the player it is a car again, driving at the speed it had.
+    ASSERT_TRUE(Until([&] { return !car.onLane; }, 60));
+    EXPECT_LT(FlatDistance(car.object->transform().position(), player->transform().position()), 200.0f);
+    EXPECT_NE(car.body->bulletBody(), nullptr);
+    EXPECT_TRUE(car.vehicle->enabled());
+    EXPECT_GT(glm::length(car.body->velocity()) * 3.6f, 40.0f);
+    Seconds(5);
+    EXPECT_GT(car.vehicle->Speed, 40.0f);
+    EXPECT_GT(car.object->transform().up().y, 0.95f);
+    EXPECT_NEAR(car.object->transform().position().z, 0.0f, 1.0f) << "still in its lane";
+}
+
+TEST_F(TrafficTest, TheDensitySettingScalesTheCarsSpawned) {
+    EXPECT_EQ(TrafficSystem::DensityShare(0), 0.0f);
+    EXPECT_LT(TrafficSystem::DensityShare(1), TrafficSystem::DensityShare(2));
+    EXPECT_EQ(TrafficSystem::DensityShare(2), 1.0f);
+    EXPECT_GT(TrafficSystem::DensityShare(3), 1.0f);
+    Prefs::DeleteKey(TrafficSystem::kDensityPref);
+    EXPECT_EQ(TrafficSystem::DensitySetting(), 2) << "normal when unset";
+    Prefs::SetInt(TrafficSystem::kDensityPref, 9);
+    EXPECT_EQ(TrafficSystem::DensitySetting(), 3);
+    Prefs::DeleteKey(TrafficSystem::kDensityPref);
+    TrafficSystem* traffic = Spawn({BlockLane()}, 10, [](Scene& s) {
+        s.Find("TrafficSpawner")->GetComponent<TrafficSystem>()->density = 0.5f;
+    });
+    EXPECT_EQ(traffic->cars().size(), 5u);
 }
 
 }  // namespace

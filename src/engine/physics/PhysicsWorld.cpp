@@ -175,6 +175,10 @@ struct PhysicsWorld::Impl {
     Impl() {
         vehicleRays.impl = this;
         world.setGravity(btVector3(0, 0, 0));  // each body gets its own
+        // Bounds of what sleeps or stands still stay as they are: the map's
+        // thousands of static boxes would otherwise be refitted every step.
+        // Static colliders the game moves are refitted where they move.
+        world.setForceUpdateAllAabbs(false);
     }
 };
 
@@ -559,15 +563,25 @@ void PhysicsWorld::SyncBeforeStep() {
         if (PoseSignature(rb->transform()) != rb->m_poseSig) SyncPoseNow(rb);
         rb->m_preStepVelocity = FromBt(b->getLinearVelocity());
     }
+    // Static boxes come in runs on one object (a block of the town): its
+    // pose is looked up once per run.
+    const Transform* lastPose = nullptr;
+    uint64_t lastSig = 0;
     for (size_t i = 0; i < m_statics.size(); ++i) {
         Collider* c = m_statics[i];
         if (c->Changed()) {
             Reattach(c);  // leaves this slot to the next one
             --i;
+            lastPose = nullptr;
             continue;
         }
         if (c->m_rb) continue;  // rides on a body: placed after the step
-        uint64_t sig = PoseSignature(c->transform());
+        const Transform& pose = c->transform();
+        if (&pose != lastPose) {
+            lastPose = &pose;
+            lastSig = PoseSignature(pose);
+        }
+        uint64_t sig = lastSig;
         if (sig == c->m_poseSig) continue;
         Vector3 scale = glm::abs(c->transform().lossyScale());
         if (glm::any(glm::greaterThan(glm::abs(scale - c->m_shapeScale), Vector3(1e-4f)))) {

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "platform/audio/CarAudio.h"
+#include "platform/vehicle/CarEffects.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "platform/vehicle/AiVehicleController.h"
@@ -31,6 +35,13 @@ public:
 };
 
 void TrafficSystem::Start() { SpawnAll(); }
+
+int TrafficSystem::DensitySetting() { return std::clamp(Prefs::GetInt(kDensityPref, 2), 0, 3); }
+
+float TrafficSystem::DensityShare(int setting) {
+    static const float shares[] = {0.0f, 0.5f, 1.0f, 1.75f};
+    return shares[std::clamp(setting, 0, 3)];
+}
 
 void TrafficSystem::Awake() {
     Watch* w = scene()->GetService<Watch>();
@@ -60,6 +71,7 @@ void TrafficSystem::SpawnAll() {
         good.push_back(static_cast<int>(i));
         total += m_lanes[i].Length();
     }
+    const int carCount = static_cast<int>(std::lround(static_cast<float>(this->carCount) * std::max(0.0f, density)));
     if (carCount <= 0 || good.empty()) {
         if (carCount > 0) Log::Warning("TrafficSystem: no usable lanes, no traffic spawned");
         return;
@@ -213,7 +225,7 @@ void TrafficSystem::RefreshOthers() {
 
 void TrafficSystem::UpdateLanePositions() {
     for (Car& c : m_cars) {
-        if (!c.object->activeInHierarchy()) continue;
+        if (!c.object->activeInHierarchy() || c.onLane) continue;
         const TrafficLane& lane = m_lanes[c.lane];
         c.along = lane.ProjectNear(c.object->transform().position(), c.segment, &c.segment);
     }
@@ -252,7 +264,7 @@ void TrafficSystem::KeepSpacing() {
             const Car& a = m_cars[aheadIdx];
             float gap = lane.Ahead(c.along, a.along) - carLength;
             if (gap > lookRange) continue;
-            c.limit = GapLimit(gap, a.vehicle ? a.vehicle->Speed : 0.0f);
+            c.limit = GapLimit(gap, SpeedOf(a));
         }
     }
 
@@ -266,7 +278,7 @@ void TrafficSystem::KeepSpacing() {
     m_poses.clear();
     for (const Car& c : m_cars) {
         bool live = c.object->activeInHierarchy();
-        m_poses.push_back(live ? poseOf(c.object->transform(), c.vehicle ? c.vehicle->Speed : 0.0f, true)
+        m_poses.push_back(live ? poseOf(c.object->transform(), SpeedOf(c), true)
                                : Pose{Vector3(0), Vector3(0), Vector3(0), 0, false});
     }
     const size_t traffic = m_poses.size();
@@ -277,7 +289,9 @@ void TrafficSystem::KeepSpacing() {
         const Pose& me = m_poses[i];
         if (!me.live) continue;
         Car& c = m_cars[i];
-        for (size_t j = 0; j < m_poses.size(); ++j) {
+        // Far from everyone, only its own lane matters: nothing can see two
+        // cars of different lanes meet there.
+        for (size_t j = c.onLane ? traffic : 0; j < m_poses.size(); ++j) {
             const Pose& o = m_poses[j];
             if (j == i || !o.live) continue;
             const bool isTraffic = j < traffic;
@@ -298,7 +312,10 @@ void TrafficSystem::KeepSpacing() {
 }
 
 bool TrafficSystem::PlaceClear(const Car& c, const Vector3& at) const {
-    const float room = carLength + stopGap;
+    // A car's length and a metre: the lane beside (6 m or more away) is no
+    // obstacle, or two open lanes ending beside each other's starts would
+    // wait for each other for ever.
+    const float room = carLength + 1.0f;
     for (const Car& o : m_cars)
         if (&o != &c && o.object->activeInHierarchy() && glm::length(o.object->transform().position() - at) < room)
             return false;
@@ -346,9 +363,103 @@ void TrafficSystem::FixedUpdate() {
     if (m_cars.empty() || !m_container || !m_container->activeInHierarchy()) return;
     UpdateLanePositions();
     KeepSpacing();
+    ChooseSimulation();
     for (Car& c : m_cars) {
         if (!c.ai || !c.object->activeInHierarchy()) continue;
-        if (c.ai->routeFinished()) Recycle(c);
+        if (c.onLane) RunAlongLane(c, Time::fixedDeltaTime);
+        else if (c.ai->routeFinished()) Recycle(c);
         else Rescue(c);
     }
+}
+
+float TrafficSystem::SpeedOf(const Car& c) const {
+    if (c.onLane) return c.laneKmh;
+    return c.vehicle ? c.vehicle->Speed : 0.0f;
+}
+
+// Full simulation near the other cars, the lane elsewhere; a margin between
+// the two so a car does not go back and forth.
+void TrafficSystem::ChooseSimulation() {
+    std::vector<Vector3> near;
+    for (VehicleController* v : m_others)
+        if (v && v->isActiveAndEnabled()) near.push_back(v->transform().position());
+    // Nobody to see them (or asked to): every car in full.
+    if (near.empty() || simulateWithin <= 0) {
+        for (Car& c : m_cars)
+            if (c.onLane && c.object->activeInHierarchy()) ReturnToPhysics(c);
+        return;
+    }
+    const float enter = simulateWithin, leave = simulateWithin + 30.0f;
+    for (Car& c : m_cars) {
+        if (!c.object->activeInHierarchy()) continue;
+        const Vector3 p = c.object->transform().position();
+        float d2 = std::numeric_limits<float>::max();
+        for (const Vector3& q : near) d2 = std::min(d2, glm::dot(p - q, p - q));
+        if (c.onLane && d2 < enter * enter) ReturnToPhysics(c);
+        else if (!c.onLane && d2 > leave * leave && c.troubleTime == 0 && c.object->transform().up().y > 0.9f)
+            LeavePhysics(c);
+    }
+}
+
+namespace {
+template <class T>
+void Switch(GameObject* o, bool on) {
+    for (T* t : o->GetComponents<T>()) t->SetEnabled(on);
+}
+}  // namespace
+
+void TrafficSystem::LeavePhysics(Car& c) {
+    const TrafficLane& lane = m_lanes[c.lane];
+    c.laneKmh = c.vehicle ? std::max(0.0f, c.vehicle->forwardSpeed() * 3.6f) : 0.0f;
+    c.along = lane.ProjectNear(c.object->transform().position(), c.segment, &c.segment);
+    c.lift = std::clamp(c.object->transform().position().y - lane.PointAt(c.along).y, 0.0f, 1.5f);
+    // The wheels' world goes first, the body they hold on to after it.
+    Switch<VehicleController>(c.object, false);
+    Switch<AiVehicleController>(c.object, false);
+    Switch<CarAudio>(c.object, false);
+    Switch<CarEffects>(c.object, false);
+    Switch<Collider>(c.object, false);
+    Switch<Rigidbody>(c.object, false);
+    c.onLane = true;
+    RunAlongLane(c, 0);
+}
+
+void TrafficSystem::ReturnToPhysics(Car& c) {
+    const TrafficLane& lane = m_lanes[c.lane];
+    c.onLane = false;
+    Switch<Rigidbody>(c.object, true);
+    Switch<Collider>(c.object, true);
+    Switch<VehicleController>(c.object, true);
+    Switch<AiVehicleController>(c.object, true);
+    Switch<CarAudio>(c.object, true);
+    Switch<CarEffects>(c.object, true);
+    if (c.body) {
+        c.body->SetVelocity(lane.DirectionAt(c.along) * (c.laneKmh / 3.6f));
+        c.body->SetAngularVelocity(Vector3(0));
+    }
+    if (c.ai) c.ai->RestartRoute(lane.NextPointIndex(c.along));
+}
+
+void TrafficSystem::RunAlongLane(Car& c, float dt) {
+    const TrafficLane& lane = m_lanes[c.lane];
+    const float want = std::min(c.ai ? c.ai->cruiseSpeed : lane.speedLimit, c.limit);
+    const float step = railAccel * 3.6f * dt;
+    // Up to speed gently; down at once, as no one is there to see it brake.
+    c.laneKmh = std::max(0.0f, std::min(want, c.laneKmh + step));
+    c.along += c.laneKmh / 3.6f * dt;
+    const float length = lane.Length();
+    if (c.along >= length) {
+        if (lane.loop) {
+            c.along -= length;
+        } else if (PlaceClear(c, lane.points[0])) {
+            c.along = 0;
+        } else {
+            c.along = length;  // waits at the end for room at the start
+            c.laneKmh = 0;
+        }
+    }
+    const Vector3 dir = lane.DirectionAt(c.along);
+    c.segment = std::max(0, lane.NextPointIndex(c.along) - 1);
+    c.object->transform().SetPositionAndRotation(lane.PointAt(c.along) + Vector3(0, c.lift, 0),
+                                                 Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
 }

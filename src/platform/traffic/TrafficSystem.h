@@ -12,6 +12,11 @@
 // from another lane going its way) counts the same. Cars that reach the end
 // of an open lane start again at its first point once that is clear; a car
 // left on its roof or fallen off the map is put back on its lane.
+//
+// Far from every other car on the map (the player's, an opponent's) a
+// traffic car leaves the physics and runs along its lane: no wheels, no
+// body, no sound to work out, the same spacing. It is a car again, at the
+// speed it had, well before anyone reaches it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +60,18 @@ public:
     float lookRange = 45.0f;     // m ahead it watches for other cars
     float pathHalfWidth = 1.6f;  // m either side of its heading it watches
     float resetAfter = 3.0f;     // s on its roof or fallen off before a car is put back
+    // m from the nearest other car within which a traffic car is simulated
+    // in full; beyond this and a margin it runs along its lane. 0: always.
+    float simulateWithin = 160.0f;
+    float railAccel = 2.5f;      // m/s² a car on its lane changes speed with
+    // Share of carCount spawned (the player's traffic density setting).
+    float density = 1.0f;
+
+    // The traffic density setting: the pref "TrafficDensity", 0 (none) to 3
+    // (heavy), 2 when unset; and the share of the map's cars it spawns.
+    static constexpr const char* kDensityPref = "TrafficDensity";
+    static int DensitySetting();
+    static float DensityShare(int setting);
 
     struct Car {
         GameObject* object = nullptr;
@@ -66,6 +83,9 @@ public:
         float along = 0;       // m along its lane
         float limit = 0;       // km/h cap it was given in the last step
         float troubleTime = 0; // s on its roof or off the map
+        bool onLane = false;   // out of the physics, running along its lane
+        float laneKmh = 0;     // its speed there
+        float lift = 0;        // m its body rides above the lane
     };
     const std::vector<Car>& cars() const { return m_cars; }
     GameObject* container() const { return m_container; }
@@ -94,6 +114,11 @@ private:
     void Dress(GameObject* car, const VehicleDesign& design, int index);
     void RefreshOthers();
     float GapLimit(float gap, float aheadKmh) const;
+    float SpeedOf(const Car& car) const;
+    void ChooseSimulation();
+    void LeavePhysics(Car& car);
+    void ReturnToPhysics(Car& car);
+    void RunAlongLane(Car& car, float dt);
 
     std::vector<Car> m_cars;
     std::vector<TrafficLane> m_lanes;
