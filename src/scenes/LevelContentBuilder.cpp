@@ -50,6 +50,7 @@ using ScenePieces::MakeMaterial;
 struct Looks {
     std::shared_ptr<Material> zone = MakeMaterial("LevelStart_Glow", Color(0.1f, 0.8f, 1.0f, 0.6f), "Additive");
     std::shared_ptr<Material> beacon = MakeMaterial("LevelStart_Beacon", Color(0.1f, 0.8f, 1.0f, 0.22f), "Additive");
+    std::shared_ptr<Material> number = MakeMaterial("LevelStart_Number", Color(1.0f, 0.95f, 0.6f, 1.0f), "Unlit");
     std::shared_ptr<Material> gate = MakeMaterial("Gate_Arrow", Color(1.0f, 0.75f, 0.05f, 1.0f), "Unlit");
     std::shared_ptr<Material> gatePost = MakeMaterial("Gate_Post", Color(0.9f, 0.9f, 0.9f, 1.0f));
     std::shared_ptr<Material> ramp = RampMaterial();
@@ -103,6 +104,37 @@ struct Context {
     Looks looks;
 };
 
+// A number in bars, as a seven-segment display shows it: `height` tall,
+// standing on y = 0, read from ahead of it (+z).
+std::shared_ptr<Mesh> NumberMesh(int value, float height) {
+    // Segments a..g: top, top right, bottom right, bottom, bottom left, top
+    // left, middle.
+    static const unsigned char kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const std::string text = std::to_string(std::max(0, value));
+    const float w = height * 0.55f, t = height * 0.16f, gap = height * 0.25f;
+    const float total = static_cast<float>(text.size()) * w + static_cast<float>(text.size() - 1) * gap;
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> bars;
+    auto bar = [&](float u, float v, float du, float dv) {
+        // Seen from +z the viewer's right is -x.
+        bars.push_back({ProceduralMesh::Box(Vector3(du, dv, t)), glm::translate(Matrix4(1), Vector3(-u, v, 0))});
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char on = kDigits[text[i] - '0'];
+        const float left = -total / 2 + static_cast<float>(i) * (w + gap), mid = left + w / 2, right = left + w;
+        const float h = height, half = height / 2;
+        if (on & 0x01) bar(mid, h - t / 2, w, t);
+        if (on & 0x02) bar(right - t / 2, half + half / 2, t, half);
+        if (on & 0x04) bar(right - t / 2, half / 2, t, half);
+        if (on & 0x08) bar(mid, t / 2, w, t);
+        if (on & 0x10) bar(left + t / 2, half / 2, t, half);
+        if (on & 0x20) bar(left + t / 2, half + half / 2, t, half);
+        if (on & 0x40) bar(mid, half, w, t);
+    }
+    auto mesh = ProceduralMesh::Merge(bars);
+    mesh->name = "LevelNumber_" + text;
+    return mesh;
+}
+
 void BuildZone(Context& c, const LevelDef& l, const Frame& frame) {
     const ZoneDef& z = *l.zone;
     GameObject* zone = Place(c.scene, "LevelStart_" + std::to_string(l.Level), c.refs.levelStartPoints,
@@ -144,6 +176,12 @@ void BuildZone(Context& c, const LevelDef& l, const Frame& frame) {
     beacon->transform().SetLocalPosition(Vector3(0, 40, 0));
     AddLook(beacon, ProceduralMesh::Cylinder(std::min(z.size.x, z.size.z) * 0.3f, 80, 12), c.looks.beacon);
     beacon->GetComponent<MeshRenderer>()->castShadows = false;
+    // The level's number on top of the column, turned to the driver.
+    GameObject* number = c.scene.CreateObject("Number", zone);
+    number->transform().SetLocalPosition(Vector3(0, 30, 0));
+    AddLook(number, NumberMesh(l.Level, 16), c.looks.number);
+    number->GetComponent<MeshRenderer>()->castShadows = false;
+    number->AddComponent<LookAtPlayer>()->damp = 4;
 }
 
 // A glowing arrow over a gate, pointing down at the way through; the gate

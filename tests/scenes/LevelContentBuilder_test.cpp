@@ -77,6 +77,14 @@ TEST_F(LevelContent, CareerLevelsHaveZonesRoutesAndGates) {
         EXPECT_EQ(start->Stuntlevel, w.stunt);
         EXPECT_EQ(start->LevelStartScreen, gp->LevelStartScreen);
         ASSERT_TRUE(zone->GetComponent<BoxCollider>() && zone->GetComponent<BoxCollider>()->isTrigger);
+        // Its number stands on its light column, one bar set per digit.
+        GameObject* number = zone->Find("Number");
+        ASSERT_NE(number, nullptr);
+        auto* shape = number->GetComponent<MeshFilter>();
+        ASSERT_TRUE(shape && shape->mesh);
+        EXPECT_EQ(shape->mesh->name, "LevelNumber_" + n);
+        EXPECT_GT(number->transform().position().y, 20.0f);
+        EXPECT_TRUE(number->GetComponent<LookAtPlayer>());
         GameObject* route = Find("Levels/Level_" + n + "/Route_" + n);
         ASSERT_NE(route, nullptr);
         EXPECT_EQ(Count("Anchor_", route), w.gates);
