@@ -1,7 +1,9 @@
 // Cost of one physics step of a driving scene: the player, an opponent and
 // traffic cars on a straight road mesh, trigger zones across the road, each
-// car driven from code. Against the same setup in plain Bullet (default
-// vehicle ray caster, a bare manifold scan for the zones) as the baseline.
+// car driven from code. Against the same setup in plain Bullet as the
+// baseline: Bullet's vehicle with its wheel rays cast at static objects only,
+// as the game's are (not at the other cars and zones), and a bare manifold
+// scan for the zones. Both check that their cars got going and kept moving.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -154,16 +156,40 @@ void BM_GameStep(benchmark::State& state) {
         moving += vc->Speed > 30.0f ? 1 : 0;
         entered += vc->GetComponent<BenchDriver>()->zones;
     }
+    if (moving < n) state.SkipWithError("cars stopped: the step measured is not a driving one");
     state.counters["moving"] = moving;
     state.counters["zone_entries"] = entered;
     scene.Unload();
 }
 
+// Bullet's vehicle ray caster, but against static objects only: the road
+// under the wheels, never another car or a zone.
+class StaticRaycaster : public btVehicleRaycaster {
+public:
+    explicit StaticRaycaster(btDynamicsWorld* world) : m_world(world) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        ray.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        ray.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+        m_world->rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        const btRigidBody* body = btRigidBody::upcast(ray.m_collisionObject);
+        if (!body || !body->hasContactResponse()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btRigidBody*>(body);
+    }
+
+private:
+    btDynamicsWorld* m_world;
+};
+
 // The same road, cars and zones in Bullet alone.
 struct PlainCar {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btDefaultVehicleRaycaster> rays;
+    std::unique_ptr<StaticRaycaster> rays;
     std::unique_ptr<btRaycastVehicle> vehicle;
     float laneX;
 };
@@ -221,7 +247,7 @@ void BM_BulletStep(benchmark::State& state) {
         c.body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + comY, p.z)));
         c.body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(c.body.get());
-        c.rays = std::make_unique<btDefaultVehicleRaycaster>(&world);
+        c.rays = std::make_unique<StaticRaycaster>(&world);
         c.vehicle = std::make_unique<btRaycastVehicle>(tuning, c.body.get(), c.rays.get());
         c.vehicle->setCoordinateSystem(0, 1, 2);
         float rest = 0.15f + design.suspensionDistance;
@@ -273,6 +299,11 @@ void BM_BulletStep(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) step();
     Measure(state, step, n, bytes);
     benchmark::DoNotOptimize(overlaps);
+    int moving = 0;
+    for (PlainCar& c : cars)
+        moving += c.body->getLinearVelocity().dot(c.body->getWorldTransform().getBasis().getColumn(2)) * 3.6f > 30.0f;
+    if (moving < n) state.SkipWithError("cars stopped: the step measured is not a driving one");
+    state.counters["moving"] = moving;
     for (PlainCar& c : cars) {
         world.removeAction(c.vehicle.get());
         world.removeRigidBody(c.body.get());

@@ -136,7 +136,9 @@ void BuildStreetLight(Scene& scene, GameObject* parent, int index, const Vector3
     body->centerOfMass = Vector3(0, 2.5f, 0);
     auto* box = light->AddComponent<BoxCollider>();
     box->size = Vector3(0.35f, 6.0f, 0.35f);
-    box->center = Vector3(0, 3.0f, 0);
+    // A hair above the ground: a standing light touches nothing, so the
+    // physics has no contacts to keep for it until a car knocks it down.
+    box->center = Vector3(0, 3.06f, 0);
     AddLook(scene.CreateObject("Pole", light), ProceduralMesh::Box(Vector3(0.25f, 6.0f, 0.25f), Vector3(0, 3.0f, 0)), pole);
     AddLook(scene.CreateObject("Lamp", light), ProceduralMesh::Box(Vector3(0.6f, 0.25f, 1.2f), Vector3(0, 6.0f, 0.4f)), lamp);
 }
