@@ -1,7 +1,7 @@
 // The gameplay frame at each graphics quality of the settings screen, drawn
 // by the OpenGL renderer at 1280x720: the open map in traffic mode with the
 // player's hatchback driving a circle. The low setting (no shadows, no
-// multisampling, 250 m draw distance) is meant to hold 60 frames a second
+// multisampling, 250 m draw distance, lighting per vertex) is meant to hold 60 frames a second
 // on Mesa's software renderer with two threads:
 //   LP_NUM_THREADS=2 ./build/release/bench_graphics_quality
 #include "BenchSupport.h"
@@ -27,6 +27,7 @@ void BM_GamePlayAtQuality(benchmark::State& state) {
     bench::TimeDrawnFrames(state, engine, *gl);
     state.counters["samples"] = gl->samples();
     state.counters["shadows"] = gl->shadows ? 1 : 0;
+    state.counters["simple"] = gl->simpleShading ? 1 : 0;
     bench::UnloadGamePlay();
 }
 
@@ -37,5 +38,6 @@ BENCHMARK(BM_GamePlayAtQuality)
     ->Arg(DisplaySettings::kMedium)
     ->Arg(DisplaySettings::kHigh)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()  // the frame is drawn by the rasteriser's threads, not this one
     ->MinTime(3.0);
 BENCHMARK_MAIN();

@@ -451,6 +451,50 @@ TEST_F(GLRendererTest, FogFadesFarThingsIntoTheSky) {
     EXPECT_TRUE(Near(fogged.At(Screen({-1, 0, 5})), {1, 0, 0, 1}, 0.01f)) << "before its start";
 }
 
+// The low quality lights per vertex: the same colours on flat lit faces,
+// textured and fogged ones as the full path draws, and no shadows even when
+// they are asked for.
+TEST_F(GLRendererTest, TheLowQualityPathDrawsTheSamePictureWithoutShadows) {
+    Light::ambient = Color(0.2f, 0.2f, 0.2f, 1);
+    build = [&](Scene& s) {
+        camera->transform().SetPosition({0, 6, -6});
+        camera->transform().LookAt({0, 0, 0});
+        camera->fogStart = 8;
+        camera->fogEnd = 30;
+        auto ground = std::make_shared<Material>("ground");
+        ground->color = Color(0.8f, 0.8f, 0.8f, 1);
+        ground->SetTexture("_MainTex", Checker2x2({1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}));
+        GameObject* g = s.CreateObject("Ground");
+        g->AddComponent<MeshFilter>()->mesh = PM::Plane({40, 40});
+        g->AddComponent<MeshRenderer>()->sharedMaterials = {ground};
+        auto wall = std::make_shared<Material>("wall");
+        wall->color = Color(0.2f, 0.4f, 0.9f, 1);
+        wall->SetFloat("_Glossiness", 0);
+        Quad(s, "Blocker", {0, 2, 0}, {2, 0.2f, 2}, wall);
+        Quad(s, "Sign", {-2.5f, 1, 1}, {1, 1, 0.1f}, Unlit({1, 0.5f, 0, 1}));
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({60, 20, 0});
+    };
+    gl->ApplyQuality(2);
+    gl->shadows = false;  // compared with the full path's unshadowed picture
+    Picture full = Frame();
+    gl->ApplyQuality(0);
+    EXPECT_TRUE(gl->simpleShading);
+    gl->shadows = true;  // the simple path has no shadow map to read
+    Picture low = Again();
+    EXPECT_EQ(gl->lastStats().shadowDrawCalls, 0);
+    const Vector3 spots[] = {{0, 2.1f, 0}, {-2.5f, 1, 0.9f}, {3, 0, 2}, {-3, 0, -1}, {0, 0, 14}, {5, 0, 25}};
+    for (const Vector3& w : spots) {
+        SCOPED_TRACE(testing::Message() << w.x << " " << w.y << " " << w.z);
+        EXPECT_TRUE(Near(low.At(Screen(w)), full.At(Screen(w)), 0.06f))
+            << Describe(low.At(Screen(w))) << " vs " << Describe(full.At(Screen(w)));
+    }
+    gl->ApplyQuality(2);
+    EXPECT_FALSE(gl->simpleShading);
+    Light::ambient = Color(0.35f, 0.37f, 0.42f, 1);
+}
+
 // What cannot show is not drawn: outside the view, past the draw distance,
 // too small to see; a caster outside the view still throws its shadow in.
 TEST_F(GLRendererTest, CullsWhatCannotShowButKeepsShadowsCastIntoView) {

@@ -157,6 +157,15 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 
+    glGenSamplers(2, m_simpleSamplers);
+    for (int i = 0; i < 2; ++i) {
+        const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_WRAP_T, wrap);
+    }
+
     // The shadow map: depth compared in the sampler, so four taps filter.
     glGenTextures(1, &m_shadowTex);
     glBindTexture(GL_TEXTURE_2D, m_shadowTex);
@@ -236,6 +245,8 @@ GLRenderer::~GLRenderer() {
         for (Program& p : m_meshPrograms)
             if (p.id) glDeleteProgram(p.id);
         if (m_sky.id) glDeleteProgram(m_sky.id);
+        if (m_simpleSky.id) glDeleteProgram(m_simpleSky.id);
+        glDeleteSamplers(2, m_simpleSamplers);
         if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
         if (m_skyVbo) glDeleteBuffers(1, &m_skyVbo);
         if (m_ui.id) glDeleteProgram(m_ui.id);
@@ -301,11 +312,17 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
         ok = ok && p;
         return p;
     };
-    for (unsigned v = 0; v < kMeshVariants; ++v)
-        if (!(v & kUnlit) || v == kUnlit) mesh[v] = link(kMeshVertex, kMeshFragment, MeshDefines(v));
+    for (unsigned v = 0; v < kMeshVariants; ++v) {
+        if (v & kSimple) {
+            if (v == kSimple || v == (kSimple | kUnlit)) mesh[v] = link(kSimpleMeshVertex, kSimpleMeshFragment, MeshDefines(v));
+        } else if (!(v & kUnlit) || v == kUnlit) {
+            mesh[v] = link(kMeshVertex, kMeshFragment, MeshDefines(v));
+        }
+    }
     unsigned ui = link(kUIVertex, kUIFragment, "");
     unsigned shadow = link(kShadowVertex, kShadowFragment, "");
     unsigned sky = link(kSkyVertex, kSkyFragment, "");
+    unsigned simpleSky = link(kSkyVertex, kSkyFragment, "#define SIMPLE\n");
     auto drop = [&] {
         for (unsigned p : linked) glDeleteProgram(p);
     };
@@ -319,12 +336,13 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     }
     for (Program& p : m_meshPrograms)
         if (p.id) glDeleteProgram(p.id);
-    for (Program* p : {&m_ui, &m_shadow, &m_sky})
+    for (Program* p : {&m_ui, &m_shadow, &m_sky, &m_simpleSky})
         if (p->id) glDeleteProgram(p->id);
     for (unsigned v = 0; v < kMeshVariants; ++v) m_meshPrograms[v] = Program{mesh[v], {}};
     m_ui = Program{ui, {}};
     m_shadow = Program{shadow, {}};
     m_sky = Program{sky, {}};
+    m_simpleSky = Program{simpleSky, {}};
     return true;
 }
 
@@ -343,17 +361,20 @@ void GLRenderer::ApplyQuality(int quality) {
     switch (std::clamp(quality, 0, 2)) {
         case 0:  // for the software renderer and small phones
             shadows = false;
+            simpleShading = true;
             SetSamples(1);
             drawDistance = 250.0f;
             break;
         case 1:
             shadows = m_shadowsSupported;
+            simpleShading = false;
             shadowDistance = 30.0f;
             SetSamples(2);
             drawDistance = 600.0f;
             break;
         default:
             shadows = m_shadowsSupported;
+            simpleShading = false;
             shadowDistance = 40.0f;
             SetSamples(4);
             drawDistance = 0.0f;
@@ -692,7 +713,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 
     // Shadow pass: the opaque casters seen from the sun, over the area ahead
     // of the camera; the box moves in whole texels so edges do not crawl.
-    bool castShadows = shadows && haveSun && m_shadowFbo;
+    // The simple path has no shadow map to read.
+    bool castShadows = shadows && !simpleShading && haveSun && m_shadowFbo;
     Matrix4 lightViewProj(1);
     if (castShadows) {
         Vector3 fwd = glm::normalize(camera.transform().forward());
@@ -799,9 +821,10 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     auto draw = [&](const Item& it) {
         const Material& m = *it.material;
         const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
-        Texture* bump = unlit ? nullptr : m.GetTexture("_BumpMap");
-        Program& p = use(unlit ? GLShaders::kUnlit
-                               : (bump ? GLShaders::kBump : 0u) | (castShadows && it.receives ? GLShaders::kShadow : 0u));
+        Texture* bump = unlit || simpleShading ? nullptr : m.GetTexture("_BumpMap");
+        Program& p = use(simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
+                         : unlit       ? GLShaders::kUnlit
+                                       : (bump ? GLShaders::kBump : 0u) | (castShadows && it.receives ? GLShaders::kShadow : 0u));
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
         glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
@@ -820,6 +843,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glActiveTexture(GL_TEXTURE0);
         Texture* mt = m.GetTexture("_MainTex");
         glBindTexture(GL_TEXTURE_2D, mt ? Upload(mt).id : m_white);
+        // The simple path reads one mip level, not a blend of two.
+        if (simpleShading) glBindSampler(0, m_simpleSamplers[mt && mt->wrap == Texture::Wrap::Clamp ? 1 : 0]);
         if (bump) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, Upload(bump).id);
@@ -839,18 +864,19 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 
     // The sky fills what the opaque pass left at the far plane; the
     // see-through things then blend over it.
-    if (camera.sky && m_sky.id) {
+    Program& sky = simpleShading ? m_simpleSky : m_sky;
+    if (camera.sky && sky.id) {
         const Matrix4 inv = glm::inverse(viewProj);
         const Vector3 sunDir = -lightDir;
-        glUseProgram(m_sky.id);
-        currentProgram = m_sky.id;
-        glUniformMatrix4fv(m_sky.U("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-        glUniform3f(m_sky.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(m_sky.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
-        glUniform3f(m_sky.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
-        glUniform3f(m_sky.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
-        glUniform3f(m_sky.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(m_sky.U("uSunColor"), lightColor.x, lightColor.y, lightColor.z);
+        glUseProgram(sky.id);
+        currentProgram = sky.id;
+        glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+        glUniform3f(sky.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(sky.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
+        glUniform3f(sky.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
+        glUniform3f(sky.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+        glUniform3f(sky.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(sky.U("uSunColor"), lightColor.x, lightColor.y, lightColor.z);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glBindVertexArray(m_skyVao);
@@ -874,6 +900,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+    glBindSampler(0, 0);
 }
 
 void GLRenderer::DrawUI(Scene& scene) {

@@ -58,6 +58,9 @@ public:
     // Sun shadows: a depth map of the area in front of the camera.
     bool shadows = true;
     float shadowDistance = 40.0f;  // metres covered
+    // Lighting worked out per vertex instead of per pixel, with no shadows
+    // or bump maps and a plain sky: the low quality, for software rasterisers.
+    bool simpleShading = false;
     // Objects farther than this from the camera are not drawn (0: all).
     float drawDistance = 0.0f;
 
@@ -136,11 +139,12 @@ private:
     int m_maxSamples = 1;
     bool m_shadowsSupported = true;
     Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
-    Program m_ui, m_shadow, m_sky;
+    Program m_ui, m_shadow, m_sky, m_simpleSky;
     unsigned m_skyVao = 0, m_skyVbo = 0;
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;
     unsigned m_white = 0, m_flatNormal = 0;
+    unsigned m_simpleSamplers[2] = {0, 0};  // repeating, clamped
     unsigned m_uiVao = 0, m_uiVbo = 0, m_uiIbo = 0;
     std::map<unsigned, TexEntry> m_textures;
     std::map<unsigned, MeshEntry> m_meshes;

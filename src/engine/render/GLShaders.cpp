@@ -12,6 +12,7 @@ std::string Build(Dialect d, const char* body, const std::string& defines) { ret
 
 std::string MeshDefines(unsigned variant) {
     std::string out;
+    if (variant & kSimple) return variant & kUnlit ? "#define SIMPLE\n#define UNLIT\n" : "#define SIMPLE\n";
     if (variant & kUnlit) return "#define UNLIT\n";
     if (variant & kBump) out += "#define BUMP\n";
     if (variant & kShadow) out += "#define SHADOW\n";
@@ -185,6 +186,11 @@ void main() {
     vec3 dir = normalize(far.xyz / far.w - uCamPos);
     float y = dir.y;
     float up = max(y, 0.0);
+#ifdef SIMPLE
+    // The gradient alone: no haze, no sun glow.
+    vec3 color = mix(uHorizon, uSky, smoothstep(0.0, 0.75, up));
+    color = y >= 0.0 ? color : mix(uHorizon * 0.92, uGround, smoothstep(0.0, -0.25, y));
+#else
     vec3 color = mix(uHorizon, uSky, sqrt(smoothstep(0.0, 0.75, up)));
     // Haze: the air is thickest along the horizon.
     color = mix(color, uHorizon * 1.04 + vec3(0.03), exp(-up * 14.0) * 0.6);
@@ -193,7 +199,94 @@ void main() {
     float disc = smoothstep(0.99965, 0.99985, c);
     float glow = pow(c, 48.0) * 0.45 + pow(c, 6.0) * 0.12;
     color += uSunColor * (glow + disc * 3.0) * step(-0.02, y);
+#endif
     fragColor = vec4(color, 1.0);
+}
+)";
+
+// The low-quality path: the same lighting terms worked out per vertex, so
+// each pixel costs one texture read and a few multiplies. On a software
+// rasteriser the pixels are the frame's cost, not the vertices.
+const char* const kSimpleMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uMainST;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uMetallic;
+uniform float uGloss;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec2 vUV;
+out vec3 vLight;  // multiplies the albedo
+out vec3 vAdd;    // added on top (highlight, reflection, emission)
+out vec3 vFromCam;  // fog needs the distance per pixel: big ground triangles reach far
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vUV = aUV * uMainST.xy + uMainST.zw;
+    gl_Position = uViewProj * w;
+    vFromCam = w.xyz - uCamPos;
+    float dist = length(vFromCam);
+#ifdef UNLIT
+    vLight = vec3(1.0);
+    vAdd = uEmission;
+#else
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = (uCamPos - w.xyz) / max(dist, 0.0001);
+    float metal = clamp(uMetallic, 0.0, 1.0);
+    float gloss = clamp(uGloss, 0.0, 1.0);
+    float diffuseScale = 1.0 - 0.6 * metal;
+    vec3 l = normalize(-uLightDir);
+    float ndl = max(dot(n, l), 0.0);
+    vec3 light = uAmbient + uLightColor * ndl * diffuseScale;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 d = uPointPos[i].xyz - w.xyz;
+        float pd = length(d);
+        float att = clamp(1.0 - pd / max(uPointPos[i].w, 0.001), 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(pd, 0.0001)), 0.0) * att * att * diffuseScale;
+    }
+    vec3 r = reflect(-v, n);
+    float up = smoothstep(0.0, 0.6, r.y);
+    vec3 env = r.y >= 0.0 ? mix(uHorizon, uSky, up) : mix(uHorizon * 0.8, uGround, smoothstep(0.0, -0.3, r.y));
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    float power = mix(8.0, 160.0, gloss);
+    float spec = pow(max(dot(n, normalize(l + v)), 0.0), power) * (power + 8.0) / 25.0 * step(0.0, ndl);
+    vec3 specTint = mix(vec3(0.06), uColor.rgb + vec3(0.25), metal);
+    vLight = light + env * metal * 0.55;
+    vAdd = specTint * uLightColor * spec * (0.25 + 0.75 * gloss) + env * (metal * 0.12 + fresnel * mix(0.12, 0.4, metal) * gloss) + uEmission;
+#endif
+}
+)";
+
+const char* const kSimpleMeshFragment = R"(
+in vec2 vUV;
+in vec3 vLight;
+in vec3 vAdd;
+in vec3 vFromCam;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uMainTex, vUV) * vec4(uColor.rgb, clamp(uColor.a, 0.0, 1.0));
+    vec3 color = albedo.rgb * vLight + vAdd;
+    float fog = uFog.z == 0.0 ? 0.0 : clamp((length(vFromCam) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = uAdditive != 0 ? vec4(color * (1.0 - fog), albedo.a) : vec4(mix(color, uFogColor, fog), albedo.a);
 }
 )";
 

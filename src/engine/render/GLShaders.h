@@ -13,8 +13,10 @@ std::string Header(Dialect d);
 std::string Build(Dialect d, const char* body, const std::string& defines = "");
 
 // Variants of the mesh program, or-ed together; unlit ignores the others.
-constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4;
-constexpr unsigned kMeshVariants = 8;
+// Simple (the low quality) lights per vertex from its own text and takes
+// only unlit besides; it also draws the sky as a plain gradient.
+constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4, kSimple = 8;
+constexpr unsigned kMeshVariants = 16;
 std::string MeshDefines(unsigned variant);
 
 // Scene meshes: lit (Standard), unlit and additive materials.
@@ -23,6 +25,10 @@ extern const char* const kMeshFragment;
 // The sky where no mesh was drawn (a full-screen triangle).
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// The simple variants' text: the same materials lit per vertex, without
+// shadows or bump maps.
+extern const char* const kSimpleMeshVertex;
+extern const char* const kSimpleMeshFragment;
 // The sun's shadow map (depth only).
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
