@@ -425,6 +425,7 @@ void GamePlayWork::ReSpawn() {
     temp = player->transform().position() + Vector3(0, 1, 0);
     player->transform().SetPosition(temp);
     player->transform().SetLocalRotation(Quaternion(1, 0, 0, 0));
+    Log::Info("GamePlayWork.ReSpawn: the car is back on its wheels");
 }
 
 void GamePlayWork::GiveReward() {

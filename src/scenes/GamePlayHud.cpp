@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDrivePanel.h"
+#include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
@@ -279,6 +280,12 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
         Label(s, "Caption", o, {-30, 0}, {60, 56}, caption, 18);
     }
+    // Each of these buttons has a key and a pad control of its own.
+    for (auto [path, action] : {std::pair{"TimeAdd", DriveButton::AddTime}, std::pair{"NextSpawn", DriveButton::Skip},
+                                std::pair{"ReSpawn", DriveButton::Respawn}, std::pair{"Repair", DriveButton::Repair},
+                                std::pair{"SwitchBehaviour", DriveButton::Handling}, std::pair{"OnClickAbs", DriveButton::ABS},
+                                std::pair{"OnClickECS", DriveButton::ESC}})
+        if (GameObject* o = hud->Find(path)) o->AddComponent<ButtonShortcut>()->action = action;
     GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-550, 250}, {160, 56}, Strings::Get("hud.leave"), Color(0.7f, 0.2f, 0.2f, 1),
                             [gc] { gc->LeaveChalleneg(); })
                             ->gameObject();

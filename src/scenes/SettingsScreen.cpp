@@ -77,7 +77,7 @@ GameObject* BuildSettingsScreen(Scene& s, GameObject* canvas) {
                                                   [work, a] { work->RemapPad(a); }));
         work->KeyTexts[i]->fontSize = work->PadTexts[i]->fontSize = rowHeight < 40 ? 17 : 20;
     }
-    work->HintText = MakeLabel(s, "RemapHint", panel, {330, -272}, {560, 36}, "", 18);
+    work->HintText = MakeLabel(s, "RemapHint", panel, {330, -280}, {560, 24}, "", 17);
 
     MakeButton(s, "ResetSettings", panel, {160, -322}, {260, 56}, Strings::Get("settings.reset_to_defaults"), kQuiet,
                [work] { work->ResetSettings(); });

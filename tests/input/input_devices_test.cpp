@@ -20,7 +20,9 @@
 #include "engine/input/TouchDriveButton.h"
 #include "engine/input/TouchDrivePanel.h"
 #include "engine/input/TouchSteeringWheel.h"
+#include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/UI.h"
+#include "engine/core/Time.h"
 
 namespace {
 
@@ -182,6 +184,84 @@ TEST_F(InputDevicesTest, KeyboardPedalsHandbrakeAndButtons) {
         Key(c.key, false);
         EXPECT_FALSE(Frame().*c.button);
     }
+}
+
+// The driving screen's own buttons have a key and a pad control each, all
+// different; a tap shorter than a frame still counts, once; the shortcut
+// presses its button only while it can be tapped and the game runs.
+TEST_F(InputDevicesTest, TheDrivingScreensButtonsHaveKeysAndPadControls) {
+    InputBindings::UseDefaults();
+    struct Case {
+        DriveButton button;
+        DriveAction action;
+        SDL_Keycode key;
+        SDL_GameControllerButton pad;
+    } cases[] = {{DriveButton::Respawn, DriveAction::Respawn, SDLK_r, SDL_CONTROLLER_BUTTON_X},
+                 {DriveButton::Repair, DriveAction::Repair, SDLK_f, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+                 {DriveButton::Skip, DriveAction::Skip, SDLK_n, SDL_CONTROLLER_BUTTON_PADDLE1},
+                 {DriveButton::AddTime, DriveAction::AddTime, SDLK_t, SDL_CONTROLLER_BUTTON_DPAD_UP},
+                 {DriveButton::ABS, DriveAction::ABS, SDLK_z, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+                 {DriveButton::ESC, DriveAction::ESC, SDLK_x, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+                 {DriveButton::Handling, DriveAction::Handling, SDLK_g, SDL_CONTROLLER_BUTTON_MISC1}};
+    auto down = [&](DriveButton b) {
+        bool fired = false;
+        engine.beginFrame = [&] {
+            InputDevices::BeginFrame();
+            fired = Input::GetButtonDown(b);
+        };
+        engine.Step(kDt);
+        engine.beginFrame = [] { InputDevices::BeginFrame(); };
+        return fired;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(InputBindings::ActionName(c.action));
+        EXPECT_EQ(InputBindings::Key(c.action), UsPlace(c.key));
+        EXPECT_EQ(InputBindings::Pad(c.action), c.pad);
+        Key(c.key, true);
+        Key(c.key, false);  // let go within the frame
+        EXPECT_TRUE(down(c.button));
+        EXPECT_FALSE(down(c.button));
+        Key(c.key, true);
+        EXPECT_TRUE(down(c.button));
+        EXPECT_FALSE(down(c.button)) << "held, it fires once";
+        Key(c.key, false);
+        PadButton(4, c.pad, true);
+        EXPECT_TRUE(down(c.button));
+        EXPECT_FALSE(down(c.button));
+        PadButton(4, c.pad, false);
+    }
+    for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i)
+        for (int j = i + 1; j < static_cast<int>(DriveAction::Count); ++j) {
+            EXPECT_NE(InputBindings::Key(static_cast<DriveAction>(i)), InputBindings::Key(static_cast<DriveAction>(j)));
+            EXPECT_NE(InputBindings::Pad(static_cast<DriveAction>(i)), InputBindings::Pad(static_cast<DriveAction>(j)));
+        }
+
+    int presses = 0;
+    GameObject* o = scene->CreateObject("ReSpawn");
+    auto* b = o->AddComponent<Button>();
+    b->onClick.AddListener([&] { ++presses; });
+    o->AddComponent<ButtonShortcut>()->action = DriveButton::Respawn;
+    auto tap = [&] {
+        Key(SDLK_r, true);
+        Key(SDLK_r, false);
+        engine.Step(kDt);
+    };
+    tap();
+    EXPECT_EQ(presses, 1);
+    Time::timeScale = 0;
+    tap();
+    EXPECT_EQ(presses, 1) << "paused";
+    Time::timeScale = 1;
+    b->interactable = false;
+    tap();
+    EXPECT_EQ(presses, 1) << "not interactable";
+    b->interactable = true;
+    o->SetActive(false);
+    tap();
+    EXPECT_EQ(presses, 1) << "hidden";
+    o->SetActive(true);
+    tap();
+    EXPECT_EQ(presses, 2);
 }
 
 TEST_F(InputDevicesTest, KeysDriveByTheirPlaceAndARemapHoldsAcrossARestart) {

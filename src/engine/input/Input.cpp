@@ -14,7 +14,7 @@ std::array<float, static_cast<size_t>(DriveAxis::Count)> g_axes{}, g_deviceAxes{
 float ClampAxis(DriveAxis a, float v) { return std::clamp(v, a == DriveAxis::Steer ? -1.0f : 0.0f, 1.0f); }
 std::array<bool, static_cast<size_t>(DriveButton::Count)> g_buttons{};
 std::array<bool, static_cast<size_t>(UIAction::Count)> g_uiActions{};
-std::array<bool, SDL_NUM_SCANCODES> g_scancodes{};
+std::array<bool, SDL_NUM_SCANCODES> g_scancodes{}, g_scancodesPressed{};
 
 const char* const kNames[] = {
     "None", "Escape", "Return", "Space", "Tab", "Backspace", "Up", "Down", "Left", "Right",
@@ -67,10 +67,16 @@ int Input::ScancodeOf(KeyCode k) {
 }
 
 bool Input::GetScancode(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && g_scancodes[static_cast<size_t>(sc)]; }
+bool Input::GetScancodeDown(int sc) {
+    return sc > 0 && sc < SDL_NUM_SCANCODES && g_scancodesPressed[static_cast<size_t>(sc)];
+}
 
 void Input::SetScancode(int sc, bool down) {
     if (sc <= 0 || sc >= SDL_NUM_SCANCODES) return;
-    if (down && !g_scancodes[static_cast<size_t>(sc)]) scancodePressedThisFrame = sc;
+    if (down && !g_scancodes[static_cast<size_t>(sc)]) {
+        scancodePressedThisFrame = sc;
+        g_scancodesPressed[static_cast<size_t>(sc)] = true;
+    }
     g_scancodes[static_cast<size_t>(sc)] = down;
 }
 
@@ -137,6 +143,7 @@ bool Input::AxisFromName(const std::string& name, DriveAxis& out) {
 void Input::EndFrame() {
     g_pressed.fill(false);
     g_released.fill(false);
+    g_scancodesPressed.fill(false);
     g_buttons.fill(false);
     g_uiActions.fill(false);
     scancodePressedThisFrame = 0;
@@ -150,6 +157,7 @@ void Input::EndFrame() {
 void Input::Reset() {
     g_down.fill(false);
     g_scancodes.fill(false);
+    g_scancodesPressed.fill(false);
     g_axes.fill(0.0f);
     EndFrame();
     pointerDown = false;

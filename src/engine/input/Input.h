@@ -17,7 +17,8 @@ enum class KeyCode {
 };
 
 enum class DriveAxis { Throttle, Brake, Steer, Handbrake, Count };
-enum class DriveButton { ShiftUp, ShiftDown, Camera, Count };
+// One-shot driving actions, in the order of DriveAction from ShiftUp.
+enum class DriveButton { ShiftUp, ShiftDown, Camera, Respawn, Repair, Skip, AddTime, ABS, ESC, Handling, Count };
 // Menu moves from a device without keys (a game controller's D-pad and A);
 // the keyboard's arrows and Enter are read as keys.
 enum class UIAction { Up, Down, Left, Right, Submit, Count };
@@ -47,6 +48,8 @@ public:
     // W/A/S/D sit under the same fingers on any layout. SetKey also sets the
     // scancode of that key's place on a US keyboard (scripts press keys).
     static bool GetScancode(int scancode);
+    // Pressed this frame, also when it was let go again within the frame.
+    static bool GetScancodeDown(int scancode);
     static void SetScancode(int scancode, bool down);
     // The scancode pressed most recently this frame (0: none), for remapping.
     static int scancodePressedThisFrame;

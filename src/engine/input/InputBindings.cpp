@@ -9,10 +9,13 @@
 
 namespace {
 constexpr size_t kCount = static_cast<size_t>(DriveAction::Count);
-const char* const kNames[kCount] = {"Throttle", "Brake", "SteerLeft", "SteerRight",
-                                    "Handbrake", "ShiftUp", "ShiftDown", "Camera"};
+const char* const kNames[kCount] = {"Throttle", "Brake", "SteerLeft", "SteerRight", "Handbrake",
+                                    "ShiftUp",  "ShiftDown", "Camera", "Respawn", "Repair",
+                                    "Skip",     "AddTime", "ABS",     "ESC",     "Handling"};
 constexpr int kDefaultKeys[kCount] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D,
-                                      SDL_SCANCODE_SPACE, SDL_SCANCODE_E, SDL_SCANCODE_Q, SDL_SCANCODE_C};
+                                      SDL_SCANCODE_SPACE, SDL_SCANCODE_E, SDL_SCANCODE_Q, SDL_SCANCODE_C,
+                                      SDL_SCANCODE_R, SDL_SCANCODE_F, SDL_SCANCODE_N, SDL_SCANCODE_T,
+                                      SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_G};
 constexpr int kDefaultPads[kCount] = {kPadRightTrigger,
                                       kPadLeftTrigger,
                                       SDL_CONTROLLER_BUTTON_DPAD_LEFT,
@@ -20,7 +23,17 @@ constexpr int kDefaultPads[kCount] = {kPadRightTrigger,
                                       SDL_CONTROLLER_BUTTON_A,
                                       SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
                                       SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-                                      SDL_CONTROLLER_BUTTON_Y};
+                                      SDL_CONTROLLER_BUTTON_Y,
+                                      SDL_CONTROLLER_BUTTON_X,
+                                      SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                      // A standard pad has fewer free buttons than there are
+                                      // actions: the last two go to the extra ones where a pad
+                                      // has them, and the settings screen moves them elsewhere.
+                                      SDL_CONTROLLER_BUTTON_PADDLE1,
+                                      SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                      SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                      SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                      SDL_CONTROLLER_BUTTON_MISC1};
 
 struct State {
     bool loaded = false;
@@ -165,6 +178,11 @@ std::string InputBindings::PadName(int c) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "D-pad down";
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "D-pad left";
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "D-pad right";
+        case SDL_CONTROLLER_BUTTON_MISC1: return "Share";
+        case SDL_CONTROLLER_BUTTON_PADDLE1: return "Paddle 1";
+        case SDL_CONTROLLER_BUTTON_PADDLE2: return "Paddle 2";
+        case SDL_CONTROLLER_BUTTON_PADDLE3: return "Paddle 3";
+        case SDL_CONTROLLER_BUTTON_PADDLE4: return "Paddle 4";
         default: return ValidPad(c) ? "Button " + std::to_string(c) : "?";
     }
 }

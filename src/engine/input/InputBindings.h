@@ -6,7 +6,14 @@
 // "Key.ACTION" (a scancode) and "Pad.ACTION" (a pad control, below).
 #include <string>
 
-enum class DriveAction { Throttle, Brake, SteerLeft, SteerRight, Handbrake, ShiftUp, ShiftDown, Camera, Count };
+// From ShiftUp on, an action fires once per press (a DriveButton of the
+// same name); the last ones do what the driving screen's buttons do.
+enum class DriveAction {
+    Throttle, Brake, SteerLeft, SteerRight, Handbrake,
+    ShiftUp, ShiftDown, Camera, Respawn, Repair, Skip, AddTime, ABS, ESC, Handling,
+    Count
+};
+inline constexpr DriveAction kFirstPressAction = DriveAction::ShiftUp;
 
 // A pad control: 0..20 are SDL game-controller buttons; these two are the triggers.
 inline constexpr int kPadLeftTrigger = 100;

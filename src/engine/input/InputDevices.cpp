@@ -42,14 +42,16 @@ std::vector<TouchSteeringWheel*> g_wheels;
 SDL_Sensor* g_accel = nullptr;
 bool g_sdlOpened = false;
 float g_keySteer = 0;  // smoothed keyboard steer
-bool g_keyEdges[3] = {};  // shift up, shift down, camera keys held last frame
+constexpr int kPressActions = static_cast<int>(DriveAction::Count) - static_cast<int>(kFirstPressAction);
+static_assert(kPressActions == static_cast<int>(DriveButton::Count), "one DriveButton per one-shot action");
+bool g_keyEdges[kPressActions] = {};  // the one-shot actions' keys held last frame
+DriveAction PressAction(int i) { return static_cast<DriveAction>(static_cast<int>(kFirstPressAction) + i); }
 
 // A bound pad control was just pressed: the one-shot actions fire.
 void PadControlPressed(int control) {
     Input::padControlPressedThisFrame = control;
-    if (control == InputBindings::Pad(DriveAction::ShiftUp)) Input::PressButton(DriveButton::ShiftUp);
-    if (control == InputBindings::Pad(DriveAction::ShiftDown)) Input::PressButton(DriveButton::ShiftDown);
-    if (control == InputBindings::Pad(DriveAction::Camera)) Input::PressButton(DriveButton::Camera);
+    for (int i = 0; i < kPressActions; ++i)
+        if (control == InputBindings::Pad(PressAction(i))) Input::PressButton(static_cast<DriveButton>(i));
 }
 // Touches that had an event since the last BeginFrame keep their phase once.
 std::vector<int> g_freshTouches;
@@ -419,11 +421,11 @@ void InputDevices::BeginFrame() {
         g_keySteer = std::fabs(diff) <= rate ? keyTarget : g_keySteer + std::copysign(rate, diff);
         steer += g_keySteer;
     }
-    const DriveAction oneShots[3] = {DriveAction::ShiftUp, DriveAction::ShiftDown, DriveAction::Camera};
-    const DriveButton buttons[3] = {DriveButton::ShiftUp, DriveButton::ShiftDown, DriveButton::Camera};
-    for (int i = 0; i < 3; ++i) {
-        bool held = key(oneShots[i]);
-        if (held && !g_keyEdges[i]) Input::PressButton(buttons[i]);
+    for (int i = 0; i < kPressActions; ++i) {
+        bool held = key(PressAction(i));
+        // A tap shorter than a frame counts too.
+        if ((held && !g_keyEdges[i]) || Input::GetScancodeDown(InputBindings::Key(PressAction(i))))
+            Input::PressButton(static_cast<DriveButton>(i));
         g_keyEdges[i] = held;
     }
 
