@@ -76,13 +76,19 @@ GameObject* BuildShowroom(Scene& s) {
     floor->SetFloat("_Glossiness", 0.85f);
     floor->SetFloat("_Metallic", 0.2f);
     // The car's shadow falls on the turntable; the floor and the wall never
-    // get one, so they skip the shadow taps that cost most of a frame here.
-    Solid(s, "Floor", room, PM::Plane({60, 60}), {0, 0, 0}, floor)->GetComponent<MeshRenderer>()->receiveShadows = false;
+    // get one, so they skip the shadow taps. Their meeting line is under the
+    // skirting and their other edges are out of sight: a backdrop.
+    auto backdrop = [](GameObject* o) {
+        auto* r = o->GetComponent<MeshRenderer>();
+        r->receiveShadows = false;
+        r->smoothEdges = false;
+    };
+    backdrop(Solid(s, "Floor", room, PM::Plane({60, 60}), {0, 0, 0}, floor));
 
     // A far back wall with tall light panels, the studio's only edge.
     auto wall = Mat("Showroom_Wall", Color(0.17f, 0.18f, 0.22f, 1));
     wall->SetFloat("_Glossiness", 0.2f);
-    Solid(s, "BackWall", room, PM::Box({70, 14, 0.4f}), {0, 7, -14}, wall)->GetComponent<MeshRenderer>()->receiveShadows = false;
+    backdrop(Solid(s, "BackWall", room, PM::Box({70, 14, 0.4f}), {0, 7, -14}, wall));
     auto panel = Mat("Showroom_Panel", Color(0.26f, 0.3f, 0.38f, 1), "Unlit");
     auto warm = Mat("Showroom_WarmPanel", Color(0.5f, 0.3f, 0.12f, 1), "Unlit");
     for (int i = -3; i <= 3; ++i)

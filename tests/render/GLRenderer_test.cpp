@@ -346,6 +346,37 @@ TEST_F(GLRendererTest, SunCastsShadowsFromCastersOnly) {
     EXPECT_NEAR(Luma(q.At(Screen({0, 0, -0.9f}))), Luma(q.At(open)), 0.03f);
 }
 
+// A backdrop drawn one sample a pixel has hard edges of its own, while what
+// stands in front of it keeps its smooth ones.
+TEST_F(GLRendererTest, ABackdropHasHardEdgesButWhatIsInFrontStaysSmooth) {
+    MeshRenderer* back = nullptr;
+    MeshRenderer* front = nullptr;
+    build = [&](Scene& s) {
+        back = Quad(s, "back", {0, 0, 10}, {6, 6, 0.1f}, Unlit({1, 0, 0, 1}));
+        back->transform().SetEulerAngles({0, 0, 30});
+        front = Quad(s, "front", {0, 0, 5}, {1, 1, 0.1f}, Unlit({0, 1, 0, 1}));
+        front->transform().SetEulerAngles({0, 0, 20});
+    };
+    // Pixels of a blend: along the back's edge (red and background) and the front's (green and red).
+    auto blends = [](const Picture& p) {
+        int backEdge = 0, frontEdge = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Color c = p.At(x, y);
+                if (Near(c, {1, 0, 0, 1}, 0.02f) || Near(c, {0, 1, 0, 1}, 0.02f) || Near(c, kBackground, 0.02f)) continue;
+                (c.g > 0.3f && c.b < 0.05f ? frontEdge : backEdge) += 1;
+            }
+        return std::pair{backEdge, frontEdge};
+    };
+    const auto [smoothBack, smoothFront] = blends(Frame());
+    EXPECT_GT(smoothBack, 20);
+    EXPECT_GT(smoothFront, 10);
+    back->smoothEdges = false;
+    const auto [hardBack, stillFront] = blends(Again());
+    EXPECT_EQ(hardBack, 0) << "the backdrop's own edge";
+    EXPECT_GT(stillFront, 10) << "the edge of what stands in front";
+}
+
 // The sky: zenith colour high up, the horizon colour at the horizon, the sun
 // brightest where the light comes from; fog fades into the horizon colour.
 TEST_F(GLRendererTest, SkyRunsFromHorizonToZenithWithTheSunWhereTheLightComesFrom) {

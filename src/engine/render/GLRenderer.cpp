@@ -783,17 +783,39 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glUniform3f(p.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
         glUniform3f(p.U("uFog"), camera.fogStart, camera.fogEnd, fog ? 1.0f : 0.0f);
         glUniform3f(p.U("uFogColor"), fogColor.r, fogColor.g, fogColor.b);
-        glUniform1i(p.U("uPointCount"), static_cast<int>(points.size()));
-        for (size_t i = 0; i < points.size(); ++i) {
-            Vector3 pp = points[i]->transform().position();
-            Color c = points[i]->color;
-            float k = points[i]->intensity;
-            std::string idx = "[" + std::to_string(i) + "]";
-            glUniform4f(p.U(("uPointPos" + idx).c_str()), pp.x, pp.y, pp.z, points[i]->range);
-            glUniform3f(p.U(("uPointColor" + idx).c_str()), c.r * k, c.g * k, c.b * k);
-        }
         glUniform1i(p.U("uMainTex"), 0);
         glUniform1i(p.U("uBumpMap"), 1);
+    };
+    // Each object gets the lamps whose reach touches its box: the others add
+    // nothing there, and every lamp is a loop turn for each of its pixels.
+    const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+    const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+    std::vector<Vector3> pointPos;
+    for (Light* l : points) pointPos.push_back(l->transform().position());
+    auto lampsFor = [&](const Item& it) {
+        unsigned mask = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Vector3 q = glm::clamp(pointPos[i], it.centre - it.extent, it.centre + it.extent);
+            if (glm::length(q - pointPos[i]) <= points[i]->range) mask |= 1u << i;
+        }
+        return mask;
+    };
+    int lampsSet[GLShaders::kMeshVariants];
+    std::fill(std::begin(lampsSet), std::end(lampsSet), -1);
+    auto setLamps = [&](Program& p, unsigned variant, unsigned mask) {
+        if (lampsSet[variant] == static_cast<int>(mask)) return;
+        lampsSet[variant] = static_cast<int>(mask);
+        int n = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
+            const Vector3 pp = pointPos[i];
+            const Color c = points[i]->color;
+            const float k = points[i]->intensity;
+            glUniform4f(p.U(kPointPos[n]), pp.x, pp.y, pp.z, points[i]->range);
+            glUniform3f(p.U(kPointColor[n]), c.r * k, c.g * k, c.b * k);
+            ++n;
+        }
+        glUniform1i(p.U("uPointCount"), n);
     };
     bool passSet[GLShaders::kMeshVariants] = {};
     unsigned currentProgram = 0;
@@ -822,9 +844,12 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         const Material& m = *it.material;
         const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
         Texture* bump = unlit || simpleShading ? nullptr : m.GetTexture("_BumpMap");
-        Program& p = use(simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
-                         : unlit       ? GLShaders::kUnlit
-                                       : (bump ? GLShaders::kBump : 0u) | (castShadows && it.receives ? GLShaders::kShadow : 0u));
+        const unsigned variant =
+            simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
+            : unlit       ? GLShaders::kUnlit
+                          : (bump ? GLShaders::kBump : 0u) | (castShadows && it.receives ? GLShaders::kShadow : 0u);
+        Program& p = use(variant);
+        if (!unlit) setLamps(p, variant, lampsFor(it));
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
         glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
         glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
@@ -859,8 +884,17 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // A backdrop whose own edges never show is drawn first, one sample a
+    // pixel (written to every sample); what stands in front is then drawn
+    // over it multisampled and keeps its smooth edges. OpenGL ES cannot
+    // switch multisampling off: there it is drawn like the rest.
+    const bool canSingleSample = m_samples > 1 && m_dialect == GLShaders::Dialect::Desktop330;
+    if (canSingleSample) glDisable(GL_MULTISAMPLE);
     for (auto& it : opaque)
-        if (it.visible) draw(it);
+        if (it.visible && !it.renderer->smoothEdges) draw(it);
+    if (canSingleSample) glEnable(GL_MULTISAMPLE);
+    for (auto& it : opaque)
+        if (it.visible && it.renderer->smoothEdges) draw(it);
 
     // The sky fills what the opaque pass left at the far plane; the
     // see-through things then blend over it.

@@ -142,16 +142,17 @@ void main() {
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorld;
-        float dist = length(d);
-        float range = max(uPointPos[i].w, 0.001);
-        float att = clamp(1.0 - dist / range, 0.0, 1.0);
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float att = clamp(1.0 - dot(d, d) * inv / max(uPointPos[i].w, 0.001), 0.0, 1.0);
         att *= att;
-        vec3 pl = d / max(dist, 0.0001);
+        vec3 pl = d * inv;
         color += albedo.rgb * uPointColor[i] * max(dot(n, pl), 0.0) * att * diffuseScale;
     }
 
     vec3 r = reflect(-v, n);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    float f1 = 1.0 - max(dot(n, v), 0.0);
+    float f2 = f1 * f1;
+    float fresnel = f2 * f2 * f1;
     vec3 env = Environment(r);
     color += env * (metal * (albedo.rgb * 0.55 + 0.12) + fresnel * mix(0.12, 0.4, metal) * gloss);
     fragColor = Fogged(color + uEmission, albedo.a);

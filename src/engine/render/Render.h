@@ -99,6 +99,10 @@ public:
     bool castShadows = true;
     // Off for surfaces no shadow can reach (a far wall): they skip the taps.
     bool receiveShadows = true;
+    // Off for a backdrop whose own edges never show (a showroom's floor and
+    // wall, behind a skirting): drawn without multisampling, at a fraction of
+    // the cost on a software rasteriser; what stands in front stays smooth.
+    bool smoothEdges = true;
 
     Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0].get(); }
     void SetSharedMaterial(std::shared_ptr<Material> m);
