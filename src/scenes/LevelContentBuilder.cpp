@@ -240,12 +240,19 @@ void BuildRoute(Context& c, const LevelDef& l, const Frame& frame, GameObject* h
 }
 
 void BuildTutorial(Context& c, const LevelDef& l, const Frame& frame, GameObject* holder) {
-    GameObject* canvas = c.refs.canvas;
+    // A strip low on the screen, between the car and the speedometer: the
+    // road ahead and the first gate stay in sight. It sits in the HUD, so the
+    // pause and settings screens draw over it, and it takes no clicks.
+    GameObject* canvas = c.refs.hud ? c.refs.hud : c.refs.canvas;
+    const Vector2 kTipAnchor(0.5f, 0.0f), kTipAt(0, 105);
     GameObject* panel = c.scene.CreateObject("TutorialPanel", canvas);
     auto* rect = panel->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.7f);
-    rect->sizeDelta = Vector2(760, 100);
-    panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    rect->anchorMin = rect->anchorMax = kTipAnchor;
+    rect->anchoredPosition = kTipAt;
+    rect->sizeDelta = Vector2(680, 56);
+    auto* panelImage = panel->AddComponent<Image>();
+    panelImage->color = Color(0, 0, 0, 0.6f);
+    panelImage->raycastTarget = false;
     panel->SetActive(false);
     GameObject* tutorialObject = c.scene.CreateObject("Tutorial", holder);
     auto* tutorial = tutorialObject->AddComponent<GameTutorial>();
@@ -254,11 +261,13 @@ void BuildTutorial(Context& c, const LevelDef& l, const Frame& frame, GameObject
     for (size_t i = 0; i < t.messages.size(); ++i) {
         GameObject* msg = c.scene.CreateObject("Instruction_" + std::to_string(i + 1), canvas);
         auto* r = msg->AddComponent<RectTransform>();
-        r->anchorMin = r->anchorMax = Vector2(0.5f, 0.7f);
-        r->sizeDelta = Vector2(740, 90);
+        r->anchorMin = r->anchorMax = kTipAnchor;
+        r->anchoredPosition = kTipAt;
+        r->sizeDelta = Vector2(660, 52);
         auto* text = msg->AddComponent<Text>();
         text->text = t.messages[i];
-        text->fontSize = 30;
+        text->fontSize = 24;
+        text->raycastTarget = false;
         msg->SetActive(false);
         tutorial->Instruction.push_back(msg);
 

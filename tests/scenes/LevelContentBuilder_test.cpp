@@ -189,4 +189,26 @@ TEST_F(LevelContent, TheTutorialStartsAfreshEachTimeTheFirstLevelIsShown) {
     for (GameObject* m : tutorial->Instruction) EXPECT_FALSE(m->activeSelf());
 }
 
+// The tutorial's strip sits low on the screen, clear of the road ahead and
+// the first gate; it is part of the HUD, so the pause and settings screens
+// draw over it, and it takes no clicks meant for the game.
+TEST_F(LevelContent, TheTutorialStripLeavesTheGateInSightAndThePauseScreenOnTop) {
+    OpenWith();
+    auto* tutorial = Find("Levels/Level_1/Tutorial")->GetComponent<GameTutorial>();
+    GameObject* hud = refs.hud;
+    ASSERT_TRUE(hud);
+    std::vector<GameObject*> strip = tutorial->Instruction;
+    strip.push_back(tutorial->MsgPanel);
+    for (GameObject* o : strip) {
+        SCOPED_TRACE(o->name);
+        EXPECT_EQ(o->parent(), hud);
+        for (Graphic* g : o->GetComponents<Graphic>()) EXPECT_FALSE(g->raycastTarget);
+        const RectTransform::Rect r = o->GetComponent<RectTransform>()->CanvasRect();
+        EXPECT_LT(r.y + r.h, 720 * 0.2f) << "its top stays in the lowest fifth";
+    }
+    GameObject* pause = Find("Canvas/PauseMenu");
+    ASSERT_TRUE(pause);
+    EXPECT_LT(hud->GetSiblingIndex(), pause->GetSiblingIndex()) << "drawn before the pause screen";
+}
+
 }  // namespace
