@@ -61,7 +61,8 @@ TEST_F(CommandLine, BadFlagsAreNamedAndRefused) {
     EXPECT_EQ(Run("--no-such-flag", out), 2);
     for (auto [flags, message] : {std::pair{"--frames abc", "--frames: \"abc\" is not a whole number"},
                                   std::pair{"--frames 2.5", "--frames: \"2.5\" is not a whole number"},
-                                  std::pair{"--width 10", "--width: \"10\" is outside 64 to 8192"}}) {
+                                  std::pair{"--width 10", "--width: \"10\" is outside 64 to 8192"},
+                                  std::pair{"--validate-levels --script x.tarmac", "--validate-levels and --economy run on their own"}}) {
         out.clear();
         EXPECT_EQ(Run(std::string("--headless ") + flags, out), 2) << flags;
         EXPECT_NE(out.find(message), std::string::npos) << out;

@@ -458,8 +458,13 @@ void TrafficSystem::RunAlongLane(Car& c, float dt) {
             c.laneKmh = 0;
         }
     }
-    const Vector3 dir = lane.DirectionAt(c.along);
-    c.segment = std::max(0, lane.NextPointIndex(c.along) - 1);
-    c.object->transform().SetPositionAndRotation(lane.PointAt(c.along) + Vector3(0, c.lift, 0),
-                                                 Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
+    const int segment = std::max(0, lane.NextPointIndex(c.along) - 1);
+    Transform& t = c.object->transform();
+    t.SetPosition(lane.PointAt(c.along) + Vector3(0, c.lift, 0));
+    // A segment is straight: the heading changes only from one to the next.
+    if (segment != c.segment || dt == 0) {
+        const Vector3 dir = lane.DirectionAt(c.along);
+        t.SetRotation(Mathf::LookRotation(Vector3(dir.x, 0, dir.z)));
+    }
+    c.segment = segment;
 }
