@@ -136,6 +136,20 @@ float Autopilot::PlanBend(const Vector3& to, const Vector3* after, float want, V
     return want;
 }
 
+Vector3 Autopilot::OnTheWay(const Vector3& from, const Vector3& to, float kmh) const {
+    Vector3 leg = to - from;
+    leg.y = 0;
+    const float length = glm::length(leg);
+    if (length < 1) return to;
+    const Vector3 dir = leg / length;
+    Vector3 rel = transform().position() - from;
+    rel.y = 0;
+    const float along = glm::dot(rel, dir);
+    const float ahead = std::max(12.0f, kmh / 3.6f * 0.9f);
+    if (along + ahead >= length) return to;
+    return from + dir * std::max(0.0f, along + ahead) + Vector3(0, to.y - from.y, 0) * ((along + ahead) / length);
+}
+
 void Autopilot::Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake) {
     m_target = to;
     float angle = HeadingTo(transform(), to);
@@ -273,9 +287,14 @@ void Autopilot::Update() {
         }
         Vector3 steerAt = to;
         want = PlanBend(to, next < route->CheckpointCount() ? &after : nullptr, want, steerAt);
+        // Along the way from the last gate, not straight at the next: back
+        // onto the street after a wide corner, not across the kerb.
+        if (steerAt == to && route->current > 0) {
+            const Vector3 from = route->checkpoints[static_cast<size_t>(route->current - 1)]->gameObject()->transform().position();
+            steerAt = OnTheWay(from, to, car->Speed);
+        }
         Drive(*car, steerAt, want);
         m_target = to;
-        Drive(*car, to, want);
         return;
     }
 

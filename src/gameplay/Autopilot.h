@@ -64,6 +64,9 @@ private:
     // is taken at a speed it holds (km/h); where it is close, the point to
     // steer for instead, so it turns in before it and not after.
     float PlanBend(const Vector3& to, const Vector3* after, float want, Vector3& steerAt) const;
+    // A point a little ahead of the car on the straight from `from` to `to`
+    // (`to` itself near its end).
+    Vector3 OnTheWay(const Vector3& from, const Vector3& to, float kmh) const;
     void Hold(float throttle, float brake, float steer, float handbrake);
     void Stand(const VehicleController& car);
     bool PressHandlingToggle();
