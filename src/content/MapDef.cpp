@@ -2,7 +2,9 @@
 
 #include "content/DefsFile.h"
 #include "content/JsonReader.h"
+#include "engine/core/PathSpline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,6 +14,30 @@ constexpr double kWorld = 100000.0;
 void ReadRoad(JsonReader& r, const Json& o, const std::string& p, RoadDef& road) {
     if (!r.IsObject(o, p)) return;
     r.String(o, p, "name", road.name, true, true);
+    if (o.contains("points")) {
+        if (const Json* pts = r.Array(o, p, "points")) {
+            for (size_t i = 0; i < pts->size(); ++i) {
+                Vector3 v;
+                if (r.Vec3Value((*pts)[i], JsonReader::Index(p + ".points", i), v, -kWorld, kWorld))
+                    road.points.push_back(v);
+            }
+            if (road.points.size() < 2) r.Fail(p + ".points", "a spline road needs at least 2 points");
+            for (size_t i = 1; i < road.points.size(); ++i)
+                if (glm::length(road.points[i] - road.points[i - 1]) < 1) {
+                    r.Fail(JsonReader::Index(p + ".points", i), "lies within 1 m of the point before it");
+                    break;
+                }
+        }
+        r.Float(o, p, "width", road.width, 2, 200);
+        r.Int(o, p, "lanes", road.lanes, 1, 8);
+        r.Float(o, p, "bank", road.bank, 0, 30, false);
+        r.Float(o, p, "speedLimit", road.speedLimit, 1, 400, false);
+        if (!road.points.empty()) {
+            road.from = road.points.front();
+            road.to = road.points.back();
+        }
+        return;
+    }
     r.Vec3(o, p, "from", road.from, -kWorld, kWorld);
     r.Vec3(o, p, "to", road.to, -kWorld, kWorld);
     r.Float(o, p, "width", road.width, 2, 200);
@@ -50,7 +76,7 @@ void ReadVec2(JsonReader& r, const Json& o, const std::string& p, const char* ke
 void ExpandCity(const CityDef& c, MapDef& m) {
     auto hasRoad = [&](bool alongZ, float at) {
         for (const RoadDef& r : m.roads)
-            if (r.alongZ() == alongZ && std::abs((alongZ ? r.from.x : r.from.z) - at) < c.streetWidth) return true;
+            if (!r.spline() && r.alongZ() == alongZ && std::abs((alongZ ? r.from.x : r.from.z) - at) < c.streetWidth) return true;
         return false;
     };
     const float lane = c.streetWidth / 4;
@@ -82,6 +108,24 @@ void ExpandCity(const CityDef& c, MapDef& m) {
     }
 }
 
+// A spline road's traffic: half its lanes each way, keeping right, a point
+// every 10 m on the road's (banked) surface.
+void AddSplineLanes(const RoadDef& road, MapDef& m) {
+    const std::vector<PathFrame> frames = SamplePath(road.points, 10, road.bank);
+    const int each = std::max(1, road.lanes / 2);
+    const float laneWidth = road.width / (2.0f * each);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < each; ++k) {
+            LaneDef l;
+            l.loop = false;
+            l.speedLimit = road.speedLimit;
+            const float off = (k + 0.5f) * laneWidth * (dir == 0 ? 1.0f : -1.0f);
+            for (const PathFrame& f : frames) l.points.push_back(f.position + f.right * off + Vector3(0, 0.01f, 0));
+            if (dir == 1) std::reverse(l.points.begin(), l.points.end());
+            m.trafficLanes.push_back(std::move(l));
+        }
+}
+
 MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::string> errors) {
     MapDef m;
     m.errors = std::move(errors);
@@ -91,6 +135,31 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
         r.Float(*g, "ground", "tile", m.ground.tile, 0.1, 1000, false);
     }
     r.Float(doc, "", "roadTile", m.roadTile, 0.1, 1000, false);
+    if (const Json* t = r.Object(doc, "", "terrain", false)) {
+        TerrainDef& d = m.terrain;
+        d.present = true;
+        const std::string p = "terrain";
+        r.Float(*t, p, "cell", d.cell, 1, 50, false);
+        r.Float(*t, p, "seaLevel", d.seaLevel, -100, 0, false);
+        r.Float(*t, p, "flat", d.flat, 10, kWorld);
+        r.Float(*t, p, "beach", d.beach, 10, kWorld);
+        r.Float(*t, p, "depth", d.depth, 0, 100, false);
+        r.Float(*t, p, "coastWobble", d.coastWobble, 0, 500, false);
+        r.Float(*t, p, "roughness", d.roughness, 0, 100, false);
+        r.Int(*t, p, "seed", d.seed, 0, 1000000, false);
+        r.Float(*t, p, "seaSize", d.seaSize, 0, 2 * kWorld, false);
+        if (d.beach <= d.flat) {
+            r.Fail(p + ".beach", "lies not beyond flat");
+            d = TerrainDef{};  // a flat island rather than a broken one
+        }
+        if (const Json* hills = r.Array(*t, p, "hills", false))
+            r.Items(*hills, p + ".hills", d.hills, [&](const Json& o, const std::string& hp, HillDef& h, size_t) {
+                if (!r.IsObject(o, hp)) return;
+                ReadVec2(r, o, hp, "centre", h.centre);
+                r.Float(o, hp, "radius", h.radius, 10, kWorld);
+                r.Float(o, hp, "height", h.height, -500, 500);
+            });
+    }
     if (const Json* roads = r.Array(doc, "", "roads")) r.Items(*roads, "roads", m.roads, [&](const Json& o, const std::string& p, RoadDef& road, size_t) { ReadRoad(r, o, p, road); });
     if (const Json* areas = r.Array(doc, "", "areas", false))
         r.Items(*areas, "areas", m.areas, [&](const Json& o, const std::string& p, AreaDef& a, size_t) {
@@ -142,6 +211,8 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
                 r.Fail(p + ".height", "needs a lowest height of 2 m or more and a tallest no lower, up to 300 m");
         });
     for (const CityDef& c : m.cities) ExpandCity(c, m);
+    for (const RoadDef& road : m.roads)
+        if (road.spline() && road.points.size() >= 2) AddSplineLanes(road, m);
     if (const Json* sc = r.Array(doc, "", "scatter", false))
         r.Items(*sc, "scatter", m.scatter, [&](const Json& o, const std::string& p, ScatterDef& d, size_t) {
             if (!r.IsObject(o, p)) return;

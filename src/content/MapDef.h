@@ -16,15 +16,47 @@ struct GroundDef {
     float tile = 8;  // metres the grass picture repeats over
 };
 
-// A straight road, running north-south or east-west (markings and junctions
-// are worked out for those).
+// A road: either straight, running north-south or east-west on the flat
+// (from/to; markings and junctions are worked out for those), or a spline
+// through `points` (with their heights, so it climbs and descends), banked
+// into its bends by up to `bank` degrees, with kerbs and a traffic lane each
+// way. A spline road meets another road at that road's edge.
 struct RoadDef {
     std::string name;
     Vector3 from{0, 0, 0}, to{0, 0, 0};
     float width = 14;
     int lanes = 2;
+    std::vector<Vector3> points;  // a spline road when not empty
+    float bank = 0;               // degrees at the tightest bend
+    float speedLimit = 40;        // km/h of a spline road's traffic
+    bool spline() const { return !points.empty(); }
     bool alongZ() const { return std::abs(to.z - from.z) >= std::abs(to.x - from.x); }
     float length() const { return glm::length(to - from); }
+};
+
+// A hill: a smooth rise of `height` metres over `radius`, roughened by the
+// terrain's noise.
+struct HillDef {
+    Vector2 centre{0, 0};
+    float radius = 150;
+    float height = 30;
+};
+
+// The ground's shape: flat inland out to `flat` (half-width of the island's
+// rounded square, wobbled by the coast noise), a beach down to the water
+// line at `beach`, the sea bed falling to `depth` below the sea at the map's
+// edge, and hills. Roads, paved areas, the town and the levels' ground are
+// flattened into it. Heights are sampled every `cell` metres.
+struct TerrainDef {
+    bool present = false;
+    float cell = 4;
+    float seaLevel = -1.2f;
+    float flat = 650, beach = 720, depth = 1.5f;
+    float coastWobble = 20;
+    float roughness = 2;  // metres of noise over the hills
+    int seed = 7;
+    float seaSize = 4000;  // the sea plane's side
+    std::vector<HillDef> hills;
 };
 
 // A flat paved box (the airfield apron).
@@ -71,6 +103,7 @@ struct ScatterDef {
 
 struct MapDef {
     GroundDef ground;
+    TerrainDef terrain;
     float roadTile = 8;
     std::vector<RoadDef> roads;
     std::vector<AreaDef> areas;

@@ -32,6 +32,7 @@
 #include "scenes/MapBuilder.h"
 #include "scenes/OutcomeIcons.h"
 #include "scenes/SceneryBuilder.h"
+#include "scenes/TerrainBuilder.h"
 #include "scenes/WayFindingBuilder.h"
 #include "scenes/PropBuilders.h"
 
@@ -114,6 +115,8 @@ struct GamePlayBuild {
     GameObject* camObj = nullptr;
     GameObject* music = nullptr;
     GameObject* countdownSfx = nullptr;
+    std::vector<KeepClear> inUse;  // the levels' ground, kept flat and clear
+    TerrainGrid terrain;
 };
 
 }  // namespace
@@ -143,10 +146,12 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         sun->transform().SetLocalEulerAngles({50, -30, 0});
         sun->AddComponent<Light>();
 
-        refs.map = BuildMap(s, map);
+        b->inUse = GroundInUse(map, *b->levels);
+        b->terrain = ShapeTerrain(map, b->inUse);
+        refs.map = BuildMap(s, map, &b->terrain);
     });
 
-    build.Step("scenery", 50, [b, &s] { BuildScenery(s, b->refs.map, *b->map, GroundInUse(*b->map, *b->levels)); });
+    build.Step("scenery", 50, [b, &s] { BuildScenery(s, b->refs.map, *b->map, b->inUse, &b->terrain); });
 
     build.Step("level objects", 1, [b, &s] {
         const LevelDefs& levels = *b->levels;

@@ -20,6 +20,8 @@
 #include "platform/traffic/TrafficSystem.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/ScenePieces.h"
+#include "scenes/TerrainBuilder.h"
+#include "engine/core/PathSpline.h"
 
 namespace {
 
@@ -65,7 +67,8 @@ RoadRect RectOf(const RoadDef& r) {
 // Painted lines on the roads: a dashed centre line and solid edge lines,
 // broken where another road crosses. One mesh for the whole map, so the
 // paint costs one draw call and nothing in the physics.
-std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, float top) {
+std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const std::vector<RoadRect>& mouths,
+                                       float top) {
     constexpr float kLineWidth = 0.25f, kEdgeInset = 0.6f, kDash = 3, kGap = 6, kClear = 1.5f;
     std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
     auto paint = [&](const RoadRect& r, float across, float from, float to) {
@@ -84,9 +87,9 @@ std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, float
             // Stretches of this line that lie on another road.
             std::vector<std::pair<float, float>> blocked;
             const float line = (z ? r.centre.x : r.centre.z) + across;
-            for (size_t k = 0; k < roads.size(); ++k) {
+            for (size_t k = 0; k < roads.size() + mouths.size(); ++k) {
                 if (k == i) continue;
-                const RoadRect& q = roads[k];
+                const RoadRect& q = k < roads.size() ? roads[k] : mouths[k - roads.size()];
                 float qa = z ? q.centre.x : q.centre.z, qw = (z ? q.size.x : q.size.z) / 2;
                 float qb = z ? q.centre.z : q.centre.x, ql = (z ? q.size.z : q.size.x) / 2;
                 if (std::abs(line - qa) <= qw + kClear) blocked.emplace_back(qb - ql - kClear, qb + ql + kClear);
@@ -143,6 +146,92 @@ void BuildStreetLight(Scene& scene, GameObject* parent, int index, const Vector3
     AddLook(scene.CreateObject("Lamp", light), ProceduralMesh::Box(Vector3(0.6f, 0.25f, 1.2f), Vector3(0, 6.0f, 0.4f)), lamp);
 }
 
+// A spline road: the asphalt swept along its path, kerbs either side with
+// skirts that reach into the ground, the painted lines, and the asphalt and
+// kerbs solid as one triangle mesh each, every ring of vertices shared by the
+// pieces before and after it so the wheels roll over no joins.
+constexpr float kKerbWidth = 0.5f, kKerbHeight = 0.12f, kSkirt = 2.0f;
+
+std::shared_ptr<Texture> KerbTexture() {
+    return ProceduralTextures::Generate("Kerb", 32, [](float, float v) {
+        return v < 0.5f ? Color(0.78f, 0.18f, 0.15f, 1) : Color(0.92f, 0.92f, 0.9f, 1);
+    });
+}
+
+void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float tile, std::vector<RoadRect>& mouths,
+                     const std::shared_ptr<Material>& asphalt, const std::shared_ptr<Material>& kerb,
+                     const std::shared_ptr<Material>& paint) {
+    // Fine samples for the shape, thinned where the road runs straight.
+    const std::vector<PathFrame> frames = Thinned(SamplePath(road.points, 1.0f, road.bank), 0.6f, 12);
+    if (frames.size() < 2) return;
+    const float hw = road.width / 2, top = kRoadTop, length = frames.back().distance;
+    GameObject* o = s.CreateObject(road.name, parent);
+    auto surface = ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, road.width / tile}, tile);
+    surface->name = road.name;
+    AddLook(o, surface, asphalt);
+    o->GetComponent<MeshRenderer>()->castShadows = false;
+
+    const float out = hw + kKerbWidth, kh = kKerbHeight;
+    auto left = ProceduralMesh::Sweep(frames, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
+                                      {0, 0.5f, 0.5f, 0.7f, 0.7f, 1}, 4);
+    auto right = ProceduralMesh::Sweep(frames, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
+                                       {0, 0.3f, 0.3f, 0.5f, 0.5f, 1}, 4);
+    auto kerbs = ProceduralMesh::Merge({{left, Matrix4(1)}, {right, Matrix4(1)}});
+    kerbs->name = road.name + "_Kerbs";
+    GameObject* k = s.CreateObject("Kerbs", o);
+    AddLook(k, kerbs, kerb);
+    k->GetComponent<MeshRenderer>()->castShadows = false;
+
+    // Solid in pieces of about 100 m (asphalt and kerbs together), so a
+    // wheel's ray meets only the piece it is over; neighbouring pieces share
+    // the ring of vertices where they meet.
+    for (float d = 0; d < length - 0.5f; d += 100) {
+        const float e = length - (d + 100) < 30 ? length : d + 100;
+        auto piece = ProceduralMesh::Merge(
+            {{ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, 1}, tile, d, e), Matrix4(1)},
+             {ProceduralMesh::Sweep(frames, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
+                                    {0, 0, 0, 0, 0, 0}, 4, d, e),
+              Matrix4(1)},
+             {ProceduralMesh::Sweep(frames, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
+                                    {0, 0, 0, 0, 0, 0}, 4, d, e),
+              Matrix4(1)}});
+        GameObject* solid = s.CreateObject("Solid_" + std::to_string(static_cast<int>(d)), o);
+        solid->AddComponent<MeshCollider>()->SetTriangles(piece->vertices, piece->indices);
+        if (e >= length) break;
+    }
+
+    // Lines: solid at the edges, dashed between the lanes.
+    constexpr float kLine = 0.12f, kDash = 3, kGap = 6, kInset = 0.5f;
+    const float paintTop = top + 0.012f;
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> lines;
+    auto line = [&](float across, float from, float to) {
+        lines.emplace_back(ProceduralMesh::Sweep(frames, {{across - kLine, paintTop}, {across + kLine, paintTop}}, {0, 1}, 1,
+                                                 from, to),
+                           Matrix4(1));
+    };
+    for (float side : {-1.0f, 1.0f}) line(side * (hw - kInset), 0, length);
+    for (int lane = 1; lane < road.lanes; ++lane) {
+        const float across = -hw + road.width * lane / road.lanes;
+        for (float d = kGap / 2; d + kDash <= length; d += kDash + kGap) line(across, d, d + kDash);
+    }
+    auto marks = ProceduralMesh::Merge(lines);
+    marks->name = road.name + "_Lines";
+    GameObject* m = s.CreateObject("Lines", o);
+    AddLook(m, marks, paint);
+    m->GetComponent<MeshRenderer>()->castShadows = false;
+
+    // Poses on the road every 100 m, facing along it: where scripts and
+    // level designers put a car on it.
+    for (float d = 0; d <= length; d += 100) {
+        const PathFrame f = FrameAt(frames, d);
+        Place(s, "At_" + std::to_string(static_cast<int>(d)), o, f.position + f.up * 0.6f, Mathf::LookRotation(f.forward, f.up));
+    }
+
+    // Where it meets another road, that road's edge lines open for it.
+    for (const PathFrame& f : {frames.front(), frames.back()})
+        mouths.push_back({Vector3(f.position.x, 0, f.position.z), Vector3(road.width + 2, kRoadThickness, road.width + 2)});
+}
+
 std::map<std::string, PropBuilder>& PropBuilders() {
     static std::map<std::string, PropBuilder> builders;
     return builders;
@@ -168,14 +257,27 @@ void BuildRamp(Scene& scene, GameObject* parent, const std::string& name, const 
     ramp->AddComponent<MeshCollider>()->SetTriangles(std::move(v), std::move(idx));
 }
 
-GameObject* BuildMap(Scene& s, const MapDef& def) {
+GameObject* BuildMap(Scene& s, const MapDef& def, const TerrainGrid* terrain) {
     GameObject* map = s.CreateObject("Map");
     const Vector3 groundSize = def.ground.size;
-    auto grass = TiledMaterial("Ground", Color::White(), ProceduralTextures::Grass(), groundSize, def.ground.tile);
-    StaticBox(s, "Ground", map, {0, -groundSize.y / 2, 0}, groundSize, grass);
+    if (terrain && !terrain->empty()) {
+        BuildTerrain(s, map, def, *terrain);
+    } else {
+        auto grass = TiledMaterial("Ground", Color::White(), ProceduralTextures::Grass(), groundSize, def.ground.tile);
+        StaticBox(s, "Ground", map, {0, -groundSize.y / 2, 0}, groundSize, grass);
+    }
     GameObject* roads = s.CreateObject("Roads", map);
-    std::vector<RoadRect> rects;
+    std::vector<RoadRect> rects, mouths;
+    auto asphalt = MakeMaterial("Road", Color(0.7f, 0.7f, 0.72f, 1));
+    asphalt->SetTexture("_MainTex", ProceduralTextures::AsphaltSurface());
+    auto kerb = MakeMaterial("Kerb", Color::White());
+    kerb->SetTexture("_MainTex", KerbTexture());
+    auto paintMat = MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1));
     for (const RoadDef& road : def.roads) {
+        if (road.spline()) {
+            BuildSplineRoad(s, roads, road, def.roadTile, mouths, asphalt, kerb, paintMat);
+            continue;
+        }
         const RoadRect r = RectOf(road);
         StaticBox(s, road.name, roads, r.centre, r.size,
                   TiledMaterial("Road", Color(0.7f, 0.7f, 0.72f, 1), ProceduralTextures::AsphaltSurface(), r.size,
@@ -183,9 +285,9 @@ GameObject* BuildMap(Scene& s, const MapDef& def) {
         rects.push_back(r);
     }
     GameObject* lines = s.CreateObject("RoadMarkings", roads);
-    lines->AddComponent<MeshFilter>()->mesh = RoadMarkingsMesh(rects, kRoadTop + 0.004f);
+    lines->AddComponent<MeshFilter>()->mesh = RoadMarkingsMesh(rects, mouths, kRoadTop + 0.004f);
     auto* paint = lines->AddComponent<MeshRenderer>();
-    paint->SetSharedMaterial(MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1)));
+    paint->SetSharedMaterial(paintMat);
     paint->castShadows = false;
     for (const AreaDef& a : def.areas)
         StaticBox(s, a.name, roads, a.centre, a.size,

@@ -16,9 +16,11 @@ class TrafficSystem;
 struct MapDef;
 struct PropDef;
 struct GamePlaySceneRefs;
+struct TerrainGrid;
 
-// Ground and roads under "Map"; returns it.
-GameObject* BuildMap(Scene& s, const MapDef& map);
+// Ground (the shaped terrain and the sea when given one, else a flat box)
+// and roads under "Map"; returns it.
+GameObject* BuildMap(Scene& s, const MapDef& map, const TerrainGrid* terrain = nullptr);
 
 // Street lights under refs.streetLights, open-map ramps under refs.ramps, and
 // every prop by its kind's builder.

@@ -209,6 +209,7 @@ void AlignToRoad(const MapDef* map, Vector3& at, float& yaw, float& width) {
     const RoadDef* best = nullptr;
     float bestDist = 60;  // further than this from any road: as placed
     for (const RoadDef& r : map->roads) {
+        if (r.spline()) continue;
         const Vector3 a = r.from, b = r.to;
         const Vector3 ab = b - a;
         const float t = std::clamp(glm::dot(at - a, ab) / std::max(1e-3f, glm::dot(ab, ab)), 0.0f, 1.0f);

@@ -18,6 +18,8 @@
 #include "engine/render/Render.h"
 #include "platform/ProceduralTextures.h"
 #include "scenes/ScenePieces.h"
+#include "scenes/TerrainBuilder.h"
+#include "engine/core/PathSpline.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ class Ground {
 public:
     Ground(const MapDef& def, const std::vector<KeepClear>& clear) : m_clear(clear) {
         for (const RoadDef& r : def.roads) {
+            if (r.spline()) {
+                const float h = r.width / 2 + 2;
+                const std::vector<PathFrame> frames = SamplePath(r.points, 8);
+                for (size_t i = 0; i + 1 < frames.size(); ++i) {
+                    const Vector3 a = frames[i].position, b = frames[i + 1].position;
+                    m_paved.push_back({std::min(a.x, b.x) - h, std::min(a.z, b.z) - h, std::max(a.x, b.x) + h,
+                                       std::max(a.z, b.z) + h});
+                }
+                continue;
+            }
             const float h = r.width / 2;
             m_paved.push_back({std::min(r.from.x, r.to.x) - h, std::min(r.from.z, r.to.z) - h,
                                std::max(r.from.x, r.to.x) + h, std::max(r.from.z, r.to.z) + h});
@@ -157,7 +169,7 @@ std::vector<KeepClear> GroundInUse(const MapDef& map, const LevelDefs& levels) {
     for (const LevelDef& l : levels.levels) {
         // Level coordinates are in the spawn's frame, standing on the ground.
         Vector3 origin = l.Spawn.position;
-        origin.y = 0;
+        origin.y = std::max(0.0f, origin.y - 0.5f);  // the ground under the spawn
         const Quaternion yaw = Mathf::Euler(Vector3(0, l.Spawn.rotation.y, 0));
         auto at = [&](const Vector3& local) { return origin + yaw * local; };
         std::vector<Vector3> route{origin};
@@ -184,7 +196,9 @@ std::vector<KeepClear> GroundInUse(const MapDef& map, const LevelDefs& levels) {
     return out;
 }
 
-int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector<KeepClear>& clear) {
+int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector<KeepClear>& clear,
+                 const TerrainGrid* terrain) {
+    auto groundAt = [&](float x, float z) { return terrain ? terrain->HeightAt(x, z) : 0.0f; };
     GameObject* root = s.CreateObject("Scenery", map);
     Ground ground(def, clear);
     Cells cells(s, root);
@@ -245,7 +259,9 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
         Dice dice(sc.seed);
         const bool tree = sc.kind == "tree";
         for (int i = 0, tries = 0; i < sc.count && tries < sc.count * 20; ++tries) {
-            const Vector3 at(dice.Uniform(sc.min.x, sc.max.x), 0, dice.Uniform(sc.min.y, sc.max.y));
+            Vector3 at(dice.Uniform(sc.min.x, sc.max.x), 0, dice.Uniform(sc.min.y, sc.max.y));
+            if (terrain && terrain->OnBeach(at.x, at.z)) continue;  // no trees on the sand or in the sea
+            at.y = groundAt(at.x, at.z);
             const float scale = dice.Uniform(0.75f, 1.3f);
             const float r = tree ? 2.2f * scale : 1.1f * scale;
             const Rect spot{at.x - r, at.z - r, at.x + r, at.z + r};

@@ -12,6 +12,7 @@ class GameObject;
 class Scene;
 struct LevelDefs;
 struct MapDef;
+struct TerrainGrid;
 
 // A stretch of ground kept clear (a level's route, a start zone): nothing
 // solid is placed within `radius` of the segment a-b.
@@ -25,4 +26,6 @@ struct KeepClear {
 std::vector<KeepClear> GroundInUse(const MapDef& map, const LevelDefs& levels);
 
 // Builds "Scenery" under `map`; returns the number of buildings and trees.
-int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector<KeepClear>& clear);
+// Trees stand on the terrain when given one, and never on its beach.
+int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector<KeepClear>& clear,
+                 const TerrainGrid* terrain = nullptr);

@@ -6,6 +6,7 @@
 
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
+#include "engine/core/PathSpline.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
@@ -46,6 +47,11 @@ std::shared_ptr<Texture> RoadPicture(const MapDef& map, Vector2 lo, Vector2 hi, 
         paint(a.centre.x - a.size.x / 2, a.centre.z - a.size.z / 2, a.centre.x + a.size.x / 2, a.centre.z + a.size.z / 2, 120);
     for (const RoadDef& r : map.roads) {
         const float h = r.width / 2;
+        if (r.spline()) {
+            for (const PathFrame& f : SamplePath(r.points, 3))
+                paint(f.position.x - h, f.position.z - h, f.position.x + h, f.position.z + h, 215);
+            continue;
+        }
         paint(std::min(r.from.x, r.to.x) - h, std::min(r.from.z, r.to.z) - h, std::max(r.from.x, r.to.x) + h,
               std::max(r.from.z, r.to.z) + h, 215);
     }

@@ -103,15 +103,33 @@ TEST(ContentDefs, ShippedCarsAreTheTenPlannedOnes) {
 TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     const MapDef m = MapDef::Load(Paths::AssetPath("map.json"));
     ASSERT_TRUE(m.errors.empty()) << m.errors[0];
-    // Six roads of its own and the town's eight streets, each with a lane both ways.
-    EXPECT_EQ(m.roads.size(), 14u);
+    // Six straight roads of its own, the hill road, and the town's eight
+    // streets, each with a lane both ways.
+    EXPECT_EQ(m.roads.size(), 15u);
     EXPECT_EQ(m.roads[0].name, "RingNorth");
     EXPECT_EQ(m.roads[0].lanes, 4);
-    EXPECT_EQ(m.roads[6].name, "TownNS_1");
-    EXPECT_EQ(m.roads[6].from, Vector3(-240, 0, -240));
+    EXPECT_EQ(m.roads[7].name, "TownNS_1");
+    EXPECT_EQ(m.roads[7].from, Vector3(-240, 0, -240));
     EXPECT_EQ(m.walls.size(), 4u);
-    EXPECT_EQ(m.trafficLanes.size(), 20u);
+    EXPECT_EQ(m.trafficLanes.size(), 22u);
     EXPECT_EQ(m.trafficCars, 150);
+    // The hill road climbs and comes down again, meeting the ring at both
+    // ends; its lanes keep right, a quarter of its width off the middle.
+    const RoadDef& hill = m.roads[6];
+    ASSERT_TRUE(hill.spline());
+    EXPECT_EQ(hill.name, "HillRoad");
+    float top = 0;
+    for (const Vector3& p : hill.points) top = std::max(top, p.y);
+    EXPECT_GT(top, 25.0f);
+    EXPECT_EQ(hill.points.front().y, 0.0f);
+    EXPECT_EQ(hill.points.back().y, 0.0f);
+    const LaneDef& up = m.trafficLanes[20];
+    const LaneDef& down = m.trafficLanes[21];
+    EXPECT_NEAR(glm::length(up.points.front() - hill.points.front()), hill.width / 4, 0.1f);
+    EXPECT_NEAR(glm::length(down.points.back() - hill.points.front()), hill.width / 4, 0.1f);
+    EXPECT_NEAR(glm::length(up.points.back() - hill.points.back()), hill.width / 4, 0.1f);
+    EXPECT_TRUE(m.terrain.present);
+    EXPECT_FALSE(m.terrain.hills.empty());
     ASSERT_EQ(m.cities.size(), 1u);
     EXPECT_EQ(m.scatter.size(), 2u);
     EXPECT_GE(m.streetLights.size(), 10u);
@@ -177,20 +195,30 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
         {"map.json", [](Json& d) { d["roads"][2]["width"] = "wide"; }, "map.json: roads[2].width: must be a number",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");
-             ASSERT_EQ(m.roads.size(), 13u);  // five of its own and the town's eight
+             ASSERT_EQ(m.roads.size(), 14u);  // six of its own and the town's eight
              EXPECT_EQ(m.roads[2].name, "RingWest");
              EXPECT_EQ(m.walls.size(), 4u);
          }},
         {"map.json", [](Json& d) { d["traffic"]["lanes"][1]["points"] = Json::array({Json::array({0, 0, 0})}); },
          "map.json: traffic.lanes[1].points: a lane needs at least 2 points",
-         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").trafficLanes.size(), 19u); }},
+         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").trafficLanes.size(), 21u); }},
         {"map.json", [](Json& d) { d["cities"][0]["spacing"] = 5; }, "map.json: cities[0].spacing: must be between",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");
              EXPECT_TRUE(m.cities.empty());
-             EXPECT_EQ(m.roads.size(), 6u);  // no town, no streets of its own
+             EXPECT_EQ(m.roads.size(), 7u);  // no town, no streets of its own
              EXPECT_EQ(m.scatter.size(), 2u);
          }},
+        {"map.json", [](Json& d) { d["roads"][6]["points"][3] = d["roads"][6]["points"][2]; },
+         "map.json: roads[6].points[3]: lies within 1 m of the point before it",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             ASSERT_EQ(m.roads.size(), 14u);
+             EXPECT_EQ(m.roads[6].name, "TownNS_1");
+             EXPECT_EQ(m.trafficLanes.size(), 20u);  // the bad road brings no lanes
+         }},
+        {"map.json", [](Json& d) { d["terrain"]["beach"] = 100; }, "map.json: terrain.beach: lies not beyond flat",
+         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").roads.size(), 15u); }},
         {"map.json", [](Json& d) { d["scatter"][0]["kind"] = "rock"; }, "map.json: scatter[0].kind: is \"tree\" or \"bush\"",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");

@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainCollider.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
@@ -135,6 +136,26 @@ struct PhysicsWorld::Impl {
                     hit = c;
                 }
                 return;
+            }
+            if (auto* terrain = dynamic_cast<TerrainCollider*>(c)) {
+                // Straight against the grid: a wheel's ray crosses a cell or two.
+                const btTransform inv = obj->getWorldTransform().inverse();
+                const btVector3 lf = inv * from, lt = inv * to;
+                const Vector3 shift = terrain->center;
+                float f;
+                Vector3 n;
+                bool tooLong = false;
+                if (terrain->RayLocal(Vector3(lf.x(), lf.y(), lf.z()) + shift, Vector3(lt.x(), lt.y(), lt.z()) + shift, f, n,
+                                      tooLong)) {
+                    if (f < best) {
+                        best = f;
+                        point = from.lerp(to, f);
+                        normal = obj->getWorldTransform().getBasis() * btVector3(n.x, n.y, n.z);
+                        hit = c;
+                    }
+                    return;
+                }
+                if (!tooLong) return;
             }
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             cb.m_closestHitFraction = best;

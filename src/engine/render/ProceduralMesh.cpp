@@ -200,6 +200,54 @@ std::shared_ptr<Mesh> RoadStrip(const std::vector<Vector3>& pts, float width, fl
     return b.Done("RoadStrip");
 }
 
+std::shared_ptr<Mesh> Sweep(const std::vector<PathFrame>& frames, const std::vector<Vector2>& profile,
+                            const std::vector<float>& u, float uvLength, float from, float to) {
+    Builder b;
+    if (frames.size() < 2 || profile.size() < 2 || u.size() != profile.size() || to <= from) return b.Done("Sweep");
+    uvLength = uvLength > 0 ? uvLength : 10.0f;
+    std::vector<PathFrame> rings;
+    from = std::max(from, frames.front().distance);
+    to = std::min(to, frames.back().distance);
+    if (to - from < 1e-3f) return b.Done("Sweep");
+    rings.push_back(FrameAt(frames, from));
+    for (const PathFrame& f : frames)
+        if (f.distance > from + 1e-3f && f.distance < to - 1e-3f) rings.push_back(f);
+    rings.push_back(FrameAt(frames, to));
+    // Profile normals: each segment's (-dy, dx), shared where points join.
+    const size_t n = profile.size();
+    auto segNormal = [&](size_t k) {
+        const Vector2 d = profile[k + 1] - profile[k];
+        const float l = glm::length(d);
+        return l > 1e-6f ? Vector2(-d.y, d.x) / l : Vector2(0);
+    };
+    std::vector<Vector2> normal(n, Vector2(0));
+    for (size_t k = 0; k < n; ++k) {
+        Vector2 sum(0);
+        if (k > 0) sum += segNormal(k - 1);
+        if (k + 1 < n) sum += segNormal(k);
+        normal[k] = glm::length(sum) > 1e-6f ? glm::normalize(sum) : Vector2(0, 1);
+    }
+    std::vector<unsigned> prev, cur;
+    for (size_t i = 0; i < rings.size(); ++i) {
+        const PathFrame& f = rings[i];
+        const float v = f.distance / uvLength;
+        cur.clear();
+        for (size_t k = 0; k < n; ++k)
+            cur.push_back(b.Vertex(f.position + f.right * profile[k].x + f.up * profile[k].y,
+                                   glm::normalize(f.right * normal[k].x + f.up * normal[k].y), {u[k], v}));
+        if (i > 0)
+            for (size_t k = 0; k + 1 < n; ++k) {
+                const Vector2 sn = segNormal(k);
+                if (sn == Vector2(0)) continue;
+                const Vector3 out = f.right * sn.x + f.up * sn.y;
+                b.Tri(prev[k], prev[k + 1], cur[k + 1], out);
+                b.Tri(prev[k], cur[k + 1], cur[k], out);
+            }
+        std::swap(prev, cur);
+    }
+    return b.Done("Sweep");
+}
+
 std::shared_ptr<Mesh> Merge(const std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& parts) {
     auto out = std::make_shared<Mesh>();
     out->name = "Merged";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/PathSpline.h"
 #include "engine/render/Render.h"
 
 namespace ProceduralMesh {
@@ -50,6 +51,14 @@ void AppendFan(Mesh& mesh, const std::vector<Vector3>& outline, Vector3 normal,
                const std::function<Vector2(Vector3)>& uvAt);
 // Adds `part` (moved by `m`) to `mesh`.
 void Append(Mesh& mesh, const Mesh& part, const Matrix4& m = Matrix4(1));
+// A cross-section swept along a path: profile points are (across, up) in
+// each frame (right, up), u[k] the texture u of point k; v runs along the
+// path, one repeat every uvLength metres. A point given twice in a row makes
+// a hard edge; elsewhere the normals are shared, and along the path every
+// ring of vertices is shared by the pieces before and after it, so the
+// surface has no seams. Only the stretch from `from` to `to` metres is made.
+std::shared_ptr<Mesh> Sweep(const std::vector<PathFrame>& frames, const std::vector<Vector2>& profile,
+                            const std::vector<float>& u, float uvLength, float from = 0, float to = 1e30f);
 
 // Joins meshes into one (for static scenery drawn with one material).
 std::shared_ptr<Mesh> Merge(const std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& parts);
