@@ -12,6 +12,17 @@ namespace {
 namespace PM = ProceduralMesh;
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kSideShare = 0.3f;  // share of a section's parameter below the widest point
+// How finely a body is cut: the garage's close look, or the lighter one for driving.
+struct Detail {
+    float stationStep;  // metres between stations along the body
+    int archSteps;      // stations over each wheel arch
+    int side, band;     // rows of a section: the flank up to the shoulder, each band over the top
+    int glassSide, glassTop;
+    int vinylAlong, vinylUp;
+};
+Detail DetailFor(bool light) {
+    return light ? Detail{0.3f, 6, 4, 1, 1, 2, 6, 3} : Detail{0.17f, 8, 6, 2, 2, 3, 10, 5};
+}
 
 // A smooth line through (x, y) points with no overshoot (monotone cubic).
 class Curve {
@@ -63,8 +74,8 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 class Body {
 public:
-    Body(const CarBodyDesign& d, const CarBodyFrame& f)
-        : d(d), f(f), top(d.top), sill(d.sill), width(d.width), c(d.cabin) {
+    Body(const CarBodyDesign& d, const CarBodyFrame& f, Detail detail)
+        : d(d), f(f), top(d.top), sill(d.sill), width(d.width), c(d.cabin), k(detail) {
         archR = f.wheelRadius + 0.055f;
         sH = SOfWidthShare(0.86f);
         sIn = SOfWidthShare(0.72f);
@@ -164,12 +175,11 @@ public:
         auto key = [&](float t) {
             if (t > 0 && t < 1) all.push_back({t, true});
         };
-        const int n = std::max(12, static_cast<int>(std::ceil(f.length / 0.12f)));
+        const int n = std::max(10, static_cast<int>(std::ceil(f.length / k.stationStep)));
         for (int i = 0; i <= n; ++i) all.push_back({static_cast<float>(i) / n, false});
         all.push_back({0, true});
         all.push_back({1, true});
-        for (float t : {d.hoodFront, c.rear, c.roofRear, c.roofFront, c.front, c.rearPillar, 0.012f, 0.03f, 0.97f,
-                        0.988f, BedRear()})
+        for (float t : {d.hoodFront, c.rear, c.roofRear, c.roofFront, c.front, c.rearPillar, 0.015f, 0.975f, BedRear()})
             key(t);
         // The windscreen and rear window curve: two more stations each.
         for (float q : {0.35f, 0.7f}) {
@@ -177,7 +187,8 @@ public:
             key(Lerp(c.roofRear, c.rear, q));
         }
         for (float zw : {f.wheelBase * 0.5f, -f.wheelBase * 0.5f})
-            for (int k = 0; k <= 12; ++k) key(T(zw + archR * std::cos(static_cast<float>(k) / 12 * 3.14159f)));
+            for (int i = 0; i <= k.archSteps; ++i)
+                key(T(zw + archR * std::cos(static_cast<float>(i) / static_cast<float>(k.archSteps) * 3.14159f)));
         std::sort(all.begin(), all.end());
         const float gap = 0.35f / n;
         for (size_t i = 0; i < all.size(); ++i) {
@@ -204,6 +215,7 @@ public:
     const CarBodyFrame& f;
     Curve top, sill, width;
     const CarBodyDesign::Cabin& c;
+    Detail k;
     float archR = 0.4f, sH = 0.8f, sIn = 0.9f;
     std::vector<float> stations;
 };
@@ -348,8 +360,9 @@ std::string CheckCarBodyDesign(const CarBodyDesign& d) {
     return "";
 }
 
-CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) {
-    const Body b(d, f);
+CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, bool light) {
+    const Body b(d, f, DetailFor(light));
+    const int kSideSteps = b.k.side, kBandSteps = b.k.band;
     const auto& c = d.cabin;
     Mesh body, hood, roof, glass, trim, chrome, head, tail, vinyl;
     auto cut = [&b](float t) { return b.SCut(t); };
@@ -359,7 +372,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
     // An open car's painted "roof" is the deck behind the cockpit.
     Mesh* deck = c.open ? &roof : &body;
     for (float side : {-1.0f, 1.0f}) {
-        PM::AppendSurface(body, Shell(b, side, cut, Const(b.sH)), b.stations, PM::Steps(0, 1, 8));
+        PM::AppendSurface(body, Shell(b, side, cut, Const(b.sH)), b.stations, PM::Steps(0, 1, kSideSteps));
         struct Span {
             float t0, t1;
             Mesh* outer;
@@ -373,8 +386,9 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
         for (const Span& sp : spans) {
             if (sp.t1 <= sp.t0) continue;
             const std::vector<float> ts = b.Between(sp.t0, sp.t1);
-            PM::AppendSurface(*sp.outer, Shell(b, side, Const(b.sH), Const(b.sIn)), ts, PM::Steps(0, 1, 3));
-            if (sp.inner) PM::AppendSurface(*sp.inner, Shell(b, side, Const(b.sIn), Const(1)), ts, PM::Steps(0, 1, 3));
+            PM::AppendSurface(*sp.outer, Shell(b, side, Const(b.sH), Const(b.sIn)), ts, PM::Steps(0, 1, kBandSteps));
+            if (sp.inner)
+                PM::AppendSurface(*sp.inner, Shell(b, side, Const(b.sIn), Const(1)), ts, PM::Steps(0, 1, kBandSteps));
         }
     }
     // Underside, between the sills and up over the wheels.
@@ -391,10 +405,10 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
     for (float t : {0.0f, 1.0f}) {
         std::vector<Vector3> outline;
         // The same points as the shell's edge, so the face closes it without a crack.
-        for (float k : PM::Steps(0, 1, 8)) outline.push_back(b.P(t, Lerp(b.SCut(t), b.sH, k), 1));
-        for (float k : PM::Steps(0, 1, 3))
+        for (float k : PM::Steps(0, 1, kSideSteps)) outline.push_back(b.P(t, Lerp(b.SCut(t), b.sH, k), 1));
+        for (float k : PM::Steps(0, 1, kBandSteps))
             if (k > 0) outline.push_back(b.P(t, Lerp(b.sH, b.sIn, k), 1));
-        for (float k : PM::Steps(0, 1, 3))
+        for (float k : PM::Steps(0, 1, kBandSteps))
             if (k > 0) outline.push_back(b.P(t, Lerp(b.sIn, 1.0f, k), 1));
         for (size_t i = outline.size(); i-- > 0;) {
             Vector3 p = outline[i];
@@ -419,17 +433,18 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
         };
         const float sSide = 0.42f, sTop = 0.66f;
         if (!c.open) {
-            part(0, sSide, 3, c.rear, c.rearPillar, body);
-            part(0, sSide, 3, c.rearPillar, c.front, glass);
-            part(sSide, sTop, 3, c.rear, c.roofRear, body);
-            part(sSide, sTop, 3, c.roofRear, c.roofFront, roof);
-            part(sSide, sTop, 3, c.roofFront, c.front, body);
-            part(sTop, 1, 3, c.rear, c.roofRear, glass);
-            part(sTop, 1, 3, c.roofRear, c.roofFront, roof);
+            const int gs = b.k.glassSide, gt = b.k.glassTop;
+            part(0, sSide, gs, c.rear, c.rearPillar, body);
+            part(0, sSide, gs, c.rearPillar, c.front, glass);
+            part(sSide, sTop, gs, c.rear, c.roofRear, body);
+            part(sSide, sTop, gs, c.roofRear, c.roofFront, roof);
+            part(sSide, sTop, gs, c.roofFront, c.front, body);
+            part(sTop, 1, gt, c.rear, c.roofRear, glass);
+            part(sTop, 1, gt, c.roofRear, c.roofFront, roof);
         } else {
-            part(sSide, sTop, 2, c.roofFront, c.front, body);  // the windscreen's frame
+            part(sSide, sTop, b.k.glassSide, c.roofFront, c.front, body);  // the windscreen's frame
         }
-        part(sTop, 1, 3, c.roofFront, c.front, glass);
+        part(sTop, 1, b.k.glassTop, c.roofFront, c.front, glass);
     }
     if (c.open) {
         // The top edge of the windscreen frame.
@@ -453,12 +468,15 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
     const float floorY = b.P(0.5f, 0, 1).y + 0.12f;
     Tub(trim, b, c.rear, c.front, floorY);
     {
+        // Seats sized to the cabin, their backs kept clear of the leaning glass.
         const float seatT = Lerp(c.rear, c.front, 0.4f), seatZ = b.Z(seatT);
         const float xi = b.P(seatT, b.sIn, 1).x;
+        const float room = b.RoofHeight(seatT) - floorY;
+        const float back = std::clamp(room * 0.55f, 0.2f, 0.62f), width = std::min(0.46f, xi * 0.75f);
         for (float side : {-1.0f, 1.0f}) {
-            const float x = side * xi * 0.48f;
-            AddBox(trim, {x, floorY + 0.12f, seatZ}, {0.46f, 0.2f, 0.5f});
-            AddBox(trim, {x, floorY + 0.42f, seatZ - 0.28f}, {0.44f, 0.62f, 0.12f});
+            const float x = side * std::min(xi * 0.45f, xi - c.tumblehome - width * 0.5f);
+            AddBox(trim, {x, floorY + 0.1f, seatZ}, {width, 0.18f, 0.5f});
+            AddBox(trim, {x, floorY + 0.15f + back * 0.5f, seatZ - 0.28f}, {width * 0.95f, back, 0.12f});
         }
         const float dashT = Lerp(c.rear, c.front, 0.85f);
         const float dashTop = b.P(dashT, b.sIn, 1).y;
@@ -522,7 +540,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
             const float gw = xc * (d.lamps == 2 ? 0.32f : 0.4f);
             const float gy0 = y0 + h * 0.3f, gy1 = ly + lh * 0.3f;
             Fan(trim, RoundedRect(-gw, gw, gy0, gy1, z + 0.002f, 0.03f), {0, 0, 1});
-            for (int i = 1; i <= 3; ++i) {
+            for (int i = light ? 2 : 1; i <= (light ? 2 : 3); ++i) {
                 const float y = Lerp(gy0, gy1, static_cast<float>(i) / 4);
                 Fan(chrome, RoundedRect(-gw + 0.02f, gw - 0.02f, y - 0.008f, y + 0.008f, z + 0.005f, 0.005f), {0, 0, 1});
             }
@@ -534,7 +552,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
                                     : d.exhausts == 4 ? std::vector<float>{-hw * 0.52f, -hw * 0.36f, hw * 0.36f, hw * 0.52f}
                                                       : std::vector<float>{-hw * 0.45f, hw * 0.45f};
             for (float x : xs)
-                PM::Append(chrome, *PM::Cylinder(0.04f, 0.16f, 10, PM::Axis::Z),
+                PM::Append(chrome, *PM::Cylinder(0.04f, 0.16f, light ? 6 : 10, PM::Axis::Z),
                            glm::translate(Matrix4(1), Vector3(x, y0 + 0.03f, z + 0.02f)));
         }
     }
@@ -575,7 +593,8 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
     // Panel lines: door gaps, the bonnet's and the boot lid's edges; door handles.
     const float tDoorF = b.T(zf - b.archR - 0.07f), tDoorR = b.T(zr + b.archR + (d.sideIntakes ? 0.55f : 0.12f));
     const float gapW = 0.008f, gapLift = 0.005f;
-    for (float side : {-1.0f, 1.0f}) {
+    // Too thin to see from the chase camera: the light cut leaves them out.
+    for (float side : light ? std::vector<float>{} : std::vector<float>{-1.0f, 1.0f}) {
         if (tDoorF > tDoorR + 0.1f) {
             for (float t : {tDoorF, tDoorR})
                 Ribbon(trim, b, side,
@@ -613,7 +632,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
                 const float u = (t - vR) / (vF - vR);
                 return Vector2(side > 0 ? 1 - u : u, k);
             };
-            PM::AppendSurface(vinyl, s, PM::Steps(vR, vF, 12), PM::Steps(0, 1, 8), 0.004f);
+            PM::AppendSurface(vinyl, s, PM::Steps(vR, vF, b.k.vinylAlong), PM::Steps(0, 1, b.k.vinylUp), 0.004f);
         }
     {
         const float t0 = c.front + 0.012f, t1 = d.hoodFront - 0.012f;
@@ -627,7 +646,8 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f) 
                 const float x = b.P(t, Lerp(s0, 1, k), side).x;
                 return Vector2(0.5f + x / (2 * edge), (t - t0) / (t1 - t0));
             };
-            if (t1 > t0 + 0.03f) PM::AppendSurface(vinyl, s, PM::Steps(t0, t1, 10), PM::Steps(0, 1, 5), 0.004f);
+            if (t1 > t0 + 0.03f)
+                PM::AppendSurface(vinyl, s, PM::Steps(t0, t1, b.k.vinylAlong - 2), PM::Steps(0, 1, b.k.vinylUp - 1), 0.004f);
         }
     }
 

@@ -55,7 +55,8 @@ struct CarBodyMeshes {
     std::shared_ptr<Mesh> body, hood, roof, glass, trim, chrome, headlights, taillights, vinyl;
 };
 
-CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& design, const CarBodyFrame& frame);
+// `light`: fewer rows and stations, for a car seen while driving.
+CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& design, const CarBodyFrame& frame, bool light = false);
 
 // What makes a design unusable ("top: ..."), empty when it builds.
 std::string CheckCarBodyDesign(const CarBodyDesign& design);

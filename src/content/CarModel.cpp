@@ -105,7 +105,7 @@ std::string ShapeKey(const CarModelParams& p) {
     std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %d %d %d", p.bodySize.x,
                   p.bodySize.y, p.bodySize.z, p.groundClearance, p.wheelRadius, p.wheelWidth, p.wheelBase, p.track,
                   p.cabinLength, p.cabinOffset, p.cabinHeight, p.spoiler ? 1 : 0, p.bed ? 1 : 0, p.simple ? 1 : 0);
-    return p.simple ? std::string(buf) : buf + p.design.Key();
+    return p.simple ? std::string(buf) : buf + p.design.Key() + (p.light ? " light" : "");
 }
 
 std::shared_ptr<Mesh> Calipers(const CarModelParams& p) {
@@ -131,7 +131,7 @@ Meshes MakeLoftedMeshes(const CarModelParams& p) {
     frame.wheelWidth = p.wheelWidth;
     frame.wheelBase = p.wheelBase;
     frame.track = p.track;
-    CarBodyMeshes b = BuildCarBodyMeshes(p.design, frame);
+    CarBodyMeshes b = BuildCarBodyMeshes(p.design, frame, p.light);
     Meshes m;
     m.body = b.body;
     m.hood = b.hood;
@@ -264,17 +264,18 @@ Meshes MakeMeshes(const CarModelParams& p) {
     m.body = body.Done("CarBody");
     if (!p.simple) m.glass = glass.Done("CarGlass");
     m.trim = trim.Done("CarTrim");
-    m.wheel = PM::Wheel(r, ww, 0.62f, p.simple ? 16 : 28);
-    if (p.simple && m.wheel->subMeshes.size() == 2) {
-        // One draw per wheel: the tyre samples the rim picture's dark outer
-        // ring, so one material shows both.
-        auto first = static_cast<unsigned>(m.wheel->vertices.size());
-        const auto& tyre = m.wheel->subMeshes[1];
-        for (unsigned i = tyre.firstIndex; i < tyre.firstIndex + tyre.indexCount; ++i)
-            first = std::min(first, m.wheel->indices[i]);
-        for (size_t v = first; v < m.wheel->uv.size(); ++v) m.wheel->uv[v] = Vector2(0.5f, 0.995f);
-        m.wheel->subMeshes.clear();
+    if (p.simple) {
+        // One draw and few triangles per wheel: a twelve-sided drum whose faces
+        // show the rim picture over the rim's share and its dark outer ring
+        // (clamped at the picture's edge) as the tyre; the tread samples that ring.
+        const float rimShare = 0.62f;
+        m.wheel = PM::Cylinder(r, ww, 12, PM::Axis::X);
+        for (size_t v = 0; v < m.wheel->uv.size(); ++v)
+            m.wheel->uv[v] = std::abs(m.wheel->normals[v].x) > 0.5f ? Vector2(0.5f) + (m.wheel->uv[v] - Vector2(0.5f)) / rimShare
+                                                                    : Vector2(0.5f, 0.995f);
         ++m.wheel->version;
+    } else {
+        m.wheel = PM::Wheel(r, ww, 0.62f, 28);
     }
     return m;
 }
@@ -358,7 +359,8 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
         auto glass = Mat(n + "_Glass", p.glass);
         glass->SetFloat("_Glossiness", 0.92f);
         Part(s, "Glass", model, m.glass, {glass}, false);
-        Part(s, "Trim", model, m.trim, {Mat(n + "_Trim", Color(0.11f, 0.105f, 0.1f, 1))});
+        // The lofted shell's trim lies inside or on the shell: its shadow is the shell's.
+        Part(s, "Trim", model, m.trim, {Mat(n + "_Trim", Color(0.11f, 0.105f, 0.1f, 1))}, !p.design.lofted);
         if (m.chrome) {
             auto chrome = Mat(n + "_Chrome", Color(0.78f, 0.79f, 0.82f, 1));
             chrome->SetFloat("_Metallic", 1.0f);

@@ -36,6 +36,8 @@ struct CarModelParams {
     // The lofted body's design; when it is not lofted the body is built of
     // boxes from the cabin numbers above.
     CarBodyDesign design;
+    // A lofted body cut less finely: the car as seen while driving, not in the garage.
+    bool light = false;
     // Factory colours.
     Color body{0.8f, 0.1f, 0.1f, 1};
     Color hood{0.8f, 0.1f, 0.1f, 1};

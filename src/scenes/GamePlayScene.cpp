@@ -197,7 +197,9 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
                 if (c.index != i) continue;
                 GameObject* car = BuildVehicle(s, c.Design(), "PlayerCar_" + std::to_string(c.index));
                 car->tag = "Player";
-                BuildCarModel(s, car, c.ModelParams());
+                CarModelParams model = c.ModelParams();
+                model.light = true;  // seen from the chase camera: a lighter cut of the same body
+                BuildCarModel(s, car, model);
                 CarLook::Fit(car, car, c);
                 car->transform().SetPosition({0, 0.05f, -80});
                 car->AddComponent<CarScript>();

@@ -252,8 +252,8 @@ void BuildCarTest(Scene& s) {
     camera->fieldOfView = 55;
     camera->fogStart = 60;
     camera->fogEnd = 160;
-    cam->transform().SetPosition({0.0f, 7.5f, 17.0f});
-    cam->transform().LookAt({0.0f, 0.3f, 0});
+    cam->transform().SetPosition({0.0f, 6.6f, 16.4f});
+    cam->transform().LookAt({0.0f, 0.2f, -0.6f});
     GameObject* sun = s.CreateObject("Sun");
     sun->AddComponent<Light>()->color = Color(1.0f, 0.96f, 0.88f, 1);
     sun->transform().SetEulerAngles({50, -35, 0});
@@ -273,9 +273,9 @@ void BuildCarTest(Scene& s) {
                 .SetLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * design.track, design.wheelRadius,
                                    (i < 2 ? 0.5f : -0.5f) * design.wheelBase});
         BuildCarModel(s, car, c.ModelParams());
-        // Two rows of five: fronts in the near row, tails in the far one.
+        // Two rows of five: tails in the near row, fronts in the far one.
         const bool near = c.index < 5;
-        car->transform().SetPosition({-11.0f + 5.5f * static_cast<float>(c.index % 5), 0, near ? 3.0f : -4.0f});
+        car->transform().SetPosition({(near ? -10.8f : -9.8f) + 5.2f * static_cast<float>(c.index % 5), 0, near ? 2.6f : -3.6f});
         car->transform().SetEulerAngles({0, near ? 120.0f : -60.0f, 0});
     }
 }

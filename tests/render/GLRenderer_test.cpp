@@ -114,8 +114,10 @@ TEST_F(GLRendererTest, MainColourAlphaAndTintStrength) {
         Quad(s, "green", {1.5f, 0, 6}, {1.2f, 1.2f, 0.1f}, Unlit({0, 1, 0, 1}));
         Quad(s, "glass", {1.5f, 0, 5}, {1.0f, 1.0f, 0.05f}, Unlit({0, 0, 1, 0.25f}));
         Quad(s, "vinyl", {0, 1.6f, 6}, {0.8f, 0.8f, 0.1f}, Unlit({1, 1, 0, 255.0f}));
+        Quad(s, "clear", {-1.5f, 0, 5}, {1.0f, 1.0f, 0.05f}, Unlit({1, 1, 1, 0}));  // a vinyl layer not bought
     };
     Picture p = Frame();
+    EXPECT_EQ(gl->lastStats().drawCalls, 4) << "a clear layer is not drawn";
     EXPECT_TRUE(Near(p.At(Screen({-1.5f, 0, 6})), {1, 0, 0, 1}, 0.01f)) << Describe(p.At(Screen({-1.5f, 0, 6})));
     Color glass = p.At(Screen({1.5f, 0, 5}));
     EXPECT_TRUE(Near(glass, {0, 0.75f, 0.25f, 1}, 0.02f)) << Describe(glass);

@@ -1,6 +1,7 @@
-// The two look-check scenes, rendered off screen and checked at known points.
+// The look-check scenes, rendered off screen and checked at known points.
 #include <gtest/gtest.h>
 
+#include "content/CarCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -54,6 +55,37 @@ TEST_F(TestScenes, RenderTestShowsPaintMetalAndGlow) {
     Color glow = pic.Mean(Project(kGlowPoint), 2);
     EXPECT_GT(glow.g, 0.45f) << Describe(glow);
     EXPECT_GT(glow.b, glow.r + 0.2f) << Describe(glow);
+}
+
+// The ten lofted bodies side by side, each roof in its car's factory paint.
+TEST_F(TestScenes, CarTestShowsTheTenBodiesInTheirPaint) {
+    ASSERT_NO_FATAL_FAILURE(Load("CarTest"));
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/CarTest-" + VideoDriver() + ".png"));
+    Scene& scene = *SceneManager::GetActiveScene();
+    for (const CarDef& c : CarCatalog::Instance().cars) {
+        GameObject* roofObj = scene.Find("Car_" + std::to_string(c.index) + "/Model/Roof");
+        ASSERT_NE(roofObj, nullptr) << c.name;
+        const Mesh& m = *roofObj->GetComponent<MeshFilter>()->mesh;
+        // The roof's highest point on the centre line, halfway along it.
+        const float zc = (m.boundsMin.z + m.boundsMax.z) * 0.5f;
+        Vector3 top(0, -1, zc);
+        for (const Vector3& v : m.vertices)
+            if (std::abs(v.x) < 0.1f && std::abs(v.z - zc) < 0.2f && v.y > top.y) top = v;
+        const Color px = pic.Mean(Project(roofObj->transform().TransformPoint(top)), 1);
+        const Color& paint = c.color;
+        const float hi = std::max({paint.r, paint.g, paint.b}), lo = std::min({paint.r, paint.g, paint.b});
+        const float luma = 0.3f * px.r + 0.59f * px.g + 0.11f * px.b;
+        if (hi - lo < 0.2f) {
+            // White or black: the brightness tells them apart.
+            if (hi > 0.5f) EXPECT_GT(luma, 0.55f) << c.name << " " << Describe(px);
+            else EXPECT_LT(luma, 0.4f) << c.name << " " << Describe(px);
+            continue;
+        }
+        // A colour: its strongest channel leads on screen as well.
+        auto strongest = [](const Color& k) { return k.r >= k.g && k.r >= k.b ? 0 : k.g >= k.b ? 1 : 2; };
+        EXPECT_EQ(strongest(px), strongest(paint)) << c.name << " " << Describe(px) << " paint " << Describe(paint);
+        EXPECT_GT(std::max({px.r, px.g, px.b}) - std::min({px.r, px.g, px.b}), 0.15f) << c.name << " " << Describe(px);
+    }
 }
 
 TEST_F(TestScenes, UITestShowsHalfFilledBar) {

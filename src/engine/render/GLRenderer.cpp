@@ -924,6 +924,9 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glDepthMask(GL_FALSE);
     for (auto& it : transparent) {
         if (!it.visible) continue;
+        // A clear colour leaves every pixel as it was (a car's vinyl layer
+        // before a vinyl is bought): not worth the fill.
+        if (it.material->color.a <= 0.0f) continue;
         if (it.material->shader == "Additive")
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
