@@ -55,6 +55,8 @@ void SpeedTrap::Passed(VehicleController& car) {
         GameManager& gm = GameManager::Instance();
         gm.LevelReward = Reward;
         gm.speedtrap = gameObject();
+        // The flash sounds on under the result screen, which pauses the rest.
+        if (auto* flash = GetComponent<AudioSource>()) flash->Play();
         AudioListener::pause = true;
         Time::timeScale = 0;
         return;

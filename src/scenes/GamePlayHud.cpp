@@ -25,6 +25,7 @@
 #include "level/Varn_GameController.h"
 #include "platform/vehicle/DamageGauge.h"
 #include "platform/vehicle/Speedometer.h"
+#include "progress/GameManager.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "scenes/GamePlayScene.h"
@@ -232,7 +233,10 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     auto* meter = dash->AddComponent<Speedometer>();
     meter->speedText = Label(s, "Speed", dash, {-40, 0}, {110, 70}, "", 44, true);
     meter->speedText->alignment = Text::Anchor::MiddleRight;
-    Label(s, "Unit", dash, {42, -16}, {60, 30}, Strings::Get("hud.km_h"), 18);
+    meter->unitText = Label(s, "Unit", dash, {42, -16}, {60, 30}, Strings::Get("hud.km_h"), 18);
+    meter->kmLabel = Strings::Get("hud.km_h");
+    meter->milesLabel = Strings::Get("hud.mph");
+    meter->inMiles = [] { return GameManager::Instance().MI; };
     meter->gearText = Label(s, "Gear", dash, {72, 10}, {40, 44}, "", 32, true);
     meter->gearText->color = kAccent;
     meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };

@@ -32,6 +32,7 @@
 #include "scenes/MapBuilder.h"
 #include "scenes/OutcomeIcons.h"
 #include "scenes/SceneryBuilder.h"
+#include "scenes/ShellConfig.h"
 #include "scenes/TerrainBuilder.h"
 #include "scenes/WayFindingBuilder.h"
 #include "scenes/PropBuilders.h"
@@ -234,8 +235,10 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         gcObj->tag = GameManager::kControllerTag;
         auto* gc = gcObj->AddComponent<Varn_GameController>();
         auto* gp = gcObj->AddComponent<GamePlayWork>();
-        // The spawned car shows its record's look, as in the garage.
+        // The spawned car shows its record's look, as in the garage, metallic
+        // parts in the garage's tint.
         GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;
+        gp->startClr = LoadShellConfig().garage.MetallicBase;
         refs.controllerObject = gcObj;
         refs.controller = gc;
         refs.work = gp;

@@ -251,6 +251,11 @@ void BuildSpeedTrap(Scene& s, GamePlaySceneRefs& refs, const PropDef& def) {
     AddLook(flash, ProceduralMesh::Box({1.0f, 0.5f, 0.2f}, {0, 5.5f, -0.85f}), Looks().flash);
     flash->SetActive(false);
     Box(o, {width, 5, 3}, {0, 2.5f, 0}, true);
+    auto* shutter = o->AddComponent<AudioSource>();
+    shutter->clip = std::make_shared<AudioClip>();
+    shutter->clip->name = "speed_trap";
+    shutter->clip->length = 0.6f;
+    shutter->ignoreListenerPause = true;
     auto* trap = o->AddComponent<SpeedTrap>();
     trap->speed = static_cast<int>(std::lround(speed));
     trap->Reward = static_cast<int>(std::lround(reward));

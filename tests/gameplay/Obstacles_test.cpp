@@ -3,8 +3,10 @@
 // strips, the animated hurdles and the push barrier, and gem pickups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +18,7 @@
 #include "gameplay/ObjectRotator.h"
 #include "gameplay/SpeedTrap.h"
 #include "platform/SplineMesh.h"
+#include "platform/audio/SoundBank.h"
 #include "progress/SaveDataJson.h"
 
 namespace {
@@ -73,6 +76,49 @@ TEST_F(Obstacles, ASpeedTrapPassedAtItsSpeedStopsTheGameUntilTheRewardIsCollecte
     EXPECT_TRUE(trap->GetComponent<MeshRenderer>()->enabled());
     // Not saved by collecting: the coins reach the file with the next save.
     EXPECT_FALSE(std::ifstream(dir + "/SavedGame.json").good());
+}
+
+// The loudest sample of the next 10 ms as a device would mix it now (muted
+// while the game is paused, as the device does).
+float Loudness() {
+    std::vector<float> out(2 * 480);
+    AudioMixer::Instance().Mix(out.data(), 480, AudioListener::pause);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The flash starts as the result screen pauses every other sound, and is
+// heard through that pause to its end; the gem's chime plays when taken.
+TEST_F(Obstacles, TheFlashSoundsThroughTheResultScreensPauseAndAGemChimes) {
+    SoundBank::Install();
+    SpeedTrap* trap = Trap("SpeedTrap_RingSouthWest");
+    ASSERT_NE(trap, nullptr);
+    AudioSource* flash = trap->GetComponent<AudioSource>();
+    ASSERT_NE(flash, nullptr);
+    trap->speed = 80;
+    car()->Speed = 80.0f;
+    trap->Passed(*car());
+    ASSERT_TRUE(AudioListener::pause);
+    EXPECT_EQ(flash->playCount(), 1);
+    EXPECT_TRUE(flash->isPlaying());
+    EXPECT_GT(Loudness(), 0.05f) << "heard while everything else is paused";
+    for (int i = 0; i < 70; ++i) Loudness();  // 0.7 s more: the flash is over
+    EXPECT_LT(Loudness(), 1e-4f) << "and then the pause is silent";
+    Seconds(1);
+    EXPECT_FALSE(flash->isPlaying());
+    ASSERT_TRUE(Press("Canvas/SpeedTrapScreen/GiveReward"));
+
+    GameObject* gem = Find("OtherElements/Gem_1");
+    ASSERT_NE(gem, nullptr);
+    AudioSource* chime = gem->GetComponent<AudioSource>();
+    ASSERT_NE(chime, nullptr);
+    Place(gem->transform().position() + Vector3(0, 0.3f, 0), 0);
+    Frames(3);
+    EXPECT_EQ(chime->playCount(), 1);
+    EXPECT_TRUE(chime->isPlaying());
+    Loudness();
+    EXPECT_FALSE(chime->clip->samples.empty()) << "the mixer sounded it";
 }
 
 TEST_F(Obstacles, TooSlowShowsTheRequiredThenTheCapturedSpeedAndOverlappingPassesShareThePanel) {

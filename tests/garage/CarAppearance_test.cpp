@@ -21,6 +21,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
 #include "progress/CarsData.h"
+#include "scenes/ShellConfig.h"
 
 namespace {
 namespace PT = ProceduralTextures;
@@ -229,6 +230,8 @@ TEST_F(SpawnedCarLook, TheSpawnedCarShowsItsRecord) {
     r.wheelSizeIndex = 3;
     r.ChamberVal = -3;
     r.SuspensionVal = 0.2f;
+    r.MetalBoolHood = true;
+    r.MetalHood = 1;
     save().CarData.assign(SaveData::kCarCount, CarsData{});
     save().CarData[4] = r;
     gm().CurrentPlayer = 4;
@@ -243,6 +246,11 @@ TEST_F(SpawnedCarLook, TheSpawnedCarShowsItsRecord) {
             }
             if (m->name == prefix + "_Wheels") {
                 EXPECT_EQ(m->color, kGreen);
+            }
+            // The metallic tint is the garage's, so a finish looks the same in both places.
+            if (m->name == prefix + "_Hood") {
+                EXPECT_EQ(m->GetFloat("_Metallic"), 1.0f);
+                EXPECT_EQ(m->color, LoadShellConfig().garage.MetallicBase);
             }
         }
     const auto& model = car->GetComponent<WheelsWork>()->wheels[1].Wheelvariations[2];

@@ -430,6 +430,18 @@ TEST_F(VehicleTest, SpeedometerShowsTheCarsWholeSpeedAndGear) {
     EXPECT_EQ(meter->speedText->text, std::to_string(std::lround(car->Speed)));
     EXPECT_EQ(meter->gearText->text, "1");
 
+    // In miles the figure and the unit change at once, and back again.
+    bool miles = true;
+    meter->inMiles = [&miles] { return miles; };
+    meter->unitText = scene->CreateObject("Unit", dash)->AddComponent<Text>();
+    Frames(1);
+    EXPECT_EQ(meter->speedText->text, std::to_string(std::lround(car->Speed * 0.621371f)));
+    EXPECT_EQ(meter->unitText->text, "mph");
+    miles = false;
+    Frames(1);
+    EXPECT_EQ(meter->speedText->text, std::to_string(std::lround(car->Speed)));
+    EXPECT_EQ(meter->unitText->text, "km/h");
+
     // Stopped, then shifted down into reverse.
     car->Stop();
     Input::PressButton(DriveButton::ShiftDown);

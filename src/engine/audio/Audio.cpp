@@ -114,7 +114,9 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() { m_paused = true; }
 void AudioSource::UnPause() { m_paused = false; }
-bool AudioSource::isPlaying() const { return m_playing && !m_paused && !AudioListener::pause; }
+bool AudioSource::isPlaying() const {
+    return m_playing && !m_paused && (ignoreListenerPause || !AudioListener::pause);
+}
 
 void AudioSource::Refresh(float dt) {
     Vector3 p = transform().position();
@@ -132,6 +134,7 @@ void AudioSource::Refresh(float dt) {
         v.maxDistance = maxDistance;
         v.music = v.clip && v.clip->music;
         v.sounding = !m_paused;
+        v.pausable = !ignoreListenerPause;
     };
     if (m_voice) set(*m_voice);
     for (auto& s : m_shots) set(*s);
@@ -139,7 +142,7 @@ void AudioSource::Refresh(float dt) {
 
 void AudioSource::Update() {
     Refresh(Time::deltaTime);
-    if (!m_playing || m_paused || AudioListener::pause) return;
+    if (!m_playing || m_paused || (AudioListener::pause && !ignoreListenerPause)) return;
     // Sources play in real time: audio does not stop with the time scale.
     m_time += Time::unscaledDeltaTime * pitch;
     float len = clip ? clip->length : 0.0f;

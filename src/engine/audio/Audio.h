@@ -40,6 +40,9 @@ public:
     // fading with distance, panned and pitched by motion (Doppler).
     float spatialBlend = 0.0f;
     float minDistance = 5.0f, maxDistance = 300.0f;
+    // Keeps sounding through the global pause (a sound that starts the
+    // moment the game stops: a speed camera's flash under its result).
+    bool ignoreListenerPause = false;
 
     void Play();
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot = nullptr);

@@ -6,6 +6,12 @@
 #include "platform/vehicle/VehicleController.h"
 
 void Speedometer::LateUpdate() {
+    const bool miles = inMiles && inMiles();
+    if (static_cast<int>(miles) != m_shownMiles) {
+        if (unitText) unitText->text = miles ? milesLabel : kmLabel;
+        m_shownMiles = miles;
+        m_shownSpeed = -1;  // the figure changes with the unit
+    }
     VehicleController* vc = car ? car() : nullptr;
     if (!vc) {
         if (!m_blank) {
@@ -18,7 +24,7 @@ void Speedometer::LateUpdate() {
     }
     // Texts change only when the shown figure does: a new string every
     // frame would re-lay the label out for nothing.
-    int speed = static_cast<int>(std::lround(vc->Speed));
+    int speed = static_cast<int>(std::lround(miles ? vc->Speed * kMilesPerKm : vc->Speed));
     if (m_blank || speed != m_shownSpeed) {
         if (speedText) speedText->text = std::to_string(speed);
         m_shownSpeed = speed;

@@ -1,7 +1,8 @@
 #pragma once
-// The dashboard read-out of a car: its speed in whole km/h and its gear
-// ("R" in reverse). The car is asked for each frame, since the player may
-// change cars; with none the read-out is blank.
+// The dashboard read-out of a car: its speed in whole km/h, or mph while
+// the player's units are miles, and its gear ("R" in reverse). The car and
+// the units are asked for each frame, since the player may change either;
+// with no car the read-out is blank.
 #include <functional>
 #include <string>
 
@@ -15,6 +16,11 @@ public:
     std::function<VehicleController*()> car;
     Text* speedText = nullptr;
     Text* gearText = nullptr;
+    // Miles when this says so; the unit label then reads milesLabel.
+    std::function<bool()> inMiles;
+    Text* unitText = nullptr;
+    std::string kmLabel = "km/h", milesLabel = "mph";
+    static constexpr float kMilesPerKm = 0.621371f;
 
     static std::string GearLabel(int gear) { return gear < 0 ? "R" : std::to_string(gear); }
 
@@ -24,4 +30,5 @@ protected:
 private:
     int m_shownSpeed = -1, m_shownGear = 0;
     bool m_blank = true;
+    int m_shownMiles = -1;  // -1 before the first frame
 };
