@@ -21,7 +21,7 @@ struct Detail {
     int vinylAlong, vinylUp;
 };
 Detail DetailFor(bool light) {
-    return light ? Detail{0.3f, 6, 4, 1, 1, 2, 6, 3} : Detail{0.17f, 8, 6, 2, 2, 3, 10, 5};
+    return light ? Detail{0.3f, 6, 4, 1, 1, 2, 6, 3} : Detail{0.2f, 8, 5, 2, 2, 3, 10, 5};
 }
 
 // A smooth line through (x, y) points with no overshoot (monotone cubic).
