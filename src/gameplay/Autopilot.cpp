@@ -57,6 +57,9 @@ bool Autopilot::HasRoute(std::string& why) const {
 void Autopilot::OnEnable() {
     m_mode = Mode::Idle;
     m_path = nullptr;
+    m_road = nullptr;
+    m_roadFor = nullptr;
+    m_roadSearch = nullptr;
     m_pathIndex = 0;
     m_stuckTime = 0;
     m_manoeuvre = 0;
@@ -148,6 +151,66 @@ Vector3 Autopilot::OnTheWay(const Vector3& from, const Vector3& to, float kmh) c
     const float ahead = std::max(12.0f, kmh / 3.6f * 0.9f);
     if (along + ahead >= length) return to;
     return from + dir * std::max(0.0f, along + ahead) + Vector3(0, to.y - from.y, 0) * ((along + ahead) / length);
+}
+
+bool Autopilot::FollowRoad(const VehicleController& car, float& want, Vector3& steerAt) {
+    // Looked for once per running route, not every frame.
+    if (CheckPointScript::Instance != m_roadFor) {
+        m_roadFor = CheckPointScript::Instance;
+        m_roadSearch = nullptr;
+        for (const AutopilotRoute* r : scene()->FindObjectsOfType<AutopilotRoute>())
+            if (r->kind == AutopilotRoute::Kind::Follow && r->points.size() >= 2) {
+                m_roadSearch = r;
+                break;
+            }
+    }
+    const AutopilotRoute* road = m_roadSearch;
+    if (!road) return false;
+    const auto& pts = road->points;
+    const int count = static_cast<int>(pts.size());
+    auto flat = [](Vector3 v) {
+        v.y = 0;
+        return v;
+    };
+    const Vector3 pos = flat(transform().position());
+    if (road != m_road) {
+        // Joined where it is nearest.
+        m_road = road;
+        m_roadIndex = 0;
+        float best = 1e30f;
+        for (int i = 0; i < count; ++i) {
+            float d = glm::length(flat(pts[static_cast<size_t>(i)]->position()) - pos);
+            if (d < best) {
+                best = d;
+                m_roadIndex = i;
+            }
+        }
+    }
+    // On to the next point once this one is reached or passed.
+    while (m_roadIndex < count) {
+        const Vector3 b = flat(pts[static_cast<size_t>(m_roadIndex)]->position());
+        bool passed = glm::length(b - pos) < reachRadius * 0.6f;
+        if (!passed && m_roadIndex > 0) {
+            const Vector3 a = flat(pts[static_cast<size_t>(m_roadIndex - 1)]->position());
+            const Vector3 ab = b - a;
+            passed = glm::dot(pos - a, ab) >= glm::dot(ab, ab);
+        }
+        if (!passed) break;
+        ++m_roadIndex;
+    }
+    if (m_roadIndex >= count) return false;
+    const Vector3 to = pts[static_cast<size_t>(m_roadIndex)]->position();
+    Vector3 after = m_roadIndex + 1 < count ? pts[static_cast<size_t>(m_roadIndex + 1)]->position() : to;
+    // A hairpin is a run of short bends: plan for the whole turn.
+    Vector3 bendTo = after;
+    if (m_roadIndex + 2 < count && glm::length(flat(after) - flat(to)) < 30)
+        bendTo = to + (pts[static_cast<size_t>(m_roadIndex + 2)]->position() - after);
+    Vector3 turnIn = to;
+    want = PlanBend(to, m_roadIndex + 1 < count ? &bendTo : nullptr, want, turnIn);
+    if (turnIn != to) turnIn = after;
+    steerAt = turnIn != to || m_roadIndex == 0 ? turnIn
+                                               : OnTheWay(pts[static_cast<size_t>(m_roadIndex - 1)]->position(), to, car.Speed);
+    return true;
 }
 
 void Autopilot::Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake) {
@@ -286,6 +349,11 @@ void Autopilot::Update() {
             if (i < speeds->gateSpeeds.size() && speeds->gateSpeeds[i] > 0) want = std::min(want, speeds->gateSpeeds[i]);
         }
         Vector3 steerAt = to;
+        if (FollowRoad(*car, want, steerAt)) {
+            Drive(*car, steerAt, want);
+            m_target = to;
+            return;
+        }
         want = PlanBend(to, next < route->CheckpointCount() ? &after : nullptr, want, steerAt);
         // Along the way from the last gate, not straight at the next: back
         // onto the street after a wide corner, not across the kerb.

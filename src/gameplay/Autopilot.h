@@ -67,6 +67,11 @@ private:
     // A point a little ahead of the car on the straight from `from` to `to`
     // (`to` itself near its end).
     Vector3 OnTheWay(const Vector3& from, const Vector3& to, float kmh) const;
+    // A career level's road to keep to between its gates (a winding road
+    // the straight lines between gates would cut): its follow path, if it
+    // has one. Steers along it and plans the bends on it; false without one
+    // or past its end.
+    bool FollowRoad(const VehicleController& car, float& want, Vector3& steerAt);
     void Hold(float throttle, float brake, float steer, float handbrake);
     void Stand(const VehicleController& car);
     bool PressHandlingToggle();
@@ -77,6 +82,10 @@ private:
     Vector3 m_target{0, 0, 0};
     int m_pathIndex = 0;
     const AutopilotRoute* m_path = nullptr;
+    const AutopilotRoute* m_road = nullptr;
+    const void* m_roadFor = nullptr;  // the route m_roadSearch was found for
+    const AutopilotRoute* m_roadSearch = nullptr;
+    int m_roadIndex = 0;
     float m_stuckTime = 0;
     float m_manoeuvre = 0;  // seconds left of a back-off or unstick
     float m_lastBar = 0;
