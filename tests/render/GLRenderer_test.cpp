@@ -496,7 +496,8 @@ TEST_F(GLRendererTest, TheLowQualityPathDrawsTheSamePictureWithoutShadows) {
         camera->fogEnd = 30;
         auto ground = std::make_shared<Material>("ground");
         ground->color = Color(0.8f, 0.8f, 0.8f, 1);
-        ground->SetTexture("_MainTex", Checker2x2({1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}));
+        // One colour: the low path reads the nearest texel where the full one blends four.
+        ground->SetTexture("_MainTex", Checker2x2({0.9f, 0.8f, 0.7f, 1}, {0.9f, 0.8f, 0.7f, 1}));
         GameObject* g = s.CreateObject("Ground");
         g->AddComponent<MeshFilter>()->mesh = PM::Plane({40, 40});
         g->AddComponent<MeshRenderer>()->sharedMaterials = {ground};

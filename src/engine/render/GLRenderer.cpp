@@ -160,8 +160,8 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     glGenSamplers(2, m_simpleSamplers);
     for (int i = 0; i < 2; ++i) {
         const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_WRAP_S, wrap);
         glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_WRAP_T, wrap);
     }
@@ -868,7 +868,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glActiveTexture(GL_TEXTURE0);
         Texture* mt = m.GetTexture("_MainTex");
         glBindTexture(GL_TEXTURE_2D, mt ? Upload(mt).id : m_white);
-        // The simple path reads one mip level, not a blend of two.
+        // The simple path reads the nearest texel of one mip level: a bilinear
+        // read is four on a software rasteriser.
         if (simpleShading) glBindSampler(0, m_simpleSamplers[mt && mt->wrap == Texture::Wrap::Clamp ? 1 : 0]);
         if (bump) {
             glActiveTexture(GL_TEXTURE1);
