@@ -3,9 +3,10 @@
 // code asks for is in the English file.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "content/Strings.h"
@@ -118,6 +119,52 @@ TEST_F(StringsTest, TheLanguagePreferenceKeepsTheCode) {
     Prefs::Reload();
 }
 
+// Keys a source file asks for: the argument of Strings::Get or Format, and
+// any quoted text that starts with one of the table's prefixes. A key ending
+// in '.' is a prefix joined to a name at run time and is skipped. (Scanned by
+// hand: std::regex trips GCC 12's maybe-uninitialized warning under ASan.)
+std::vector<std::string> KeysIn(const std::string& text) {
+    const auto keyChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
+    // The key that starts at `from` when a closing quote follows it, else "".
+    const auto keyAt = [&](size_t from) {
+        size_t end = from;
+        while (end < text.size() && keyChar(text[end])) ++end;
+        if (end == from || end >= text.size() || text[end] != '"') return std::string();
+        return text.substr(from, end - from);
+    };
+    std::vector<std::string> keys;
+    const auto add = [&](const std::string& key) {
+        if (!key.empty() && key.back() != '.') keys.push_back(key);
+    };
+    for (const char* call : {"Strings::Get(\"", "Strings::Format(\""})
+        for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1))
+            add(keyAt(at + std::strlen(call)));
+    for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+        for (const char* prefix : {"settings.", "hud.", "menu.", "garage.", "workshop.", "career.", "level."})
+            if (text.compare(at + 1, std::strlen(prefix), prefix) == 0 && text.size() > at + 1 + std::strlen(prefix) &&
+                keyChar(text[at + 1 + std::strlen(prefix)])) {
+                add(keyAt(at + 1));
+                break;
+            }
+    }
+    return keys;
+}
+
+// Translations may also name level and car texts, dialogs and shell texts,
+// which live in their own definition files.
+bool IsOverrideKey(const std::string& key) {
+    for (const char* free : {"dialog.", "shell."})
+        if (key.size() > std::strlen(free) && key.compare(0, std::strlen(free), free) == 0) return true;
+    for (const char* kind : {"level.", "car."}) {
+        const size_t n = std::strlen(kind);
+        if (key.compare(0, n, kind) != 0) continue;
+        size_t i = n;
+        while (i < key.size() && std::isdigit(static_cast<unsigned char>(key[i]))) ++i;
+        return i > n && i + 1 < key.size() && key[i] == '.';
+    }
+    return false;
+}
+
 // The shipped files: English reads cleanly, every key the code asks for is
 // in it, and translations only name keys there is a text for.
 TEST(StringsShipped, EveryKeyTheCodeUsesIsInEnglishAndTranslationsMatch) {
@@ -127,32 +174,26 @@ TEST(StringsShipped, EveryKeyTheCodeUsesIsInEnglishAndTranslationsMatch) {
     ASSERT_GT(en.texts.size(), 100u);
 
     const fs::path src = fs::path(TARMAC_TEST_DATA_DIR) / ".." / ".." / "src";
-    const std::regex use(R"(Strings::(Get|Format)\("([A-Za-z0-9_.]+)\")");
-    const std::regex quoted(R"("((settings|hud|menu|garage|workshop|career|level)\.[A-Za-z0-9_.]+)\")");
     size_t used = 0;
     for (const auto& e : fs::recursive_directory_iterator(src)) {
         if (e.path().extension() != ".cpp") continue;
         std::string text;
         ASSERT_TRUE(FileUtil::ReadFile(e.path().string(), text, nullptr));
-        for (const std::regex& re : {use, quoted})
-            for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
-                const std::string key = (*it)[2].str().find('.') != std::string::npos ? (*it)[2].str() : (*it)[1].str();
-                if (key.back() == '.') continue;  // a prefix joined to a name
-                ++used;
-                EXPECT_TRUE(en.texts.count(key)) << e.path().filename() << " asks for " << key;
-            }
+        for (const std::string& key : KeysIn(text)) {
+            ++used;
+            EXPECT_TRUE(en.texts.count(key)) << e.path().filename() << " asks for " << key;
+        }
     }
     EXPECT_GT(used, 100u);
     for (const char* action : {"Throttle", "Camera"}) EXPECT_TRUE(en.texts.count(std::string("settings.action.") + action));
 
-    const std::regex overrides(R"((level|car)\.\d+\..+|dialog\..+|shell\..+)");
     for (const Strings::Language& l : Strings::Languages()) {
         SCOPED_TRACE(l.code);
         const StringTable t = StringTable::Load(Paths::AssetPath("strings/" + l.code + ".json"));
         EXPECT_TRUE(t.errors.empty()) << t.errors[0];
         EXPECT_FALSE(t.language.empty());
         for (const auto& [key, text] : t.texts)
-            EXPECT_TRUE(en.texts.count(key) || std::regex_match(key, overrides)) << key << " is no text of en.json";
+            EXPECT_TRUE(en.texts.count(key) || IsOverrideKey(key)) << key << " is no text of en.json";
     }
     EXPECT_GE(Strings::Languages().size(), 2u);
 }
