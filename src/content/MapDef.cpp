@@ -32,6 +32,7 @@ void ReadRoad(JsonReader& r, const Json& o, const std::string& p, RoadDef& road)
         r.Int(o, p, "lanes", road.lanes, 1, 8);
         r.Float(o, p, "bank", road.bank, 0, 30, false);
         r.Float(o, p, "speedLimit", road.speedLimit, 1, 400, false);
+        r.Bool(o, p, "rails", road.rails, false);
         if (!road.points.empty()) {
             road.from = road.points.front();
             road.to = road.points.back();
@@ -205,6 +206,7 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
             r.Float(o, p, "speedLimit", c.speedLimit, 1, 400, false);
             r.Int(o, p, "seed", c.seed, 0, 1000000, false);
             ReadVec2(r, o, p, "height", c.height, false);
+            r.Float(o, p, "parked", c.parked, 0, 1, false);
             if (c.max.x - c.min.x < c.spacing || c.max.y - c.min.y < c.spacing)
                 r.Fail(p + ".max", "a town spans at least one street spacing each way");
             if (c.height.x < 2 || c.height.y < c.height.x || c.height.y > 300)

@@ -29,6 +29,7 @@ struct RoadDef {
     std::vector<Vector3> points;  // a spline road when not empty
     float bank = 0;               // degrees at the tightest bend
     float speedLimit = 40;        // km/h of a spline road's traffic
+    bool rails = false;           // guard rails and chevron signs round its bends
     bool spline() const { return !points.empty(); }
     bool alongZ() const { return std::abs(to.z - from.z) >= std::abs(to.x - from.x); }
     float length() const { return glm::length(to - from); }
@@ -90,6 +91,9 @@ struct CityDef {
     float speedLimit = 45;  // km/h of its traffic
     int seed = 1;
     Vector2 height{8, 40};  // lowest and tallest building (m)
+    // Cars parked at the kerbs of its streets, away from the crossings and
+    // from the ground the levels drive: share of the free places taken.
+    float parked = 0;
 };
 
 // Things scattered at random (by seed) over a rectangle, kept off roads,

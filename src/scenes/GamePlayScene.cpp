@@ -149,7 +149,7 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
 
         b->inUse = GroundInUse(map, *b->levels);
         b->terrain = ShapeTerrain(map, b->inUse);
-        refs.map = BuildMap(s, map, &b->terrain);
+        refs.map = BuildMap(s, map, &b->terrain, &b->inUse);
     });
 
     build.Step("scenery", 50, [b, &s] { BuildScenery(s, b->refs.map, *b->map, b->inUse, &b->terrain); });

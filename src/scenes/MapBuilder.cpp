@@ -20,6 +20,7 @@
 #include "platform/traffic/TrafficSystem.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/ScenePieces.h"
+#include "scenes/SceneryBuilder.h"
 #include "scenes/TerrainBuilder.h"
 #include "engine/core/PathSpline.h"
 
@@ -158,12 +159,109 @@ std::shared_ptr<Texture> KerbTexture() {
     });
 }
 
+// A frame as a matrix: x right, y up, z along.
+Matrix4 FrameMatrix(const PathFrame& f) {
+    Matrix4 m(1);
+    m[0] = Vector4(f.right, 0);
+    m[1] = Vector4(f.up, 0);
+    m[2] = Vector4(f.forward, 0);
+    m[3] = Vector4(f.position, 1);
+    return m;
+}
+
+std::shared_ptr<Texture> ChevronTexture() {
+    return ProceduralTextures::Generate("Chevrons", 64, [](float u, float v) {
+        const float band = u * 4 + std::abs(v - 0.5f) * 2;
+        return band - std::floor(band) < 0.5f ? Color(0.1f, 0.1f, 0.1f, 1) : Color(0.98f, 0.8f, 0.1f, 1);
+    });
+}
+
+// Guard rails on the outside of the bends (the raised side), on posts,
+// solid to the cars; a chevron board at the sharpest point of each bend.
+void BuildRails(Scene& s, GameObject* road, const std::vector<PathFrame>& frames, float kerbOut,
+                const std::vector<KeepClear>& clear) {
+    constexpr float kRailGap = 0.6f, kBendBank = 1.0f, kLead = 12, kRailLow = 0.35f, kRailHigh = 0.8f, kRailThick = 0.12f;
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> steel, boards;
+    GameObject* rails = s.CreateObject("Rails", road);
+    const float length = frames.back().distance;
+    int signs = 0;
+    for (size_t i = 0; i < frames.size();) {
+        if (std::abs(frames[i].bank) < kBendBank) {
+            ++i;
+            continue;
+        }
+        const float side = frames[i].bank > 0 ? 1.0f : -1.0f;
+        size_t j = i, apex = i;
+        while (j + 1 < frames.size() && frames[j + 1].bank * side >= kBendBank) {
+            ++j;
+            if (std::abs(frames[j].bank) > std::abs(frames[apex].bank)) apex = j;
+        }
+        const float b0 = std::max(25.0f, frames[i].distance - kLead), b1 = std::min(length - 25, frames[j].distance + kLead);
+        i = j + 1;
+        const float in = side * (kerbOut + kRailGap), outer = side * (kerbOut + kRailGap + kRailThick);
+        // Not where a level drives: a slide needs the run-off.
+        auto free = [&](float d) {
+            const PathFrame f = FrameAt(frames, d);
+            const Vector3 p = f.position + f.right * in;
+            for (const KeepClear& k : clear) {
+                const Vector2 a(k.a.x, k.a.z), ab = Vector2(k.b.x, k.b.z) - a, q(p.x, p.z);
+                const float len2 = glm::dot(ab, ab);
+                const float t = len2 > 1e-6f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+                if (glm::length(q - (a + ab * t)) < k.radius + 4) return false;
+            }
+            return true;
+        };
+        std::vector<std::pair<float, float>> runs;
+        for (float d = b0; d <= b1; d += 4) {
+            const bool ok = free(d);
+            if (ok && (runs.empty() || runs.back().second < d - 4.5f)) runs.emplace_back(d, d);
+            else if (ok) runs.back().second = d;
+        }
+        for (auto [d0, d1] : runs) {
+        if (d1 - d0 < 8) continue;
+        std::vector<Vector2> profile = side > 0 ? std::vector<Vector2>{{in, kRailLow}, {in, kRailHigh}, {in, kRailHigh}, {outer, kRailHigh}, {outer, kRailHigh}, {outer, kRailLow}}
+                                                : std::vector<Vector2>{{outer, kRailLow}, {outer, kRailHigh}, {outer, kRailHigh}, {in, kRailHigh}, {in, kRailHigh}, {in, kRailLow}};
+        auto rail = ProceduralMesh::Sweep(frames, profile, {0, 1, 1, 1, 1, 0}, 4, d0, d1);
+        GameObject* piece = s.CreateObject("Rail_" + std::to_string(static_cast<int>(d0)), rails);
+        piece->AddComponent<MeshCollider>()->SetTriangles(rail->vertices, rail->indices);
+        steel.emplace_back(rail, Matrix4(1));
+        auto post = ProceduralMesh::Box(Vector3(0.12f, 1.4f, 0.12f), Vector3((in + outer) / 2, 0.1f, 0));
+        for (float d = d0; d <= d1; d += 4) steel.emplace_back(post, FrameMatrix(FrameAt(frames, d)));
+        }
+        // The board stands beyond the rail facing the road.
+        const PathFrame f = frames[apex];
+        if (!free(f.distance)) continue;
+        GameObject* sign = s.CreateObject("Chevron_" + std::to_string(++signs), rails);
+        sign->transform().SetPositionAndRotation(f.position + f.right * (side * (kerbOut + kRailGap + 1.4f)),
+                                                 Mathf::LookRotation(Vector3(f.forward.x, 0, f.forward.z)));
+        auto* box = sign->AddComponent<BoxCollider>();
+        box->size = Vector3(0.15f, 2.2f, 0.15f);
+        box->center = Vector3(0, 1.1f, 0);
+        const Matrix4 at = sign->transform().localToWorldMatrix();
+        steel.emplace_back(ProceduralMesh::Box(Vector3(0.1f, 2.2f, 0.1f), Vector3(0, 1.1f, 0)), at);
+        boards.emplace_back(ProceduralMesh::Box(Vector3(0.06f, 0.8f, 2.4f), Vector3(-side * 0.08f, 1.8f, 0)), at);
+    }
+    auto steelMesh = ProceduralMesh::Merge(steel);
+    steelMesh->name = "GuardRails";
+    AddLook(rails, steelMesh, MakeMaterial("GuardRail", Color(0.72f, 0.74f, 0.76f, 1)));
+    if (!boards.empty()) {
+        auto boardMesh = ProceduralMesh::Merge(boards);
+        boardMesh->name = "ChevronBoards";
+        auto board = MakeMaterial("Chevron", Color::White());
+        board->SetTexture("_MainTex", ChevronTexture());
+        AddLook(s.CreateObject("Boards", rails), boardMesh, board);
+    }
+}
+
 void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float tile, std::vector<RoadRect>& mouths,
                      const std::shared_ptr<Material>& asphalt, const std::shared_ptr<Material>& kerb,
-                     const std::shared_ptr<Material>& paint) {
+                     const std::shared_ptr<Material>& paint, const std::vector<KeepClear>& clear) {
     // Fine samples for the shape, thinned where the road runs straight.
-    const std::vector<PathFrame> frames = Thinned(SamplePath(road.points, 1.0f, road.bank), 0.6f, 12);
-    if (frames.size() < 2) return;
+    const std::vector<PathFrame> fine = SamplePath(road.points, 1.0f, road.bank);
+    const std::vector<PathFrame> frames = Thinned(fine, 2.0f, 12);
+    // Kerbs and lines are narrow: half the rings do.
+    const std::vector<PathFrame> coarse = Thinned(fine, 4.0f, 12);
+    if (frames.size() < 2 || coarse.size() < 2) return;
     const float hw = road.width / 2, top = kRoadTop, length = frames.back().distance;
     GameObject* o = s.CreateObject(road.name, parent);
     auto surface = ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, road.width / tile}, tile);
@@ -172,9 +270,9 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
     o->GetComponent<MeshRenderer>()->castShadows = false;
 
     const float out = hw + kKerbWidth, kh = kKerbHeight;
-    auto left = ProceduralMesh::Sweep(frames, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
+    auto left = ProceduralMesh::Sweep(coarse, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
                                       {0, 0.5f, 0.5f, 0.7f, 0.7f, 1}, 4);
-    auto right = ProceduralMesh::Sweep(frames, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
+    auto right = ProceduralMesh::Sweep(coarse, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
                                        {0, 0.3f, 0.3f, 0.5f, 0.5f, 1}, 4);
     auto kerbs = ProceduralMesh::Merge({{left, Matrix4(1)}, {right, Matrix4(1)}});
     kerbs->name = road.name + "_Kerbs";
@@ -189,10 +287,10 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
         const float e = length - (d + 100) < 30 ? length : d + 100;
         auto piece = ProceduralMesh::Merge(
             {{ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, 1}, tile, d, e), Matrix4(1)},
-             {ProceduralMesh::Sweep(frames, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
+             {ProceduralMesh::Sweep(coarse, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
                                     {0, 0, 0, 0, 0, 0}, 4, d, e),
               Matrix4(1)},
-             {ProceduralMesh::Sweep(frames, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
+             {ProceduralMesh::Sweep(coarse, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
                                     {0, 0, 0, 0, 0, 0}, 4, d, e),
               Matrix4(1)}});
         GameObject* solid = s.CreateObject("Solid_" + std::to_string(static_cast<int>(d)), o);
@@ -205,7 +303,7 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
     const float paintTop = top + 0.012f;
     std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> lines;
     auto line = [&](float across, float from, float to) {
-        lines.emplace_back(ProceduralMesh::Sweep(frames, {{across - kLine, paintTop}, {across + kLine, paintTop}}, {0, 1}, 1,
+        lines.emplace_back(ProceduralMesh::Sweep(coarse, {{across - kLine, paintTop}, {across + kLine, paintTop}}, {0, 1}, 1,
                                                  from, to),
                            Matrix4(1));
     };
@@ -219,6 +317,8 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
     GameObject* m = s.CreateObject("Lines", o);
     AddLook(m, marks, paint);
     m->GetComponent<MeshRenderer>()->castShadows = false;
+
+    if (road.rails) BuildRails(s, o, frames, out, clear);
 
     // Poses on the road every 100 m, facing along it: where scripts and
     // level designers put a car on it.
@@ -257,7 +357,8 @@ void BuildRamp(Scene& scene, GameObject* parent, const std::string& name, const 
     ramp->AddComponent<MeshCollider>()->SetTriangles(std::move(v), std::move(idx));
 }
 
-GameObject* BuildMap(Scene& s, const MapDef& def, const TerrainGrid* terrain) {
+GameObject* BuildMap(Scene& s, const MapDef& def, const TerrainGrid* terrain, const std::vector<KeepClear>* clear) {
+    static const std::vector<KeepClear> none;
     GameObject* map = s.CreateObject("Map");
     const Vector3 groundSize = def.ground.size;
     if (terrain && !terrain->empty()) {
@@ -275,7 +376,7 @@ GameObject* BuildMap(Scene& s, const MapDef& def, const TerrainGrid* terrain) {
     auto paintMat = MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1));
     for (const RoadDef& road : def.roads) {
         if (road.spline()) {
-            BuildSplineRoad(s, roads, road, def.roadTile, mouths, asphalt, kerb, paintMat);
+            BuildSplineRoad(s, roads, road, def.roadTile, mouths, asphalt, kerb, paintMat, clear ? *clear : none);
             continue;
         }
         const RoadRect r = RectOf(road);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -17,10 +18,13 @@ struct MapDef;
 struct PropDef;
 struct GamePlaySceneRefs;
 struct TerrainGrid;
+struct KeepClear;
 
 // Ground (the shaped terrain and the sea when given one, else a flat box)
 // and roads under "Map"; returns it.
-GameObject* BuildMap(Scene& s, const MapDef& map, const TerrainGrid* terrain = nullptr);
+// Guard rails stay off `clear` (the levels' ground).
+GameObject* BuildMap(Scene& s, const MapDef& map, const TerrainGrid* terrain = nullptr,
+                     const std::vector<KeepClear>* clear = nullptr);
 
 // Street lights under refs.streetLights, open-map ramps under refs.ramps, and
 // every prop by its kind's builder.

@@ -41,6 +41,13 @@ struct Rect {
     Rect Grown(float m) const { return {x0 - m, z0 - m, x1 + m, z1 + m}; }
 };
 
+float DistanceToSegment(const Vector3& p3, const Vector3& a3, const Vector3& b3) {
+    const Vector2 p(p3.x, p3.z), a(a3.x, a3.z), ab = Vector2(b3.x, b3.z) - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
+
 float DistanceToRect(const Vector2& p, const Rect& r) {
     float dx = std::max({r.x0 - p.x, 0.0f, p.x - r.x1}), dz = std::max({r.z0 - p.y, 0.0f, p.y - r.z1});
     return std::sqrt(dx * dx + dz * dz);
@@ -250,6 +257,73 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
                     lx += w;
                 }
             }
+    }
+    // Cars parked at the kerbs of the town's streets, nose to tail with
+    // gaps, away from the crossings and from every level's ground.
+    // One material for every parked car: body paints, glass and tyres are
+    // places in a palette picture, so a cell's parked cars are one draw.
+    const std::vector<Color> palette = {Color(0.75f, 0.12f, 0.1f, 1), Color(0.15f, 0.3f, 0.65f, 1),
+                                        Color(0.85f, 0.85f, 0.82f, 1), Color(0.12f, 0.12f, 0.13f, 1),
+                                        Color(0.2f, 0.45f, 0.3f, 1),   Color(0.15f, 0.18f, 0.22f, 1),
+                                        Color(0.06f, 0.06f, 0.06f, 1)};
+    const int paints = 5;
+    const int parkedLook = static_cast<int>(materials.size());
+    {
+        auto m = MakeMaterial("Parked_Cars", Color::White());
+        auto picture = ProceduralTextures::Generate("Parked_Palette", 16, [palette](float u, float) {
+            return palette[std::min(palette.size() - 1, static_cast<size_t>(u * palette.size()))];
+        });
+        picture->wrap = Texture::Wrap::Clamp;
+        m->SetTexture("_MainTex", picture);
+        materials.push_back(m);
+    }
+    auto painted = [&](std::shared_ptr<Mesh> mesh, int colour) {
+        auto copy = std::make_shared<Mesh>(*mesh);
+        copy->gpuHandle = 0;
+        for (Vector2& uv : copy->uv) uv = Vector2((colour + 0.5f) / palette.size(), 0.5f);
+        return copy;
+    };
+    const Vector3 carSize(1.8f, 1.4f, 4.2f);
+    auto bodyMesh = ProceduralMesh::Box(Vector3(1.8f, 0.65f, 4.2f), Vector3(0, 0.62f, 0));
+    std::vector<std::shared_ptr<Mesh>> bodies;
+    for (int k = 0; k < paints; ++k) bodies.push_back(painted(bodyMesh, k));
+    auto cabinMesh = painted(ProceduralMesh::Box(Vector3(1.5f, 0.5f, 2.1f), Vector3(0, 1.18f, -0.2f)), paints);
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> wheelParts;
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {-1.35f, 1.35f})
+            wheelParts.emplace_back(ProceduralMesh::Cylinder(0.33f, 0.24f, 8, ProceduralMesh::Axis::X),
+                                    glm::translate(Matrix4(1), Vector3(x, 0.33f, z)));
+    auto wheelsMesh = painted(ProceduralMesh::Merge(wheelParts), paints + 1);
+    for (const CityDef& c : def.cities) {
+        if (c.parked <= 0) continue;
+        Dice dice(c.seed + 101);
+        for (const RoadDef& r : def.roads) {
+            if (r.spline()) continue;
+            const bool z = r.alongZ();
+            const float line = z ? r.from.x : r.from.z;
+            if (line < (z ? c.min.x : c.min.y) - 1 || line > (z ? c.max.x : c.max.y) + 1) continue;
+            const float lo = std::max(std::min(z ? r.from.z : r.from.x, z ? r.to.z : r.to.x), z ? c.min.y : c.min.x);
+            const float hi = std::min(std::max(z ? r.from.z : r.from.x, z ? r.to.z : r.to.x), z ? c.max.y : c.max.x);
+            const float kerb = r.width / 2 - carSize.x / 2 - 0.1f;
+            for (float side : {-1.0f, 1.0f})
+                for (float at = lo; at <= hi; at += carSize.z + 2.5f) {
+                    // Clear of the crossing streets by a car's turn.
+                    const float fromCross = std::abs(std::remainder(at - (z ? c.min.y : c.min.x), c.spacing));
+                    if (fromCross < c.streetWidth / 2 + 14 || dice.Uniform(0, 1) > c.parked) continue;
+                    const Vector3 spot = z ? Vector3(line + side * kerb, 0, at) : Vector3(at, 0, line + side * kerb);
+                    bool free = true;
+                    for (const KeepClear& k : clear)
+                        if (DistanceToSegment(spot, k.a, k.b) < k.radius) free = false;
+                    if (!free) continue;
+                    const float yaw = (z ? 0.0f : 90.0f) + (side > 0 ? 0.0f : 180.0f);
+                    const Matrix4 place = glm::translate(Matrix4(1), spot) * glm::rotate(Matrix4(1), glm::radians(yaw), Vector3(0, 1, 0));
+                    cells.Add(parkedLook, bodies[static_cast<size_t>(dice.Pick(paints))], place, spot);
+                    cells.Add(parkedLook, cabinMesh, place, spot);
+                    cells.Add(parkedLook, wheelsMesh, place, spot);
+                    cells.Solid(spot + Vector3(0, carSize.y / 2, 0), z ? carSize : Vector3(carSize.z, carSize.y, carSize.x));
+                    ++count;
+                }
+        }
     }
     // Trees and bushes where the ground is free.
     auto trunkMesh = ProceduralMesh::Box(Vector3(0.45f, 3.0f, 0.45f), Vector3(0, 1.5f, 0));

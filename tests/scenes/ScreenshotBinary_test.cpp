@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -78,5 +79,42 @@ TEST(ScreenshotBinary, AScriptPlaysInTheWindowAndItsScreenshotCommandWrites) {
             green = p[1] > 150 && p[0] < 100 && p[2] < 120;
         }
     EXPECT_TRUE(green) << png;
+    stbi_image_free(px);
+}
+
+// The hill road as a player sees it, 1280x720: the car on the road on the
+// hillside, the asphalt under it (no ground showing through) and the sky
+// above.
+TEST(ScreenshotBinary, TheHillRoadShowsItsAsphaltUnderTheCarOnTheHillside) {
+    std::string png = Out("hill-road.png"), log = Out("hill-road.log");
+    std::string script = Out("hill-road.tarmac");
+    std::filesystem::remove(png);
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+        std::fprintf(f,
+                     "set GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/HillRoad/At_900\nwait 1\n"
+                     "screenshot %s\n",
+                     png.c_str());
+        std::fclose(f);
+    }
+    ASSERT_EQ(RunTarmac("--width 1280 --height 720 --script " + script, log), 0) << "see " << log;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << png;
+    ASSERT_EQ(w, 1280);
+    // Beside the car, low in the picture: grey asphalt, not green grass.
+    int asphalt = 0, grass = 0, samples = 0;
+    for (int y = h * 3 / 4; y < h * 9 / 10; y += 4)
+        for (int x : {w * 3 / 10, w * 7 / 10}) {
+            const unsigned char* p = px + (y * w + x) * 3;
+            const int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+            asphalt += mx - mn < 30 && mx < 150;
+            grass += p[1] > p[0] + 30 && p[1] > p[2] + 30;
+            ++samples;
+        }
+    EXPECT_GT(asphalt, samples * 3 / 4) << png;
+    EXPECT_EQ(grass, 0) << png;
+    // The sky at the top.
+    const unsigned char* top = px + (10 * w + w / 2) * 3;
+    EXPECT_GT(top[2], top[0]) << png;
     stbi_image_free(px);
 }
