@@ -112,7 +112,7 @@ TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     EXPECT_EQ(m.roads[7].from, Vector3(-240, 0, -240));
     EXPECT_EQ(m.walls.size(), 4u);
     EXPECT_EQ(m.trafficLanes.size(), 22u);
-    EXPECT_EQ(m.trafficCars, 150);
+    EXPECT_EQ(m.trafficCars, 200);
     // The hill road climbs and comes down again, meeting the ring at both
     // ends; its lanes keep right, a quarter of its width off the middle.
     const RoadDef& hill = m.roads[6];
