@@ -108,7 +108,7 @@ void CarScript::Drifting(const Vector3& pos) {
     if (DriftMeters > 20) {
         Show(Child(popup, 1), true);
         DriftReward = RoundToInt(DriftMeters);
-        SetText(Child(popup, 1), std::to_string(DriftReward) + " Coins");
+        SetText(Child(popup, 1), Strings::Format("hud.popup_coins", {{"coins", std::to_string(DriftReward)}}));
     }
     DriftPos = pos;
     UpdateVal = true;
@@ -134,7 +134,7 @@ void CarScript::DriftEnded() {
     FillBarVal = 0;
     GameObject* popup = ObjectOf(distance);
     Show(popup, false);
-    SetText(Child(popup, 1), "0 Coins");
+    SetText(Child(popup, 1), Strings::Format("hud.popup_coins", {{"coins", "0"}}));
     Show(Child(popup, 1), false);
     if (SaveData::Instance) SaveData::Instance->AddCoins(DriftReward);
     DriftReward = 0;
@@ -164,7 +164,7 @@ void CarScript::JumpCheck(const Vector3& pos, const VehicleController& car) {
         RunBestJump = std::max(RunBestJump, JumpVal);
         JumpVal = 0;
         Show(popup, false);
-        SetText(Child(popup, 1), "0 Coins");
+        SetText(Child(popup, 1), Strings::Format("hud.popup_coins", {{"coins", "0"}}));
         Show(Child(popup, 1), false);
         if (SaveData::Instance) SaveData::Instance->AddCoins(JumpReward);
         JumpReward = 0;
@@ -177,7 +177,7 @@ void CarScript::JumpCheck(const Vector3& pos, const VehicleController& car) {
         if (JumpVal > 10) {
             Show(Child(popup, 1), true);
             JumpReward = RoundToInt(JumpVal);
-            SetText(Child(popup, 1), std::to_string(JumpReward) + " Coins");
+            SetText(Child(popup, 1), Strings::Format("hud.popup_coins", {{"coins", std::to_string(JumpReward)}}));
         }
     }
     SetText(popup, std::to_string(RoundToInt(JumpVal)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
@@ -11,7 +12,9 @@
 #include "progress/SaveData.h"
 
 namespace {
-std::string Metres(float m) { return std::to_string(static_cast<long long>(std::nearbyint(m))) + " m"; }
+std::string Metres(float m) {
+    return Strings::Format("hud.metres", {{"metres", std::to_string(static_cast<long long>(std::nearbyint(m)))}});
+}
 }  // namespace
 
 void OutcomeSummary::OnEnable() {

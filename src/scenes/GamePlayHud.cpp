@@ -244,7 +244,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     auto popup = [&](const std::string& name, Vector2 pos) {
         Text* t = Label(s, name, hud, pos, {300, 60}, "0", 44, true);
         Label(s, "Rating", t->gameObject(), {0, 50}, {300, 40}, "", 28);
-        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, Strings::Get("hud.0_coins"), 26)->gameObject();
+        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, Strings::Format("hud.popup_coins", {{"coins", "0"}}), 26)->gameObject();
         coins->SetActive(false);
         t->gameObject()->SetActive(false);
         return t;
@@ -269,6 +269,9 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     // the car is badly hurt.
     auto* gauge = repair->gameObject()->AddComponent<DamageGauge>();
     gauge->repairLabel = repair->gameObject()->GetComponentInChildren<Text>();
+    gauge->repairText = Strings::Get("hud.repair");
+    gauge->repairDamagedText = Strings::Get("hud.repair_damaged");
+    gauge->warningTemplate = Strings::Get("hud.damaged");
     Text* damaged = Label(s, "DamageWarning", hud, {400, 80}, {180, 44}, "", 24, true);
     damaged->color = Color(1.0f, 0.3f, 0.2f, 1);
     damaged->gameObject()->SetActive(false);

@@ -18,11 +18,22 @@ public:
     GameObject* warning = nullptr;  // shown from warnFrom on; its text (if any) reads the level
     Text* warningText = nullptr;
     float warnFrom = 25.0f;
+    // The texts, in the player's language ("{percent}" is the damage level).
+    std::string repairText = "Repair", repairDamagedText = "Repair {percent}%", warningTemplate = "Damaged {percent}%";
 
-    static std::string RepairLabel(int percent) {
-        return percent > 0 ? "Repair " + std::to_string(percent) + "%" : "Repair";
+    std::string RepairLabel(int percent) const {
+        return percent > 0 ? Fill(repairDamagedText, percent) : repairText;
     }
-    static std::string WarningLabel(int percent) { return "Damaged " + std::to_string(percent) + "%"; }
+    std::string WarningLabel(int percent) const { return Fill(warningTemplate, percent); }
+
+private:
+    static std::string Fill(std::string text, int percent) {
+        const size_t at = text.find("{percent}");
+        if (at != std::string::npos) text.replace(at, 9, std::to_string(percent));
+        return text;
+    }
+
+public:
 
 protected:
     void LateUpdate() override;
