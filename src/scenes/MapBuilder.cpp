@@ -226,7 +226,7 @@ void BuildRails(Scene& s, GameObject* road, const std::vector<PathFrame>& frames
         piece->AddComponent<MeshCollider>()->SetTriangles(rail->vertices, rail->indices);
         steel.emplace_back(rail, Matrix4(1));
         auto post = ProceduralMesh::Box(Vector3(0.12f, 1.4f, 0.12f), Vector3((in + outer) / 2, 0.1f, 0));
-        for (float d = d0; d <= d1; d += 4) steel.emplace_back(post, FrameMatrix(FrameAt(frames, d)));
+        for (float d = d0; d <= d1; d += 6) steel.emplace_back(post, FrameMatrix(FrameAt(frames, d)));
         }
         // The board stands beyond the rail facing the road.
         const PathFrame f = frames[apex];
@@ -244,12 +244,15 @@ void BuildRails(Scene& s, GameObject* road, const std::vector<PathFrame>& frames
     auto steelMesh = ProceduralMesh::Merge(steel);
     steelMesh->name = "GuardRails";
     AddLook(rails, steelMesh, MakeMaterial("GuardRail", Color(0.72f, 0.74f, 0.76f, 1)));
+    rails->GetComponent<MeshRenderer>()->castShadows = false;  // thin: its shadow is not worth a second pass
     if (!boards.empty()) {
         auto boardMesh = ProceduralMesh::Merge(boards);
         boardMesh->name = "ChevronBoards";
         auto board = MakeMaterial("Chevron", Color::White());
         board->SetTexture("_MainTex", ChevronTexture());
-        AddLook(s.CreateObject("Boards", rails), boardMesh, board);
+        GameObject* boardsObj = s.CreateObject("Boards", rails);
+        AddLook(boardsObj, boardMesh, board);
+        boardsObj->GetComponent<MeshRenderer>()->castShadows = false;
     }
 }
 

@@ -396,8 +396,10 @@ void BuildTerrain(Scene& s, GameObject* map, const MapDef& def, const TerrainGri
             auto m = CellMesh(g, ci, cj, span, step, tile, def.terrain.seaLevel, sandy);
             if (step == coarse) {
                 const float mx = g.x0 + (ci + ci1) * g.cell / 2, mz = g.z0 + (cj + cj1) * g.cell / 2;
-                const char* side = std::abs(mx) > std::abs(mz) ? (mx > 0 ? "Shore_East" : "Shore_West")
-                                                               : (mz > 0 ? "Shore_North" : "Shore_South");
+                // By side and half a side, so the shore behind the view is culled.
+                const bool eastWest = std::abs(mx) > std::abs(mz);
+                std::string side = eastWest ? (mx > 0 ? "Shore_East" : "Shore_West") : (mz > 0 ? "Shore_North" : "Shore_South");
+                side += (eastWest ? mz : mx) > 0 ? "_A" : "_B";
                 groups[side].Add(*m);
             } else {
                 groups[name].Add(*m);
@@ -438,9 +440,10 @@ void BuildTerrain(Scene& s, GameObject* map, const MapDef& def, const TerrainGri
     // under the ground anyway), cheap to draw, casting nothing.
     const TerrainDef& t = def.terrain;
     if (t.seaSize > 0) {
-        auto water = MakeMaterial("Sea", Color::White());
+        // Unlit: a fifth of the screen is sea, and on a software rasteriser
+        // every lit pixel counts.
+        auto water = MakeMaterial("Sea", Color::White(), "Unlit");
         water->SetTexture("_MainTex", WaterTexture());
-        water->SetFloat("_Glossiness", 0.85f);
         const float outer = t.seaSize / 2, inner = std::max(0.0f, t.flat - t.coastWobble - 20);
         std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
         auto piece = [&](float x0, float z0, float x1, float z1) {

@@ -46,8 +46,11 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vector3& sc
         Log::Error(who + ": a heightfield is static ground; it cannot move with a body");
         return nullptr;
     }
-    auto [lo, hi] = std::minmax_element(m_heights.begin(), m_heights.end());
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(m_columns, m_rows, m_heights.data(), *lo, *hi, 1, false);
+    // New heights may arrive while the old shape is still in the world;
+    // it keeps reading its own copy until this one replaces it.
+    m_shapeHeights = m_heights;
+    auto [lo, hi] = std::minmax_element(m_shapeHeights.begin(), m_shapeHeights.end());
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(m_columns, m_rows, m_shapeHeights.data(), *lo, *hi, 1, false);
     shape->setLocalScaling(btVector3(m_cell * std::abs(scale.x), std::abs(scale.y), m_cell * std::abs(scale.z)));
     return shape;
 }

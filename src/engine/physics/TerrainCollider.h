@@ -31,6 +31,7 @@ protected:
 private:
     int m_columns = 0, m_rows = 0;
     float m_cell = 1;
-    std::vector<float> m_heights;  // Bullet reads these for the shape's life
+    std::vector<float> m_heights;
+    std::vector<float> m_shapeHeights;  // the copy Bullet reads, for its shape's life
     bool m_changed = false;
 };
