@@ -2,9 +2,10 @@
 // frame, whose start reads the cars and shows car 0) and stepping to the
 // next car (the step and the frame that shows it), headless and drawn at
 // 1280x720 by the OpenGL renderer (llvmpipe through SDL's offscreen driver
-// where there is no GPU).
+// where there is no GPU); drawn steps at each graphics quality.
 #include "BenchSupport.h"
 #include "content/CarCatalog.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Engine.h"
 #include "garage/Varn_PlayerSelection.h"
@@ -50,6 +51,7 @@ void Step(benchmark::State& state, bool drawn) {
         auto r = bench::OffscreenRenderer(state);
         if (!r) return;
         gl = r.get();
+        gl->ApplyQuality(static_cast<int>(state.range(0)));
         engine.SetRenderer(std::move(r));
     }
     Prepare();
@@ -78,7 +80,8 @@ void Step(benchmark::State& state, bool drawn) {
 }
 
 // A frame of the garage with car N shown and nothing changed, for a
-// comparison: a step costs what a frame does plus the step itself.
+// comparison: a step costs what a frame does plus the step itself. The
+// second argument is the graphics quality.
 void BM_GarageFrameDrawn(benchmark::State& state) {
     bench::TempDataDir data("garage-frame-drawn");
     if (!data.ok()) return state.SkipWithError("no temporary folder");
@@ -86,6 +89,7 @@ void BM_GarageFrameDrawn(benchmark::State& state) {
     auto r = bench::OffscreenRenderer(state);
     if (!r) return;
     GLRenderer* gl = r.get();
+    gl->ApplyQuality(static_cast<int>(state.range(1)));
     engine.SetRenderer(std::move(r));
     Prepare();
     SceneManager::LoadSceneNow("PlayerSelection");
@@ -111,6 +115,11 @@ void BM_GarageNextCarDrawn(benchmark::State& state) { Step(state, true); }
 BENCHMARK(BM_GarageEnter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageEnterDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarageNextCar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GarageNextCarDrawn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GarageFrameDrawn)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond);
+// Drawn steps at the low, medium and high graphics quality (high is the default).
+BENCHMARK(BM_GarageNextCarDrawn)
+    ->Arg(DisplaySettings::kLow)
+    ->Arg(DisplaySettings::kMedium)
+    ->Arg(DisplaySettings::kHigh)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarageFrameDrawn)->Args({0, DisplaySettings::kHigh})->Args({9, DisplaySettings::kHigh})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
