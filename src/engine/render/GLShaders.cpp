@@ -264,10 +264,10 @@ void main() {
     vec3 env = r.y >= 0.0 ? mix(uHorizon, uSky, up) : mix(uHorizon * 0.8, uGround, smoothstep(0.0, -0.3, r.y));
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
     float power = mix(8.0, 160.0, gloss);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), power) * (power + 8.0) / 25.0 * step(0.0, ndl);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), power) * (power + 8.0) / 25.0 * step(0.0, ndl);
     vec3 specTint = mix(vec3(0.06), uColor.rgb + vec3(0.25), metal);
     vLight = light + env * metal * 0.55;
-    vAdd = specTint * uLightColor * spec * (0.25 + 0.75 * gloss) + env * (metal * 0.12 + fresnel * mix(0.12, 0.4, metal) * gloss) + uEmission;
+    vAdd = specTint * uLightColor * specular * (0.25 + 0.75 * gloss) + env * (metal * 0.12 + fresnel * mix(0.12, 0.4, metal) * gloss) + uEmission;
 #endif
 }
 )";
