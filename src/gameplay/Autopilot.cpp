@@ -15,6 +15,7 @@
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/LookAtPlayer.h"
+#include "gameplay/PlayerContact.h"
 #include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
 
@@ -38,13 +39,6 @@ float HeadingTo(const Transform& car, const Vector3& to) {
     return std::atan2(local.x, local.z) * Mathf::Rad2Deg;
 }
 
-// The player's car: the active car tagged "Player" that has vehicle controls.
-GameObject* PlayerCar(Scene* scene) {
-    if (!scene) return nullptr;
-    for (GameObject* o : scene->FindGameObjectsWithTag("Player"))
-        if (o->GetComponent<VehicleController>()) return o;
-    return nullptr;
-}
 }  // namespace
 
 bool Autopilot::HasRoute(std::string& why) const {
@@ -434,7 +428,7 @@ void Autopilot::RegisterScriptCommand() {
             return false;
         }
         Scene* scene = SceneManager::GetActiveScene();
-        GameObject* car = PlayerCar(scene);
+        GameObject* car = PlayerContact::PlayerCar(scene);
         if (!car) {
             error = "autopilot: no player car in scene " + (scene ? scene->name() : std::string("(none)"));
             return false;

@@ -4,16 +4,16 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "platform/vehicle/VehicleController.h"
+#include "gameplay/PlayerContact.h"
 
 void LookAtPlayer::Update() {
     if (LookAtObject && LookAtObject->activeSelf()) {
         LookAtCustom(LookAtObject);
         return;
     }
-    // The car changes when the player picks another one; find whichever drives now.
-    LookAtObject = nullptr;
-    if (auto* car = scene()->FindObjectOfType<VehicleController>()) LookAtObject = car->gameObject();
+    // The car changes when the player picks another one; find whichever drives
+    // now, never a traffic car or an opponent.
+    LookAtObject = PlayerContact::PlayerCar(scene());
 }
 
 void LookAtPlayer::LookAtCustom(GameObject* target) {
