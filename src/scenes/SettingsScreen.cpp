@@ -20,14 +20,14 @@ Text* ValueLabel(Button* b) {
 // A row: its name on the left, the button that changes it on the right.
 Text* Row(Scene& s, GameObject* parent, const std::string& name, const std::string& caption, float y,
           std::function<void()> onClick) {
-    Text* t = MakeLabel(s, name + "Caption", parent, {-470, y}, {260, 52}, caption, 24);
+    Text* t = MakeLabel(s, name + "Caption", parent, {-470, y}, {260, 46}, caption, 24);
     t->alignment = Text::Anchor::MiddleLeft;
-    Button* b = MakeButton(s, name, parent, {-190, y}, {250, 52}, "", kQuiet, std::move(onClick));
+    Button* b = MakeButton(s, name, parent, {-190, y}, {250, 46}, "", kQuiet, std::move(onClick));
     return ValueLabel(b);
 }
 
 Slider* VolumeRow(Scene& s, GameObject* parent, const std::string& name, const std::string& caption, float y) {
-    Text* t = MakeLabel(s, name + "Caption", parent, {-470, y}, {260, 52}, caption, 24);
+    Text* t = MakeLabel(s, name + "Caption", parent, {-470, y}, {260, 46}, caption, 24);
     t->alignment = Text::Anchor::MiddleLeft;
     GameObject* o = MakeRect(s, name, parent, {-190, y}, {250, 36});
     auto* slider = o->AddComponent<Slider>();
@@ -44,18 +44,20 @@ GameObject* BuildSettingsScreen(Scene& s, GameObject* canvas) {
     MakeLabel(s, "Title", panel, {0, 320}, {600, 60}, Strings::Get("settings.settings"), 40, true);
 
     MakeLabel(s, "DisplayHeader", panel, {-330, 265}, {560, 40}, Strings::Get("settings.display_and_sound"), 26, true);
-    work->FullscreenText = Row(s, panel, "Fullscreen", Strings::Get("settings.window_mode"), 215, [work] { work->Fullscreen(); });
-    work->ResolutionText = Row(s, panel, "Resolution", Strings::Get("settings.window_size"), 155, [work] { work->Resolution(); });
-    work->VSyncText = Row(s, panel, "VSync", Strings::Get("settings.vertical_sync"), 95, [work] { work->VSync(); });
-    work->QualityText = Row(s, panel, "Quality", Strings::Get("settings.graphics_quality"), 35, [work] { work->Quality(); });
-    work->MusicSlider = VolumeRow(s, panel, "MusicVolume", Strings::Get("settings.music_volume"), -25);
-    work->EffectsSlider = VolumeRow(s, panel, "EffectsVolume", Strings::Get("settings.effects_volume"), -85);
+    // Rows 49 px apart: ten of them and two headers fill the left column.
+    work->FullscreenText = Row(s, panel, "Fullscreen", Strings::Get("settings.window_mode"), 220, [work] { work->Fullscreen(); });
+    work->ResolutionText = Row(s, panel, "Resolution", Strings::Get("settings.window_size"), 171, [work] { work->Resolution(); });
+    work->VSyncText = Row(s, panel, "VSync", Strings::Get("settings.vertical_sync"), 122, [work] { work->VSync(); });
+    work->QualityText = Row(s, panel, "Quality", Strings::Get("settings.graphics_quality"), 73, [work] { work->Quality(); });
+    work->MusicSlider = VolumeRow(s, panel, "MusicVolume", Strings::Get("settings.music_volume"), 24);
+    work->EffectsSlider = VolumeRow(s, panel, "EffectsVolume", Strings::Get("settings.effects_volume"), -25);
     work->MusicSlider->onValueChanged.AddListener([work](float v) { work->MusicVolume(v); });
     work->EffectsSlider->onValueChanged.AddListener([work](float v) { work->EffectsVolume(v); });
-    MakeLabel(s, "DrivingHeader", panel, {-330, -145}, {560, 40}, Strings::Get("settings.driving"), 26, true);
-    work->UnitsText = Row(s, panel, "SpeedUnits", Strings::Get("settings.speed_units"), -195, [work] { work->SpeedUnits(); });
-    work->SteeringText = Row(s, panel, "SteeringMode", Strings::Get("settings.touch_steering"), -255, [work] { work->SteeringMode(); });
-    work->LanguageText = Row(s, panel, "Language", Strings::Get("settings.language"), -315, [work] { work->Language(); });
+    MakeLabel(s, "DrivingHeader", panel, {-330, -77}, {560, 40}, Strings::Get("settings.driving"), 26, true);
+    work->UnitsText = Row(s, panel, "SpeedUnits", Strings::Get("settings.speed_units"), -125, [work] { work->SpeedUnits(); });
+    work->SteeringText = Row(s, panel, "SteeringMode", Strings::Get("settings.touch_steering"), -174, [work] { work->SteeringMode(); });
+    work->TrafficText = Row(s, panel, "Traffic", Strings::Get("settings.traffic"), -223, [work] { work->Traffic(); });
+    work->LanguageText = Row(s, panel, "Language", Strings::Get("settings.language"), -272, [work] { work->Language(); });
 
     MakeLabel(s, "ControlsHeader", panel, {330, 265}, {560, 40}, Strings::Get("settings.controls"), 26, true);
     MakeLabel(s, "KeyHeader", panel, {320, 228}, {160, 32}, Strings::Get("settings.key"), 22, true);

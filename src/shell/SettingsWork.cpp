@@ -13,12 +13,15 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UINavigation.h"
+#include "platform/traffic/TrafficSystem.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "progress/GameManager.h"
 
 namespace {
 const char* const kQualityKeys[] = {"settings.quality.low", "settings.quality.medium", "settings.quality.high"};
 const char* const kSteeringKeys[] = {"settings.steering.buttons", "settings.steering.tilt", "settings.steering.wheel"};
+const char* const kTrafficKeys[] = {"settings.traffic.none", "settings.traffic.light", "settings.traffic.normal",
+                                    "settings.traffic.heavy"};
 
 void SetText(Text* t, const std::string& s) {
     if (t) t->text = s;
@@ -133,6 +136,12 @@ void SettingsWork::Language() {
     Refresh();
 }
 
+void SettingsWork::Traffic() {
+    Prefs::SetInt(TrafficSystem::kDensityPref, (TrafficSystem::DensitySetting() + 1) % 4);
+    m_trafficChanged = true;
+    Refresh();
+}
+
 void SettingsWork::RemapKey(DriveAction a) { BeginRemap(a, false); }
 void SettingsWork::RemapPad(DriveAction a) { BeginRemap(a, true); }
 
@@ -184,6 +193,8 @@ void SettingsWork::ResetSettings() {
     ApplyUnits(0);
     Prefs::SetInt("SteeringMode", 0);
     ApplySteering(0);
+    if (TrafficSystem::DensitySetting() != 2) m_trafficChanged = true;
+    Prefs::SetInt(TrafficSystem::kDensityPref, 2);
     InputBindings::ResetToDefaults();
     Refresh();
 }
@@ -199,6 +210,7 @@ void SettingsWork::Refresh() {
     const VehicleSettings& v = VehicleSettings::Instance();
     SetText(SteeringText, Strings::Get(kSteeringKeys[v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0]));
     SetText(LanguageText, LanguageName(Strings::CurrentLanguage()));
+    SetText(TrafficText, Strings::Get(kTrafficKeys[TrafficSystem::DensitySetting()]));
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(std::round(AudioListener::musicVolume * 100));
     if (EffectsSlider) EffectsSlider->SetValueWithoutNotify(std::round(AudioListener::effectsVolume * 100));
     for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
@@ -208,6 +220,7 @@ void SettingsWork::Refresh() {
         SetText(PadTexts[i], waiting && m_pad ? "..." : InputBindings::PadName(InputBindings::Pad(a)));
     }
     SetText(HintText, remapping() ? Strings::Get(m_pad ? "settings.hint.pad" : "settings.hint.key")
+                      : m_trafficChanged  ? Strings::Get("settings.hint.traffic")
                       : m_languageChanged ? Strings::Get("settings.hint.language")
                                           : "");
 }

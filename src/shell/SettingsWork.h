@@ -3,7 +3,9 @@
 // choice is saved in the integer preferences and applied at once: window or
 // full screen, the window's size, vsync, graphics quality, music and effects
 // volume, speed units ("SpeedUnits": 0 km, 1 miles), steering mode
-// ("SteeringMode": 0 buttons, 1 tilt, 2 wheel), the language ("Language") and the keys and pad
+// ("SteeringMode": 0 buttons, 1 tilt, 2 wheel), the language ("Language"), the
+// traffic density ("TrafficDensity": 0 none .. 3 heavy; the traffic is spawned
+// with the map, so a change shows at the next map load) and the keys and pad
 // controls of every driving action. ApplySaved() puts the saved choices in
 // force when the game starts.
 #include <string>
@@ -25,6 +27,7 @@ public:
     Text* UnitsText = nullptr;
     Text* SteeringText = nullptr;
     Text* LanguageText = nullptr;
+    Text* TrafficText = nullptr;
     Slider* MusicSlider = nullptr;
     Slider* EffectsSlider = nullptr;
     Text* KeyTexts[static_cast<int>(DriveAction::Count)] = {};
@@ -44,6 +47,7 @@ public:
     void SteeringMode();  // buttons, tilt, wheel, buttons...
     void Language();      // the next language of assets/strings ("Language")
     static std::string LanguageName(const std::string& code);
+    void Traffic();       // none, light, normal, heavy, none...
     void RemapKey(DriveAction a);  // the next key pressed is bound (Escape: keep)
     void RemapPad(DriveAction a);  // the next pad button or trigger
     void ResetSettings();
@@ -70,4 +74,5 @@ private:
     int m_hook = 0;
     bool m_lastFullscreen = false;
     bool m_languageChanged = false;
+    bool m_trafficChanged = false;
 };

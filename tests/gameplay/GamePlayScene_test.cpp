@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Sprites.h"
 #include "gameplay/LevelStartScript.h"
 #include "gameplay/GamePlayFixture.h"
+#include "platform/traffic/TrafficSystem.h"
 
+#include <cmath>
 #include <sstream>
 
 #include <fstream>
@@ -34,6 +37,27 @@ TEST_F(GamePlaySceneBuild, HoldsEveryLevelSpawnPointAndCarAndStartsInFreePlay) {
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_NE(Find("SFXController/FX_AudioSource"), nullptr);
     EXPECT_EQ(log.Count("", LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+}
+
+// The settings screen's traffic row only saves the pref; the map takes it
+// when it is built, and the traffic mode spawns that share of its cars.
+TEST_F(GamePlaySceneBuild, TheTrafficDensitySettingIsTakenWhenTheMapLoads) {
+    for (int setting : {0, 1}) {
+        SCOPED_TRACE(setting);
+        Prefs::SetInt(TrafficSystem::kDensityPref, setting);
+        gm().TrafficMode = true;
+        Open();
+        auto* traffic = scene->FindObjectOfType<TrafficSystem>();
+        ASSERT_NE(traffic, nullptr);
+        EXPECT_EQ(traffic->density, TrafficSystem::DensityShare(setting));
+        const auto expected = std::lround(static_cast<float>(traffic->carCount) * TrafficSystem::DensityShare(setting));
+        EXPECT_EQ(static_cast<long>(traffic->cars().size()), expected);
+        if (setting > 0) {
+            EXPECT_GT(traffic->cars().size(), 0u);
+        }
+        SceneManager::UnloadAll();
+    }
+    Prefs::DeleteKey(TrafficSystem::kDensityPref);
 }
 
 // A damaged file leaves its part of the scene out, with the file and field
