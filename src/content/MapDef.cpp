@@ -136,6 +136,13 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
         r.Float(*g, "ground", "tile", m.ground.tile, 0.1, 1000, false);
     }
     r.Float(doc, "", "roadTile", m.roadTile, 0.1, 1000, false);
+    if (const Json* park = r.Object(doc, "", "garageParking", false)) {
+        PoseDef pose = m.garageParking;
+        const size_t mark = r.Mark();
+        r.Vec3(*park, "garageParking", "position", pose.position, -kWorld, kWorld);
+        r.Vec3(*park, "garageParking", "rotation", pose.rotation, -360, 360, false);
+        if (r.CleanSince(mark)) m.garageParking = pose;
+    }
     if (const Json* t = r.Object(doc, "", "terrain", false)) {
         TerrainDef& d = m.terrain;
         d.present = true;

@@ -119,6 +119,9 @@ struct MapDef {
     std::vector<PropDef> props;
     std::vector<CityDef> cities;
     std::vector<ScatterDef> scatter;
+    // Where the player's cars wait while not driven, and where the chosen
+    // one starts a free drive.
+    PoseDef garageParking{{0, 0.05f, -80}, {0, 0, 0}};
     std::vector<std::string> errors;
 
     static const MapDef& Instance();

@@ -190,8 +190,7 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         refs.playerCars.assign(CarCatalog::kCarCount, nullptr);
     });
 
-    // The cars, a step each; they stand on the main street south of the
-    // town centre.
+    // The cars, a step each; they wait at the map's garage parking.
     for (int i = 0; i < CarCatalog::kCarCount; ++i)
         build.Step("car " + std::to_string(i), 3, [b, &s, i] {
             for (const CarDef& c : b->cars->cars) {
@@ -202,7 +201,8 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
                 model.light = true;  // seen from the chase camera: a lighter cut of the same body
                 BuildCarModel(s, car, model);
                 CarLook::Fit(car, car, c);
-                car->transform().SetPosition({0, 0.05f, -80});
+                car->transform().SetPosition(b->map->garageParking.position);
+                car->transform().SetEulerAngles(b->map->garageParking.rotation);
                 car->AddComponent<CarScript>();
                 car->SetActive(false);
                 b->refs.playerCars[static_cast<size_t>(c.index)] = car;

@@ -51,6 +51,7 @@ GameObject* StaticBox(Scene& s, const std::string& name, GameObject* parent, Vec
 
 struct RoadRect {
     Vector3 centre, size;
+    int lanes = 2;
     bool alongZ() const { return size.z >= size.x; }
 };
 
@@ -61,35 +62,117 @@ constexpr float kRoadThickness = 0.2f, kRoadTop = 0.01f;
 RoadRect RectOf(const RoadDef& r) {
     const Vector3 mid = (r.from + r.to) * 0.5f;
     const Vector3 centre{mid.x, kRoadTop - kRoadThickness / 2, mid.z};
-    return r.alongZ() ? RoadRect{centre, {r.width, kRoadThickness, r.length()}}
-                      : RoadRect{centre, {r.length(), kRoadThickness, r.width}};
+    return r.alongZ() ? RoadRect{centre, {r.width, kRoadThickness, r.length()}, r.lanes}
+                      : RoadRect{centre, {r.length(), kRoadThickness, r.width}, r.lanes};
 }
 
-// Painted lines on the roads: a dashed centre line and solid edge lines,
-// broken where another road crosses. One mesh for the whole map, so the
-// paint costs one draw call and nothing in the physics.
+// Painted lines on the roads: solid edge lines; a dashed centre line on a
+// road of two lanes; on a wider one a double solid line between the
+// directions and dashed lines between the lanes of one direction. A line is
+// broken where another road meets it (a dashed one only where the road
+// crosses it). One mesh for the whole map, so the paint costs one draw call
+// and nothing in the physics.
+struct RoadLine {
+    float across;
+    bool dashed;
+};
+
+std::vector<RoadLine> LinesOf(const RoadRect& r, float halfWide, float edgeInset) {
+    std::vector<RoadLine> out{{-(halfWide - edgeInset), false}, {halfWide - edgeInset, false}};
+    if (r.lanes < 4 || r.lanes % 2 != 0) {
+        for (int k = 1; k < r.lanes; ++k) out.push_back({-halfWide + 2 * halfWide * k / r.lanes, true});
+        return out;
+    }
+    constexpr float kDouble = 0.15f;  // each centre line this far off the middle
+    out.push_back({-kDouble, false});
+    out.push_back({kDouble, false});
+    const int each = r.lanes / 2;
+    const float lane = (halfWide - edgeInset - kDouble) / each;
+    for (int k = 1; k < each; ++k)
+        for (float side : {-1.0f, 1.0f}) out.push_back({side * (kDouble + lane * k), true});
+    return out;
+}
+
+// Where one road runs on past the end of a road at right angles to it,
+// flush with that road's outer side (a corner of the ring): the corner's
+// square keeps only the two outer edge lines, which meet.
+struct Corner {
+    size_t covering, abutting;
+    float a0, a1;      // the square along the covering road
+    bool coveringHi;   // at the covering road's upper end
+    bool coverOuter;   // the covering road's outer edge is on its + side
+    float b0, b1;      // the square along the abutting road
+    bool abuttingHi;
+    bool abutOuter;
+};
+
+std::vector<Corner> CornersOf(const std::vector<RoadRect>& roads) {
+    std::vector<Corner> out;
+    auto span = [](const RoadRect& r, bool x) {
+        const float c = x ? r.centre.x : r.centre.z, h = (x ? r.size.x : r.size.z) / 2;
+        return std::pair<float, float>{c - h, c + h};
+    };
+    for (size_t i = 0; i < roads.size(); ++i)
+        for (size_t k = 0; k < roads.size(); ++k) {
+            const RoadRect &r = roads[i], &q = roads[k];
+            if (i == k || r.alongZ() == q.alongZ()) continue;
+            const bool ax = !r.alongZ();  // the covering road's axis is x
+            const auto [r0, r1] = span(r, ax);
+            const auto [q0, q1] = span(q, ax);     // q's width on that axis
+            const auto [rb0, rb1] = span(r, !ax);  // r's width on the other
+            const auto [qb0, qb1] = span(q, !ax);  // q's length there
+            const bool hiEnd = std::abs(r1 - q1) < 1, loEnd = std::abs(r0 - q0) < 1;
+            const bool qHi = std::abs(qb1 - rb0) < 1, qLo = std::abs(qb0 - rb1) < 1;
+            if (!(hiEnd || loEnd) || !(qHi || qLo)) continue;
+            out.push_back(Corner{i, k, q0, q1, hiEnd, qHi, rb0, rb1, qHi, hiEnd});
+        }
+    return out;
+}
+
 std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const std::vector<RoadRect>& mouths,
                                        float top) {
     constexpr float kLineWidth = 0.25f, kEdgeInset = 0.6f, kDash = 3, kGap = 6, kClear = 1.5f;
+    const std::vector<Corner> corners = CornersOf(roads);
     std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
-    auto paint = [&](const RoadRect& r, float across, float from, float to) {
+    auto paint = [&](const RoadRect& r, float across, float from, float to, float width) {
         float length = to - from, mid = (from + to) / 2;
         if (length <= 0.1f) return;
         Vector3 at = r.alongZ() ? Vector3(r.centre.x + across, top, mid) : Vector3(mid, top, r.centre.z + across);
-        Vector2 size = r.alongZ() ? Vector2(kLineWidth, length) : Vector2(length, kLineWidth);
+        Vector2 size = r.alongZ() ? Vector2(width, length) : Vector2(length, width);
         parts.emplace_back(ProceduralMesh::Plane(size), glm::translate(Matrix4(1), at));
     };
     for (size_t i = 0; i < roads.size(); ++i) {
         const RoadRect& r = roads[i];
         const bool z = r.alongZ();
         const float halfLong = (z ? r.size.z : r.size.x) / 2, halfWide = (z ? r.size.x : r.size.z) / 2;
-        const float start = (z ? r.centre.z : r.centre.x) - halfLong, end = start + 2 * halfLong;
-        for (float across : {0.0f, -(halfWide - kEdgeInset), halfWide - kEdgeInset}) {
-            // Stretches of this line that lie on another road.
+        const float roadStart = (z ? r.centre.z : r.centre.x) - halfLong, roadEnd = roadStart + 2 * halfLong;
+        for (const RoadLine& l : LinesOf(r, halfWide, kEdgeInset)) {
+            const float across = l.across;
+            float start = roadStart, end = roadEnd;
+            const bool edge = !l.dashed && std::abs(std::abs(across) - (halfWide - kEdgeInset)) < 1e-3f;
+            std::vector<size_t> skip{i};
             std::vector<std::pair<float, float>> blocked;
+            for (const Corner& c : corners) {
+                if (c.covering == i) {
+                    if (edge && (across > 0) == c.coverOuter) {
+                        if (c.coveringHi) end = std::min(end, c.a1 - kEdgeInset);
+                        else start = std::max(start, c.a0 + kEdgeInset);
+                    } else {
+                        blocked.emplace_back(c.a0 - kClear, c.a1 + kClear);
+                    }
+                } else if (c.abutting == i && edge && (across > 0) == c.abutOuter) {
+                    // On through the square to meet the covering road's edge.
+                    skip.push_back(c.covering);
+                    if (c.abuttingHi) end = c.b1 - kEdgeInset;
+                    else start = c.b0 + kEdgeInset;
+                }
+            }
+            // The double centre line is two thin lines.
+            const float width = !l.dashed && std::abs(across) < 0.5f ? 0.15f : kLineWidth;
+            // Stretches of this line that lie on another road.
             const float line = (z ? r.centre.x : r.centre.z) + across;
             for (size_t k = 0; k < roads.size() + mouths.size(); ++k) {
-                if (k == i) continue;
+                if (std::find(skip.begin(), skip.end(), k) != skip.end()) continue;
                 const RoadRect& q = k < roads.size() ? roads[k] : mouths[k - roads.size()];
                 float qa = z ? q.centre.x : q.centre.z, qw = (z ? q.size.x : q.size.z) / 2;
                 float qb = z ? q.centre.z : q.centre.x, ql = (z ? q.size.z : q.size.x) / 2;
@@ -101,16 +184,16 @@ std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const
                     if (a < bb && b > ba) return false;
                 return true;
             };
-            if (across == 0.0f) {
+            if (l.dashed) {
                 for (float a = start + kGap / 2; a + kDash <= end; a += kDash + kGap)
-                    if (free(a, a + kDash)) paint(r, across, a, a + kDash);
+                    if (free(a, a + kDash)) paint(r, across, a, a + kDash, width);
             } else {
                 float a = start;
                 for (auto [ba, bb] : blocked) {
-                    if (ba > a) paint(r, across, a, std::min(ba, end));
+                    if (ba > a) paint(r, across, a, std::min(ba, end), width);
                     a = std::max(a, bb);
                 }
-                if (a < end) paint(r, across, a, end);
+                if (a < end) paint(r, across, a, end, width);
             }
         }
     }

@@ -108,10 +108,14 @@ TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     EXPECT_EQ(m.roads.size(), 15u);
     EXPECT_EQ(m.roads[0].name, "RingNorth");
     EXPECT_EQ(m.roads[0].lanes, 4);
+    // Four lanes round the ring, two each way, the middle ones faster.
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(m.trafficLanes[static_cast<size_t>(k)].loop) << k;
+    EXPECT_GT(m.trafficLanes[0].speedLimit, m.trafficLanes[1].speedLimit);
+    EXPECT_EQ(m.garageParking.position, Vector3(0, 0.05f, -80));
     EXPECT_EQ(m.roads[7].name, "TownNS_1");
     EXPECT_EQ(m.roads[7].from, Vector3(-240, 0, -240));
     EXPECT_EQ(m.walls.size(), 4u);
-    EXPECT_EQ(m.trafficLanes.size(), 22u);
+    EXPECT_EQ(m.trafficLanes.size(), 24u);
     EXPECT_EQ(m.trafficCars, 200);
     // The hill road climbs and comes down again, meeting the ring at both
     // ends; its lanes keep right, a quarter of its width off the middle.
@@ -123,8 +127,8 @@ TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     EXPECT_GT(top, 25.0f);
     EXPECT_EQ(hill.points.front().y, 0.0f);
     EXPECT_EQ(hill.points.back().y, 0.0f);
-    const LaneDef& up = m.trafficLanes[20];
-    const LaneDef& down = m.trafficLanes[21];
+    const LaneDef& up = m.trafficLanes[22];
+    const LaneDef& down = m.trafficLanes[23];
     EXPECT_NEAR(glm::length(up.points.front() - hill.points.front()), hill.width / 4, 0.1f);
     EXPECT_NEAR(glm::length(down.points.back() - hill.points.front()), hill.width / 4, 0.1f);
     EXPECT_NEAR(glm::length(up.points.back() - hill.points.back()), hill.width / 4, 0.1f);
@@ -201,7 +205,7 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
          }},
         {"map.json", [](Json& d) { d["traffic"]["lanes"][1]["points"] = Json::array({Json::array({0, 0, 0})}); },
          "map.json: traffic.lanes[1].points: a lane needs at least 2 points",
-         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").trafficLanes.size(), 21u); }},
+         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").trafficLanes.size(), 23u); }},
         {"map.json", [](Json& d) { d["cities"][0]["spacing"] = 5; }, "map.json: cities[0].spacing: must be between",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");
@@ -215,10 +219,17 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
              const MapDef m = MapDef::Parse(text, "map.json");
              ASSERT_EQ(m.roads.size(), 14u);
              EXPECT_EQ(m.roads[6].name, "TownNS_1");
-             EXPECT_EQ(m.trafficLanes.size(), 20u);  // the bad road brings no lanes
+             EXPECT_EQ(m.trafficLanes.size(), 22u);  // the bad road brings no lanes
          }},
         {"map.json", [](Json& d) { d["terrain"]["beach"] = 100; }, "map.json: terrain.beach: lies not beyond flat",
          [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").roads.size(), 15u); }},
+        {"map.json", [](Json& d) { d["garageParking"]["position"] = Json::array({0, 0}); },
+         "map.json: garageParking.position: must be a list of 3 numbers",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             EXPECT_EQ(m.garageParking.position, Vector3(0, 0.05f, -80));  // the built-in pose, not half of a bad one
+             EXPECT_EQ(m.roads.size(), 15u);
+         }},
         {"map.json", [](Json& d) { d["scatter"][0]["kind"] = "rock"; }, "map.json: scatter[0].kind: is \"tree\" or \"bush\"",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");
