@@ -340,8 +340,9 @@ void BuildRails(Scene& s, GameObject* road, const std::vector<PathFrame>& frames
 }
 
 void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float tile, std::vector<RoadRect>& mouths,
-                     const std::shared_ptr<Material>& asphalt, const std::shared_ptr<Material>& kerb,
-                     const std::shared_ptr<Material>& paint, const std::vector<KeepClear>& clear) {
+                     const std::vector<RoadRect>& straight, const std::shared_ptr<Material>& asphalt,
+                     const std::shared_ptr<Material>& kerb, const std::shared_ptr<Material>& paint,
+                     const std::vector<KeepClear>& clear) {
     // Fine samples for the shape, thinned where the road runs straight.
     const std::vector<PathFrame> fine = SamplePath(road.points, 1.0f, road.bank);
     const std::vector<PathFrame> frames = Thinned(fine, 2.0f, 12);
@@ -349,17 +350,28 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
     const std::vector<PathFrame> coarse = Thinned(fine, 4.0f, 12);
     if (frames.size() < 2 || coarse.size() < 2) return;
     const float hw = road.width / 2, top = kRoadTop, length = frames.back().distance;
+    // Where an end lies on a straight road, the straight road's asphalt is
+    // what shows: two surfaces at one height would flicker.
+    auto onStraight = [&](const Vector3& p) {
+        for (const RoadRect& r : straight)
+            if (std::abs(p.x - r.centre.x) < r.size.x / 2 && std::abs(p.z - r.centre.z) < r.size.z / 2) return true;
+        return false;
+    };
+    float shownFrom = 0, shownTo = length;
+    for (size_t i = 0; i < fine.size() && onStraight(fine[i].position); ++i) shownFrom = fine[i].distance + 0.5f;
+    for (size_t i = fine.size(); i-- > 0 && onStraight(fine[i].position);) shownTo = fine[i].distance - 0.5f;
+    if (shownTo - shownFrom < 1) shownFrom = 0, shownTo = length;
     GameObject* o = s.CreateObject(road.name, parent);
-    auto surface = ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, road.width / tile}, tile);
+    auto surface = ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, road.width / tile}, tile, shownFrom, shownTo);
     surface->name = road.name;
     AddLook(o, surface, asphalt);
     o->GetComponent<MeshRenderer>()->castShadows = false;
 
     const float out = hw + kKerbWidth, kh = kKerbHeight;
     auto left = ProceduralMesh::Sweep(coarse, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
-                                      {0, 0.5f, 0.5f, 0.7f, 0.7f, 1}, 4);
+                                      {0, 0.5f, 0.5f, 0.7f, 0.7f, 1}, 4, shownFrom, shownTo);
     auto right = ProceduralMesh::Sweep(coarse, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
-                                       {0, 0.3f, 0.3f, 0.5f, 0.5f, 1}, 4);
+                                       {0, 0.3f, 0.3f, 0.5f, 0.5f, 1}, 4, shownFrom, shownTo);
     auto kerbs = ProceduralMesh::Merge({{left, Matrix4(1)}, {right, Matrix4(1)}});
     kerbs->name = road.name + "_Kerbs";
     GameObject* k = s.CreateObject("Kerbs", o);
@@ -393,10 +405,10 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
                                                  from, to),
                            Matrix4(1));
     };
-    for (float side : {-1.0f, 1.0f}) line(side * (hw - kInset), 0, length);
+    for (float side : {-1.0f, 1.0f}) line(side * (hw - kInset), shownFrom, shownTo);
     for (int lane = 1; lane < road.lanes; ++lane) {
         const float across = -hw + road.width * lane / road.lanes;
-        for (float d = kGap / 2; d + kDash <= length; d += kDash + kGap) line(across, d, d + kDash);
+        for (float d = shownFrom + kGap / 2; d + kDash <= shownTo; d += kDash + kGap) line(across, d, d + kDash);
     }
     auto marks = ProceduralMesh::Merge(lines);
     marks->name = road.name + "_Lines";
@@ -460,16 +472,17 @@ GameObject* BuildMap(Scene& s, const MapDef& def, const TerrainGrid* terrain, co
     auto kerb = MakeMaterial("Kerb", Color::White());
     kerb->SetTexture("_MainTex", KerbTexture());
     auto paintMat = MakeMaterial("RoadPaint", Color(0.86f, 0.86f, 0.8f, 1));
+    for (const RoadDef& road : def.roads)
+        if (!road.spline()) rects.push_back(RectOf(road));
     for (const RoadDef& road : def.roads) {
         if (road.spline()) {
-            BuildSplineRoad(s, roads, road, def.roadTile, mouths, asphalt, kerb, paintMat, clear ? *clear : none);
+            BuildSplineRoad(s, roads, road, def.roadTile, mouths, rects, asphalt, kerb, paintMat, clear ? *clear : none);
             continue;
         }
         const RoadRect r = RectOf(road);
         StaticBox(s, road.name, roads, r.centre, r.size,
                   TiledMaterial("Road", Color(0.7f, 0.7f, 0.72f, 1), ProceduralTextures::AsphaltSurface(), r.size,
                                 def.roadTile));
-        rects.push_back(r);
     }
     GameObject* lines = s.CreateObject("RoadMarkings", roads);
     lines->AddComponent<MeshFilter>()->mesh = RoadMarkingsMesh(rects, mouths, kRoadTop + 0.004f);
