@@ -16,6 +16,7 @@
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/LookAtPlayer.h"
 #include "gameplay/PlayerContact.h"
+#include "engine/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
 
@@ -147,11 +148,45 @@ Vector3 Autopilot::OnTheWay(const Vector3& from, const Vector3& to, float kmh) c
     return from + dir * std::max(0.0f, along + ahead) + Vector3(0, to.y - from.y, 0) * ((along + ahead) / length);
 }
 
+float Autopilot::RoadSpeed(const std::vector<Transform*>& pts, int from, float decel) const {
+    auto flat = [&](int i) {
+        Vector3 v = pts[static_cast<size_t>(i)]->position();
+        v.y = 0;
+        return v;
+    };
+    const int count = static_cast<int>(pts.size());
+    // A bend is the change of heading over kSpan either side of its point, so
+    // a run of close points (a hairpin, a spline road meeting a street) is
+    // one sharp turn, not several gentle ones.
+    constexpr float kSpan = 35, kLookAhead = 300;
+    auto reach = [&](int k, int step) {
+        int j = k + step;
+        while (j + step >= 0 && j + step < count && glm::length(flat(j) - flat(k)) < kSpan) j += step;
+        return j;
+    };
+    Vector3 pos = transform().position();
+    pos.y = 0;
+    float want = 1e9f, along = glm::length(flat(from) - pos);
+    for (int k = from; k + 1 < count && along < kLookAhead; ++k) {
+        if (k > from) along += glm::length(flat(k) - flat(k - 1));
+        const Vector3 in = k > 0 ? flat(k) - flat(reach(k, -1)) : flat(k) - pos;
+        const Vector3 out = flat(reach(k, 1)) - flat(k);
+        if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
+        const float bend =
+            std::acos(Mathf::Clamp(glm::dot(glm::normalize(in), glm::normalize(out)), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        // Slow enough now to be at each bend's speed when there.
+        const float bendMs = BendSpeed(bend) / 3.6f;
+        want = std::min(want, std::sqrt(bendMs * bendMs + 2 * decel * std::max(0.0f, along - 3.0f)) * 3.6f);
+    }
+    return want;
+}
+
 bool Autopilot::FollowRoad(const VehicleController& car, float& want, Vector3& steerAt) {
     // Looked for once per running route, not every frame.
     if (CheckPointScript::Instance != m_roadFor) {
         m_roadFor = CheckPointScript::Instance;
         m_roadSearch = nullptr;
+        m_road = nullptr;  // a route run again is joined afresh
         for (const AutopilotRoute* r : scene()->FindObjectsOfType<AutopilotRoute>())
             if (r->kind == AutopilotRoute::Kind::Follow && r->points.size() >= 2) {
                 m_roadSearch = r;
@@ -168,17 +203,24 @@ bool Autopilot::FollowRoad(const VehicleController& car, float& want, Vector3& s
     };
     const Vector3 pos = flat(transform().position());
     if (road != m_road) {
-        // Joined where it is nearest.
         m_road = road;
-        m_roadIndex = 0;
-        float best = 1e30f;
-        for (int i = 0; i < count; ++i) {
+        m_roadIndex = -1;
+        m_roadDone = false;
+    }
+    // Once driven to its end, the gates lead again.
+    if (m_roadDone) return false;
+    if (m_roadIndex < 0) {
+        // Joined where the car comes near it, at its nearest point; until then
+        // the gates lead (a road that starts partway along the route).
+        float best = joinRadius;
+        for (int i = 0; i + 1 < count; ++i) {
             float d = glm::length(flat(pts[static_cast<size_t>(i)]->position()) - pos);
             if (d < best) {
                 best = d;
                 m_roadIndex = i;
             }
         }
+        if (m_roadIndex < 0) return false;
     }
     // On to the next point once this one is reached or passed.
     while (m_roadIndex < count) {
@@ -192,7 +234,10 @@ bool Autopilot::FollowRoad(const VehicleController& car, float& want, Vector3& s
         if (!passed) break;
         ++m_roadIndex;
     }
-    if (m_roadIndex >= count) return false;
+    if (m_roadIndex >= count) {
+        m_roadDone = true;
+        return false;
+    }
     const Vector3 to = pts[static_cast<size_t>(m_roadIndex)]->position();
     Vector3 after = m_roadIndex + 1 < count ? pts[static_cast<size_t>(m_roadIndex + 1)]->position() : to;
     // A hairpin is a run of short bends: plan for the whole turn.
@@ -202,9 +247,114 @@ bool Autopilot::FollowRoad(const VehicleController& car, float& want, Vector3& s
     Vector3 turnIn = to;
     want = PlanBend(to, m_roadIndex + 1 < count ? &bendTo : nullptr, want, turnIn);
     if (turnIn != to) turnIn = after;
+    want = std::min(want, RoadSpeed(pts, m_roadIndex, brakeDecel));
     steerAt = turnIn != to || m_roadIndex == 0 ? turnIn
                                                : OnTheWay(pts[static_cast<size_t>(m_roadIndex - 1)]->position(), to, car.Speed);
     return true;
+}
+
+bool Autopilot::RoadDriftWanted(const CheckPointScript* route) const {
+    const GameManager& gm = GameManager::Instance();
+    if (!gm.DriftLevel || gm.LevelDrift <= 0 || !route) return false;
+    // A level with open ground to slide on is slid there, after its gates.
+    if (auto* pilot = route->GetComponent<AutopilotRoute>(); pilot && pilot->hasDriftArena) return false;
+    auto* score = GetComponent<CarScript>();
+    return score && score->TotalDrift + score->DriftMeters < gm.LevelDrift;
+}
+
+Vector3 Autopilot::RoadAhead(float distance) const {
+    const auto& pts = m_road->points;
+    const int count = static_cast<int>(pts.size());
+    auto flat = [&](int i) {
+        Vector3 v = pts[static_cast<size_t>(std::clamp(i, 0, count - 1))]->position();
+        v.y = 0;
+        return v;
+    };
+    Vector3 pos = transform().position();
+    pos.y = 0;
+    // From the car's place on the leg it is on, along the points.
+    int i = std::clamp(m_roadIndex, 0, count - 1);
+    Vector3 at = pos;
+    if (i > 0) {
+        const Vector3 a = flat(i - 1), ab = flat(i) - a;
+        const float len2 = glm::dot(ab, ab);
+        at = a + ab * (len2 > 1e-6f ? Mathf::Clamp01(glm::dot(pos - a, ab) / len2) : 1.0f);
+    }
+    for (; i < count; ++i) {
+        const float leg = glm::length(flat(i) - at);
+        if (leg >= distance) return at + (flat(i) - at) * (distance / leg);
+        distance -= leg;
+        at = flat(i);
+    }
+    return at;
+}
+
+float Autopilot::RoadTurn(float from, float to) const {
+    Vector3 a = RoadAhead(from), b = RoadAhead(from + 8), c = RoadAhead(to), d = RoadAhead(to + 8);
+    Vector3 in = b - a, out = d - c;
+    in.y = out.y = 0;
+    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) return 0;
+    return std::atan2(glm::cross(in, out).y, glm::dot(in, out)) * Mathf::Rad2Deg;  // + to the right
+}
+
+void Autopilot::RoadDrift(const VehicleController& car, float want) {
+    m_mode = Mode::Drift;
+    const float dt = Time::deltaTime;
+    const Vector3 vel = car.body() ? car.body()->velocity() : transform().forward() * (car.Speed / 3.6f);
+    const float ms = car.Speed / 3.6f;
+    const Vector3 aim = RoadAhead(std::max(7.0f, ms * 0.6f));
+    m_target = aim;
+    // A slide sheds its speed slowly (the handbrake scrubs it): the bends
+    // planned for that.
+    const float slideWant = std::min(want, RoadSpeed(m_road->points, m_roadIndex, 2.5f));
+    if (car.sliding()) {
+        // Held in the slide, the steering bends the line (into the turn at
+        // up to 0.5 rad/s, out of it at 0.45): steer the travel at the road
+        // ahead, and hold the power to hold the angle.
+        m_kick = 0;
+        m_regrip = 0.15f;
+        const Vector3 local = transform().InverseTransformDirection(vel);
+        const float sign = local.x > 0 ? 1.0f : -1.0f;  // + nose left of the travel: a left-hand slide
+        Vector3 travel = vel, to = aim - transform().position();
+        travel.y = to.y = 0;
+        const float err = std::atan2(glm::cross(travel, to).y, glm::dot(travel, to));  // + the road lies right
+        const float rate = Mathf::Clamp(err * 3.0f, -0.6f, 0.6f);
+        const float turn = -rate * sign;
+        const float u = Mathf::Clamp(turn >= 0 ? turn / 0.5f : turn / 0.45f, -1.0f, 1.0f);
+        // The road turning the other way than the slide, hard: out of it
+        // and into one the other way.
+        const bool against = RoadTurn(0, std::max(12.0f, ms * 1.2f)) * sign > 35;
+        float throttle = 1, brake = 0, handbrake = 0;
+        if (car.Speed > slideWant + 12 || against) {
+            brake = 1;  // the brake ends a slide
+            throttle = 0;
+        } else if (car.Speed > slideWant + 3) {
+            throttle = 0;  // the handbrake keeps the slide and scrubs its speed
+            handbrake = 0.6f;
+        } else if (car.Speed > slideWant) {
+            throttle = 0.3f;
+        }
+        Hold(throttle, brake, -u * sign, handbrake);
+        return;
+    }
+    // Gripping: a flick of the handbrake towards the road's next turn starts
+    // the next slide once the car is fast enough for one, and slow enough
+    // for the bends it would slide into.
+    if (m_kick > 0) {
+        m_kick -= dt;
+        Hold(0.6f, 0, m_kickSide, 1);
+        return;
+    }
+    m_regrip -= dt;
+    const float angle = HeadingTo(transform(), aim);
+    if (car.Speed > kickSpeed && car.Speed < slideWant + 6 && std::fabs(angle) < 25 && m_regrip <= 0) {
+        const float bend = RoadTurn(0, std::max(20.0f, ms * 2.0f));
+        m_kickSide = bend > 8 ? 1.0f : bend < -8 ? -1.0f : -m_kickSide;
+        m_kick = 0.25f;
+        Hold(0.6f, 0, m_kickSide, 1);
+        return;
+    }
+    Drive(car, aim, want);
 }
 
 void Autopilot::Drive(const VehicleController& car, const Vector3& to, float wantSpeed, float handbrake) {
@@ -326,8 +476,6 @@ void Autopilot::Update() {
             DriftCycle(*car, route->GetComponent<AutopilotRoute>());
             return;
         }
-        if (m_switchedHandling && gp && gp->On) PressHandlingToggle();
-        m_switchedHandling = false;
         m_driftClock = 0;
         m_driftPhase = 0;
         m_mode = Mode::Follow;
@@ -344,10 +492,19 @@ void Autopilot::Update() {
         }
         Vector3 steerAt = to;
         if (FollowRoad(*car, want, steerAt)) {
+            if (RoadDriftWanted(route)) {
+                if (gp && !gp->On && PressHandlingToggle()) m_switchedHandling = true;
+                RoadDrift(*car, want);
+                return;
+            }
+            if (m_switchedHandling && gp && gp->On) PressHandlingToggle();
+            m_switchedHandling = false;
             Drive(*car, steerAt, want);
             m_target = to;
             return;
         }
+        if (m_switchedHandling && gp && gp->On) PressHandlingToggle();
+        m_switchedHandling = false;
         want = PlanBend(to, next < route->CheckpointCount() ? &after : nullptr, want, steerAt);
         // Along the way from the last gate, not straight at the next: back
         // onto the street after a wide corner, not across the kerb.

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+class CheckPointScript;
 class VehicleController;
 
 // Placed inside a level object that has no checkpoint route.
@@ -40,6 +41,8 @@ public:
     float brakeDecel = 5.5f;   // m/s² it plans to slow down for a bend with
     float reachRadius = 9;     // m: a path point counts as reached
     float fullLockAngle = 28;  // degrees off the target for full steer
+    float joinRadius = 30;     // m from a level's road at which it is joined
+    float kickSpeed = 40;      // km/h from which it flicks a slide on a road
 
     // What the autopilot is doing, for the transcript and tests.
     enum class Mode { Idle, Follow, Drift, Ram, BackOff, Unstick };
@@ -69,9 +72,24 @@ private:
     Vector3 OnTheWay(const Vector3& from, const Vector3& to, float kmh) const;
     // A career level's road to keep to between its gates (a winding road
     // the straight lines between gates would cut): its follow path, if it
-    // has one. Steers along it and plans the bends on it; false without one
-    // or past its end.
+    // has one, joined where the car first comes within joinRadius of it.
+    // Steers along it and plans the bends on it; false without one, before
+    // it is joined and past its end.
     bool FollowRoad(const VehicleController& car, float& want, Vector3& steerAt);
+    // The speed to drive at now (km/h) so that every bend of the road's
+    // points from `from` on, within reach slowing at `decel` m/s², is taken
+    // at a speed it holds.
+    float RoadSpeed(const std::vector<Transform*>& points, int from, float decel) const;
+    // A drift level without open ground to slide on: slid along its road,
+    // until the meter is full.
+    bool RoadDriftWanted(const CheckPointScript* route) const;
+    // The point `distance` metres on along the road from the car's place.
+    Vector3 RoadAhead(float distance) const;
+    // Degrees the road turns (+ right) from `from` to `to` metres ahead.
+    float RoadTurn(float from, float to) const;
+    // Slides down the road: flicks the tail out towards its next turn, then
+    // steers the slide's line along it, the power on.
+    void RoadDrift(const VehicleController& car, float want);
     void Hold(float throttle, float brake, float steer, float handbrake);
     void Stand(const VehicleController& car);
     bool PressHandlingToggle();
@@ -85,7 +103,8 @@ private:
     const AutopilotRoute* m_road = nullptr;
     const void* m_roadFor = nullptr;  // the route m_roadSearch was found for
     const AutopilotRoute* m_roadSearch = nullptr;
-    int m_roadIndex = 0;
+    int m_roadIndex = -1;  // the road's point it makes for; -1: not joined yet
+    bool m_roadDone = false;
     float m_stuckTime = 0;
     float m_manoeuvre = 0;  // seconds left of a back-off or unstick
     float m_lastBar = 0;
@@ -93,4 +112,7 @@ private:
     float m_driftClock = 0;
     int m_driftPhase = 0;  // 0 run up, 1 kick, 2 slide, 3 recover
     bool m_switchedHandling = false;
+    float m_kick = 0;       // s left of a handbrake flick
+    float m_kickSide = 1;   // its steer
+    float m_regrip = 0;     // s to grip again after a slide before the next flick
 };

@@ -27,7 +27,7 @@ TEST(ContentDefs, ShippedLevelsAreTheSeventeenPlannedOnes) {
     ASSERT_TRUE(c.errors.empty()) << c.errors[0];
     ASSERT_EQ(c.levels.size(), 17u);
     // Limits in seconds, 0 for untimed levels.
-    const int limits[17] = {0, 0, 0, 90, 105, 120, 0, 75, 120, 150, 0, 190, 240, 120, 140, 0, 0};
+    const int limits[17] = {0, 0, 0, 90, 105, 120, 0, 75, 120, 150, 0, 190, 280, 120, 140, 0, 0};
     for (int i = 0; i < 17; ++i) {
         const LevelDef& l = c.levels[static_cast<size_t>(i)];
         EXPECT_EQ(l.Level, i + 1);

@@ -128,6 +128,31 @@ TEST_F(AutopilotModes, WinsBothRaces) {
 
 namespace {
 
+// Long Slide has no open ground to slide on: its drift is slid down the hill
+// road itself, on the slope between the summit and the foot.
+TEST_F(AutopilotDrive, ADriftLevelWithoutOpenGroundIsSlidDownItsRoad) {
+    OpenWithContent();
+    StartCareer(10);
+    ASSERT_FALSE(Find("Levels/Level_10/Route_10")->GetComponent<AutopilotRoute>()->hasDriftArena);
+    const float top = gp->player->transform().position().y;
+    ASSERT_GT(top, 25) << "starts at the summit";
+    float slid = 0, onSlope = 0;
+    Vector3 last = gp->player->transform().position();
+    Until([&] {
+        const Vector3 p = gp->player->transform().position();
+        if (car()->IsDrifting) {
+            slid += glm::distance(p, last);
+            if (p.y > 1.0f && p.y < top) onSlope += glm::distance(p, last);
+        }
+        last = p;
+        return Won() || Lost();
+    }, 150);
+    EXPECT_TRUE(Won());
+    EXPECT_GE(gp->PlayerScript()->TotalDrift, gm().LevelDrift);
+    EXPECT_GE(onSlope, gm().LevelDrift) << "of " << slid << " m slid";
+    EXPECT_EQ(pilot->mode(), Autopilot::Mode::Idle);
+}
+
 TEST_F(AutopilotDrive, ACarOnItsRoofIsRespawnedAndDrivesOn) {
     OpenWithContent();
     StartCareer(3);
