@@ -284,6 +284,18 @@ void Fan(Mesh& m, const std::vector<Vector3>& outline, Vector3 normal) {
     PM::AppendFan(m, outline, normal, [](Vector3 p) { return Vector2(p.x, p.y); });
 }
 
+// A lens: its picture spans the outline's box (the bright core in the middle
+// whatever the lamp's shape), and the lamp is kept for the glow.
+void LampFan(Mesh& m, const std::vector<Vector3>& outline, float out, std::vector<CarLamp>& lamps) {
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (const Vector3& p : outline) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    const Vector3 size = glm::max(hi - lo, Vector3(1e-4f));
+    PM::AppendFan(m, outline, {0, 0, out}, [lo, size](Vector3 p) {
+        return Vector2((p.x - lo.x) / size.x, (p.y - lo.y) / size.y);
+    });
+    lamps.push_back({(lo + hi) * 0.5f, Vector2(size.x, size.y) * 0.5f, out < 0});
+}
+
 void AddBox(Mesh& m, Vector3 centre, Vector3 size) {
     PM::Append(m, *PM::Box(size, centre));
 }
@@ -365,6 +377,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, 
     const int kSideSteps = b.k.side, kBandSteps = b.k.band;
     const auto& c = d.cabin;
     Mesh body, hood, roof, glass, trim, chrome, head, tail, vinyl;
+    std::vector<CarLamp> lamps;
     auto cut = [&b](float t) { return b.SCut(t); };
 
     // The lower shell, both halves: flanks, the top's outer band and its inner part.
@@ -518,7 +531,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, 
         Mesh& lamp = nose ? head : tail;
         const float lz = z + out * 0.004f;
         if (!nose && d.tailBar) {
-            Fan(lamp, RoundedRect(-xc * 0.9f, xc * 0.9f, ly - lh * 0.25f, ly + lh * 0.25f, lz, 0.02f), {0, 0, out});
+            LampFan(lamp, RoundedRect(-xc * 0.9f, xc * 0.9f, ly - lh * 0.25f, ly + lh * 0.25f, lz, 0.02f), out, lamps);
         } else {
             for (float side : {-1.0f, 1.0f}) {
                 std::vector<Vector3> o;
@@ -533,7 +546,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, 
                 }
                 if (side < 0)
                     for (Vector3& p : o) p.x = -p.x;
-                Fan(lamp, o, {0, 0, out});
+                LampFan(lamp, o, out, lamps);
             }
         }
         if (nose) {
@@ -617,8 +630,8 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, 
         }
     }
 
-    // Decal panels: the doors between the arches, read the right way round
-    // from either side, and the bonnet.
+    // Decal panels: the doors between the arches (the left one in 1..2, so
+    // the picture's repeat decides whether it is mirrored there) and the bonnet.
     const float vF = b.T(zf - b.archR - 0.04f), vR = b.T(zr + b.archR + 0.04f);
     if (vF > vR + 0.05f)
         for (float side : {-1.0f, 1.0f}) {
@@ -630,7 +643,7 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, 
             s.normalAt = [&b, side, sAt](float t, float k) { return b.N(t, sAt(t, k), side); };
             s.uvAt = [side, vF, vR](float t, float k) {
                 const float u = (t - vR) / (vF - vR);
-                return Vector2(side > 0 ? 1 - u : u, k);
+                return Vector2(side > 0 ? u : 1 + u, k);
             };
             PM::AppendSurface(vinyl, s, PM::Steps(vR, vF, b.k.vinylAlong), PM::Steps(0, 1, b.k.vinylUp), 0.004f);
         }
@@ -669,5 +682,6 @@ CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& d, const CarBodyFrame& f, 
     out.headlights = done(head, "CarHeadlights");
     out.taillights = done(tail, "CarTaillights");
     out.vinyl = done(vinyl, "CarVinyl");
+    out.lamps = std::move(lamps);
     return out;
 }

@@ -51,9 +51,24 @@ struct CarBodyFrame {
     float wheelRadius = 0.34f, wheelWidth = 0.24f, wheelBase = 2.6f, track = 1.56f;
 };
 
+// A lamp's lens on the nose or the tail, facing straight ahead or back: where
+// the model hangs its glow.
+struct CarLamp {
+    Vector3 centre{0};
+    Vector2 halfSize{0};  // across and up
+    bool tail = false;    // faces -Z
+};
+
 struct CarBodyMeshes {
     std::shared_ptr<Mesh> body, hood, roof, glass, trim, chrome, headlights, taillights, vinyl;
+    std::vector<CarLamp> lamps;
 };
+
+// The decal panels' texture places: the right door shows a picture as drawn,
+// its front (u = 1) at the nose; the left door's u runs from 1 at the tail to
+// 2 at the nose. A picture repeated there runs from the front on the left
+// too (mirrored); one repeated mirrored (lettering) reads left to right.
+// The bonnet's panel keeps to 0..1, the same under either repeat.
 
 // `light`: fewer rows and stations, for a car seen while driving.
 CarBodyMeshes BuildCarBodyMeshes(const CarBodyDesign& design, const CarBodyFrame& frame, bool light = false);

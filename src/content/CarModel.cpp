@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
+#include "platform/LampGlow.h"
 #include "platform/ProceduralTextures.h"
 
 namespace {
@@ -81,6 +82,7 @@ private:
 // The meshes of one shape; cars of the same shape share them.
 struct Meshes {
     std::shared_ptr<Mesh> body, hood, roof, glass, trim, chrome, headlights, taillights, calipers, vinyl, glow, wheel;
+    std::vector<CarLamp> lamps;
 };
 
 std::shared_ptr<Material> Mat(const std::string& name, Color c, const char* shader = "Standard") {
@@ -142,6 +144,7 @@ Meshes MakeLoftedMeshes(const CarModelParams& p) {
     m.headlights = b.headlights;
     m.taillights = b.taillights;
     m.vinyl = b.vinyl;
+    m.lamps = b.lamps;
     m.calipers = Calipers(p);
     m.glow = PM::Plane({p.bodySize.x + 1.4f, p.bodySize.z + 1.4f});
     m.wheel = PM::Wheel(p.wheelRadius, p.wheelWidth, 0.62f, 28);
@@ -223,9 +226,14 @@ Meshes MakeMeshes(const CarModelParams& p) {
     // Lamps on the nose and the tail, where the shell's slope puts its face.
     const float lampY = archTop + (waist - archTop) * 0.62f, lampT = (lampY - archTop) / (waist - archTop);
     const Vector3 lamp{std::min(0.34f, W * 0.2f), 0.12f, 0.05f};
+    std::vector<CarLamp> lamps;
     for (float side : {-1.0f, 1.0f}) {
-        head.Box({side * (hx - lamp.x * 0.5f - 0.1f), lampY, hz - noseIn * lampT + 0.005f}, lamp);
-        tail.Box({side * (hx - lamp.x * 0.5f - 0.08f), lampY, -hz + tailIn * lampT - 0.005f}, lamp);
+        const Vector3 h{side * (hx - lamp.x * 0.5f - 0.1f), lampY, hz - noseIn * lampT + 0.005f};
+        const Vector3 t{side * (hx - lamp.x * 0.5f - 0.08f), lampY, -hz + tailIn * lampT - 0.005f};
+        head.Box(h, lamp);
+        tail.Box(t, lamp);
+        lamps.push_back({h + Vector3(0, 0, lamp.z * 0.5f), Vector2(lamp.x, lamp.y) * 0.5f, false});
+        lamps.push_back({t - Vector3(0, 0, lamp.z * 0.5f), Vector2(lamp.x, lamp.y) * 0.5f, true});
     }
 
 
@@ -259,6 +267,7 @@ Meshes MakeMeshes(const CarModelParams& p) {
         m.vinyl = vinyl.empty() ? nullptr : vinyl.Done("CarVinyl");
         m.headlights = head.Done("CarHeadlights");
         m.taillights = tail.Done("CarTaillights");
+        m.lamps = std::move(lamps);
         m.glow = PM::Plane({W + 1.4f, L + 1.4f});
     }
     m.body = body.Done("CarBody");
@@ -383,8 +392,31 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
         // Clear until a vinyl is applied: the appearance rule sets its colour
         // and decal picture.
         if (m.vinyl) Part(s, "Vinyl", model, m.vinyl, {Mat(n + "_vinyl", Color(1, 1, 1, 0))}, false);
-        Part(s, "Headlights", model, m.headlights, {Mat(n + "_Headlight", Color(1.0f, 0.97f, 0.85f, 1), "Unlit")}, false);
-        Part(s, "Taillights", model, m.taillights, {Mat(n + "_Taillight", Color(1.0f, 0.1f, 0.07f, 1), "Unlit")}, false);
+        // Lit lamps: unlit lenses (no shade or shadow dims them) and their halos.
+        auto lens = [&](const char* slot, std::shared_ptr<Texture> picture) {
+            auto mat = Mat(n + slot, Color::White(), "Unlit");
+            mat->SetTexture("_MainTex", std::move(picture));
+            return mat;
+        };
+        Part(s, "Headlights", model, m.headlights, {lens("_Headlight", PT::HeadlampLens())}, false);
+        Part(s, "Taillights", model, m.taillights, {lens("_Taillight", PT::TaillampLens())}, false);
+        if (!m.lamps.empty()) {
+            std::vector<LampGlow::Spot> spots;
+            for (const CarLamp& l : m.lamps) {
+                LampGlow::Spot spot;
+                spot.facing = Vector3(0, 0, l.tail ? -1.0f : 1.0f);
+                spot.centre = l.centre + spot.facing * 0.005f;
+                spot.halfSize = l.halfSize * 1.8f + Vector2(0.16f);
+                spot.uv = l.tail ? Vector4(0.5f, 0, 1, 1) : Vector4(0, 0, 0.5f, 1);
+                spots.push_back(spot);
+            }
+            auto halo = Mat(n + "_LampGlow", Color::White(), "Additive");
+            halo->SetTexture("_MainTex", PT::LampHalos());
+            auto mesh = LampGlow::MakeMesh(spots);
+            auto* glow = Part(s, "LampGlow", model, mesh, {halo}, false)->AddComponent<LampGlow>();
+            glow->spots = std::move(spots);
+            glow->mesh = std::move(mesh);
+        }
         auto glow = Mat(n + "_Shadow", Color(0, 0, 0, 1), "Additive");
         glow->SetTexture("_MainTex", PT::GlowSpot());
         GameObject* under = Part(s, "Underglow", model, m.glow, {glow}, false);

@@ -1,5 +1,7 @@
 #include "content/WorkshopDefs.h"
 
+#include <utility>
+
 #include "content/DefsFile.h"
 
 namespace {
@@ -42,6 +44,29 @@ WorkshopDefs FromJson(const Json& doc, const std::string& fileName, std::vector<
         price(*p, "prices", "wheels", d.wheels);
         price(*p, "prices", "stance", d.stance);
     }
+    if (const Json* decals = r.Object(doc, "", "decals", false))
+        if (const Json* m = r.Object(*decals, "decals", "mirroredOnLeft", false)) {
+            const std::pair<const char*, std::vector<bool>*> lists[] = {{"plain", &d.mirroredOnLeft.plain},
+                                                                         {"colorful", &d.mirroredOnLeft.colorful},
+                                                                         {"camouflage", &d.mirroredOnLeft.camouflage}};
+            for (auto [key, out] : lists) {
+                const std::string path = std::string("decals.mirroredOnLeft.") + key;
+                const Json* a = r.Array(*m, "decals.mirroredOnLeft", key, false);
+                if (!a) continue;
+                if (a->size() != static_cast<size_t>(WorkshopDefs::kDecalPictures)) {
+                    r.Fail(path, "needs " + std::to_string(WorkshopDefs::kDecalPictures) + " flags, one a picture");
+                    continue;
+                }
+                std::vector<bool> flags;
+                for (const Json& f : *a)
+                    if (f.is_boolean()) flags.push_back(f.get<bool>());
+                if (flags.size() != a->size()) {
+                    r.Fail(path, "each flag must be true or false");
+                    continue;
+                }
+                *out = std::move(flags);
+            }
+        }
     if (const Json* c = r.Object(doc, "", "colours", false)) {
         r.Colour(*c, "colours", "vinylStart", d.vinylStart, false);
         r.Colour(*c, "colours", "underglowStart", d.underglowStart, false);
@@ -74,6 +99,11 @@ WorkshopDefs FromJson(const Json& doc, const std::string& fileName, std::vector<
     return d;
 }
 }  // namespace
+
+bool WorkshopDefs::MirroredOnLeft(int style, int index) const {
+    const std::vector<bool>& flags = mirroredOnLeft.Of(style);
+    return index < 0 || index >= static_cast<int>(flags.size()) || flags[static_cast<size_t>(index)];
+}
 
 WorkshopDefs WorkshopDefs::Parse(const std::string& json, const std::string& fileName) {
     return DefsFile::Parse<WorkshopDefs>(json, fileName, FromJson);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "platform/ProceduralTextures.h"
 
 // A camera close-up: where the camera stands and the point it looks at,
 // both relative to the car on show.
@@ -18,6 +19,7 @@ struct WorkshopView {
 };
 
 struct WorkshopDefs {
+    static constexpr int kDecalPictures = ProceduralTextures::kDecalsPerStyle;
     struct Paint {
         int32_t body = 2000, hood = 800, roof = 800, rim = 600, caliper = 400;
     } paint;
@@ -28,6 +30,19 @@ struct WorkshopDefs {
         int32_t plain = 1500, colorful = 2500, camouflage = 2000;
     } vinyl;
     int32_t underglow = 3500, tint = 1200, wheels = 2500, stance = 1000;
+
+    // Per decal picture of each style (plain, colourful, camouflage; by the
+    // picture's number): shown mirrored on the left door, so it runs from
+    // the front on both sides. Lettering is not, so it reads on both.
+    struct DecalSides {
+        std::vector<bool> plain, colorful, camouflage;
+        const std::vector<bool>& Of(int style) const { return style == 0 ? plain : style == 1 ? colorful : camouflage; }
+    };
+    DecalSides mirroredOnLeft{std::vector<bool>(kDecalPictures, true), std::vector<bool>(kDecalPictures, true),
+                              std::vector<bool>(kDecalPictures, true)};
+    // Whether picture `index` of a style (0 plain, 1 colourful, 2 camouflage)
+    // is mirrored on the left door; true for a number outside the lists.
+    bool MirroredOnLeft(int style, int index) const;
 
     Color vinylStart{1, 1, 1, 1};                // the picker when a vinyl category opens
     Color underglowStart{0.15f, 0.55f, 1, 1};    // the picker when the underglow opens

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/CarCatalog.h"
+#include "content/WorkshopDefs.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
@@ -27,8 +28,9 @@ std::shared_ptr<Mesh> WheelMesh(float radius, float width, float rimShare) {
 }
 
 std::vector<std::shared_ptr<Texture>> Decals(PT::DecalStyle style, const std::vector<int>& pictures) {
+    const WorkshopDefs& defs = WorkshopDefs::Instance();
     std::vector<std::shared_ptr<Texture>> out;
-    for (int i : pictures) out.push_back(PT::Decal(style, i));
+    for (int i : pictures) out.push_back(PT::Decal(style, i, defs.MirroredOnLeft(static_cast<int>(style), i)));
     return out;
 }
 

@@ -105,14 +105,16 @@ float Digit(int n, float x, float y) {
     return a;
 }
 
+// Decals are drawn as the car's right door shows them: the nose at u = 1.
 Color PlainDecal(int i, float u, float v) {
     float a = 0;
+    const float w = 1 - u;  // from the front
     switch (i) {
         case 0: a = Cover(std::min(std::abs(u - 0.4f), std::abs(u - 0.6f)) - 0.06f); break;  // twin stripes
         case 1: a = Cover(std::abs(v - 0.45f) - 0.05f) + Cover(std::abs(v - 0.33f) - 0.015f); break;  // side stripe
         case 2: {  // flames from the front
-            float edge = 0.35f + 0.25f * std::sin(v * 22 + u * 3) * (1 - u) + 0.15f * Fbm(u, v, 6, 3);
-            a = Cover(u - edge, 0.01f) * Cover(std::abs(v - 0.5f) - 0.42f);
+            float edge = 0.35f + 0.25f * std::sin(v * 22 + w * 3) * (1 - w) + 0.15f * Fbm(w, v, 6, 3);
+            a = Cover(w - edge, 0.01f) * Cover(std::abs(v - 0.5f) - 0.42f);
             break;
         }
         case 3: a = Cover(std::abs(Fract(u * 4 + std::abs(v - 0.5f) * 2) - 0.5f) - 0.18f) * Cover(std::abs(v - 0.5f) - 0.3f); break;  // chevrons
@@ -142,8 +144,8 @@ Color PlainDecal(int i, float u, float v) {
             break;
         }
         default: {  // tribal: a sweeping band with curved thorns off both edges
-            const float spine = 0.5f + 0.08f * std::sin(u * kPi * 2);
-            const float t = Fract(u * 5), t2 = Fract(u * 5 + 0.5f);
+            const float spine = 0.5f + 0.08f * std::sin(w * kPi * 2);
+            const float t = Fract(w * 5), t2 = Fract(w * 5 + 0.5f);
             // Thorns rise steeply and trail back, curling as they thin.
             const float upper = 0.05f + 0.3f * std::pow(1 - t, 2.2f);
             const float lower = 0.05f + 0.22f * std::pow(1 - t2, 2.2f);
@@ -325,9 +327,19 @@ std::shared_ptr<Texture> Generate(const std::string& name, int size, const std::
     return t;
 }
 
-std::shared_ptr<Texture> Decal(DecalStyle style, int index) {
+std::shared_ptr<Texture> Decal(DecalStyle style, int index, bool mirroredOnLeft) {
     index = Wrap(index, kDecalsPerStyle, "decal");
-    std::string name = std::string("Decal_") + StyleName(style) + "_" + std::to_string(index);
+    const std::string name = std::string("Decal_") + StyleName(style) + "_" + std::to_string(index);
+    if (!mirroredOnLeft) {
+        // The same pixels, repeated mirrored: the left door's 1..2 reads back to front.
+        return Cached(name + "_Reading", [&] {
+            auto t = std::make_shared<Texture>(*Decal(style, index, true));
+            t->name = name + "_Reading";
+            t->gpuHandle = 0;
+            t->wrap = Texture::Wrap::Mirror;
+            return t;
+        });
+    }
     return Cached(name, [&] {
         return Generate(name, kSize, [&](float u, float v) {
             switch (style) {
@@ -478,6 +490,57 @@ std::shared_ptr<Texture> GlowSpot() {
             float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
             float a = std::pow(std::clamp(1.15f - d, 0.0f, 1.0f), 1.2f);
             return Color{1, 1, 1, a};
+        });
+        t->wrap = Texture::Wrap::Clamp;
+        return t;
+    });
+}
+
+namespace {
+// 0 in the middle of a lens's box, 1 on its edge: a rounded square, so
+// round lamps and long strips both keep a bezel all round.
+float LensEdge(float u, float v) {
+    const float x = std::abs(u - 0.5f) * 2, y = std::abs(v - 0.5f) * 2;
+    return std::pow(std::pow(x, 4.0f) + std::pow(y, 4.0f), 0.25f);
+}
+}  // namespace
+
+std::shared_ptr<Texture> HeadlampLens() {
+    return Cached("HeadlampLens", [] {
+        auto t = Generate("HeadlampLens", 64, [](float u, float v) {
+            const float e = LensEdge(u, v);
+            // Chrome bezel, a cooler reflector, the white-hot middle.
+            Color c = Mix(Color{0.62f, 0.64f, 0.68f, 1}, Color{0.86f, 0.9f, 0.97f, 1}, (0.97f - e) / 0.12f);
+            return Mix(c, Color{1, 0.98f, 0.92f, 1}, (0.8f - e) / 0.3f);
+        });
+        t->wrap = Texture::Wrap::Clamp;
+        return t;
+    });
+}
+
+std::shared_ptr<Texture> TaillampLens() {
+    return Cached("TaillampLens", [] {
+        auto t = Generate("TaillampLens", 64, [](float u, float v) {
+            const float e = LensEdge(u, v);
+            Color c = Mix(Color{0.35f, 0.02f, 0.02f, 1}, Color{0.86f, 0.06f, 0.04f, 1}, (0.97f - e) / 0.14f);
+            // A lit lamp's middle burns towards orange-white.
+            return Mix(c, Color{1, 0.42f, 0.3f, 1}, (0.62f - e) / 0.45f);
+        });
+        t->wrap = Texture::Wrap::Clamp;
+        return t;
+    });
+}
+
+std::shared_ptr<Texture> LampHalos() {
+    return Cached("LampHalos", [] {
+        auto t = Generate("LampHalos", 128, [](float u, float v) {
+            const bool tail = u >= 0.5f;
+            const float x = (u - (tail ? 0.75f : 0.25f)) * 4, y = (v - 0.5f) * 2;
+            const float d = std::min(1.0f, std::hypot(x, y));
+            // A wide soft skirt and a tighter bright one: light in a little haze.
+            const float a = std::min(1.0f, 0.75f * std::pow(1 - d, 2.0f) + 0.6f * std::pow(std::max(0.0f, 1 - d * 1.8f), 2.0f));
+            const Color c = tail ? Color{1, 0.14f, 0.07f, a} : Color{1, 0.94f, 0.8f, a};
+            return c;
         });
         t->wrap = Texture::Wrap::Clamp;
         return t;

@@ -21,7 +21,11 @@ constexpr int kRimCount = 4;
 // Decal `index` of a style (0..kDecalsPerStyle-1; others wrap, with a logged
 // warning). Plain decals are white shapes on transparent, so the vinyl colour
 // tints them; colourful ones carry their own colours; camouflage covers all.
-std::shared_ptr<Texture> Decal(DecalStyle style, int index);
+// Each is drawn as the car's right door shows it, the front at u = 1.
+// `mirroredOnLeft`: the left door shows it mirrored, so it runs from the
+// front there too (stripes, flames); off for lettering, which repeats
+// mirrored and so reads left to right on both doors.
+std::shared_ptr<Texture> Decal(DecalStyle style, int index, bool mirroredOnLeft = true);
 std::vector<std::shared_ptr<Texture>> Decals(DecalStyle style);
 
 // Metallic finish `index` (0..kMetallicCount-1): brushed steel, chrome,
@@ -46,6 +50,12 @@ std::shared_ptr<Texture> AsphaltSurface();  // the same grain with no line, to t
 std::shared_ptr<Texture> Grass();
 std::shared_ptr<Texture> Checker(Color a, Color b, int cells);
 std::shared_ptr<Texture> GlowSpot();   // soft round light pool (underglow)
+// Lit lamp lenses, over a lens's box: a bright core in a darker bezel.
+std::shared_ptr<Texture> HeadlampLens();
+std::shared_ptr<Texture> TaillampLens();
+// The lamps' halos side by side: a headlamp's warm white in u 0..0.5, a
+// tail lamp's red in 0.5..1; each fades to nothing at its half's edges.
+std::shared_ptr<Texture> LampHalos();
 std::shared_ptr<Texture> Arrows();     // scrolling arrow strip
 
 // Fills a texture from a function of (u, v) in 0..1, v up; for new pictures.

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
+#include "platform/LampGlow.h"
 #include "gameplay/GamePlayFixture.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "content/CarModel.h"
@@ -68,6 +69,46 @@ TEST_F(CarModels, EveryPlayerCarHasEveryNamedSlotAndOnlyVisualParts) {
     EXPECT_EQ(prefixes.size(), cars.cars.size()) << "each car type names its own materials";
     EXPECT_EQ(prefixes.count("Coupe"), 1u);
     EXPECT_EQ(prefixes.count("RallyCar"), 1u);
+}
+
+// Lamps are lit: lenses no shade or shadow dims, and one halo a lens, each
+// on its lens and shining its way.
+TEST_F(CarModels, EveryPlayerCarsLampsAreLitLensesWithAHaloOnEach) {
+    Open();
+    for (const CarDef& c : CarCatalog::Instance().cars) {
+        GameObject* car = Find("PlayerCar_" + std::to_string(c.index));
+        ASSERT_NE(car, nullptr);
+        GameObject* lenses[2] = {car->Find("Model/Headlights"), car->Find("Model/Taillights")};
+        for (GameObject* lens : lenses) {
+            ASSERT_NE(lens, nullptr) << c.name;
+            auto* r = lens->GetComponent<MeshRenderer>();
+            EXPECT_EQ(r->sharedMaterial()->shader, "Unlit") << c.name;
+            EXPECT_FALSE(r->castShadows);
+        }
+        GameObject* halo = car->Find("Model/LampGlow");
+        ASSERT_NE(halo, nullptr) << c.name;
+        auto* r = halo->GetComponent<MeshRenderer>();
+        EXPECT_EQ(r->sharedMaterial()->shader, "Additive") << c.name;
+        EXPECT_FALSE(r->castShadows);
+        auto* glow = halo->GetComponent<LampGlow>();
+        ASSERT_NE(glow, nullptr);
+        EXPECT_EQ(halo->GetComponent<MeshFilter>()->mesh, glow->mesh) << "the halos draw what LampGlow turns";
+        int heads = 0, tails = 0;
+        for (const LampGlow::Spot& spot : glow->spots) {
+            const bool tail = spot.facing.z < 0;
+            (tail ? tails : heads)++;
+            EXPECT_NEAR(std::abs(spot.facing.z), 1.0f, 1e-6f);
+            // On its own lens: inside the lens mesh's outline, at its face.
+            const Mesh& m = *lenses[tail ? 1 : 0]->GetComponent<MeshFilter>()->mesh;
+            EXPECT_GE(spot.centre.x, m.boundsMin.x) << c.name;
+            EXPECT_LE(spot.centre.x, m.boundsMax.x) << c.name;
+            EXPECT_GE(spot.centre.y, m.boundsMin.y) << c.name;
+            EXPECT_LE(spot.centre.y, m.boundsMax.y) << c.name;
+            EXPECT_NEAR(spot.centre.z, tail ? m.boundsMin.z : m.boundsMax.z, 0.02f) << c.name;
+        }
+        EXPECT_EQ(heads, 2) << c.name;
+        EXPECT_GE(tails, 1) << c.name;
+    }
 }
 
 // The lofted bodies stay cheap to draw: the garage and the gameplay scene

@@ -3,11 +3,13 @@
 // show; what it does not say is left as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "content/CarCatalog.h"
 #include "content/CarModel.h"
+#include "content/WorkshopDefs.h"
 #include "engine/EngineFixture.h"
 #include "gameplay/GamePlayFixture.h"
 #include "engine/core/Log.h"
@@ -87,6 +89,74 @@ TEST_F(CarAppearanceTest, TheLookConfigurationFollowsTheCatalogue) {
     EXPECT_EQ(ww->MainTexture, PT::BodyPlain());
     // Model 0 in the delivered size is the wheel as built: same rim picture.
     EXPECT_EQ(Mat("_Wheels")->GetTextureShared("_MainTex"), ww->wheels[0].Wheelvariations[0].wheelTex);
+}
+
+// Where on a decal picture a texture place lands under the picture's repeat.
+float PicturePlace(float u, Texture::Wrap wrap) {
+    if (wrap != Texture::Wrap::Mirror) return u - std::floor(u);
+    const float m = u - 2 * std::floor(u / 2);
+    return m <= 1 ? m : 2 - m;
+}
+
+// Stripes and flames run from the front on both doors; lettering reads left
+// to right on both; the content data says which picture is which.
+TEST_F(CarAppearanceTest, DecalsRunFromTheFrontAndLetteringReadsOnBothDoors) {
+    auto* vw = car->GetComponent<VinylWork>();
+    ASSERT_NE(vw, nullptr);
+    const WorkshopDefs& defs = WorkshopDefs::Instance();
+    ASSERT_TRUE(defs.errors.empty());
+    EXPECT_FALSE(defs.MirroredOnLeft(0, 4)) << "the race number reads on both doors";
+    EXPECT_TRUE(defs.MirroredOnLeft(0, 2)) << "the flames run from the front on both";
+
+    // Each door's texture places at its rear and front end, half way up.
+    const Mesh& m = *car->Find("Model/Vinyl")->GetComponent<MeshFilter>()->mesh;
+    struct Door {
+        Vector3 outward;
+        size_t rear = 0, front = 0;
+        bool found = false;
+    } doors[2] = {{Vector3(1, 0, 0)}, {Vector3(-1, 0, 0)}};
+    for (Door& d : doors) {
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            if (glm::dot(m.normals[i], d.outward) < 0.6f || std::abs(m.uv[i].y - 0.5f) > 0.11f) continue;
+            if (!d.found || m.vertices[i].z < m.vertices[d.rear].z) d.rear = i;
+            if (!d.found || m.vertices[i].z > m.vertices[d.front].z) d.front = i;
+            d.found = true;
+        }
+        ASSERT_TRUE(d.found);
+        for (size_t i : {d.rear, d.front})
+            EXPECT_LT(std::abs(m.vertices[i].z), def.Design().wheelBase * 0.5f) << "on the door, between the wheels";
+        const float du = m.uv[d.front].x - m.uv[d.rear].x;
+        EXPECT_GT(std::abs(du), 0.8f) << "a door spans the whole picture";
+    }
+    int lettering = 0, directional = 0;
+    const std::pair<int, const std::vector<std::shared_ptr<Texture>>*> lists[] = {
+        {0, &vw->CarVinyls.Simple}, {1, &vw->CarVinyls.Colorful}, {2, &vw->CarVinyls.Camaflog}};
+    const std::vector<int>* pictures[] = {&def.look.simpleDecals, &def.look.colorfulDecals, &def.look.camouflageDecals};
+    for (auto [style, list] : lists)
+        for (size_t k = 0; k < list->size(); ++k) {
+            const int picture = (*pictures[style])[k];
+            const Texture& t = *(*list)[k];
+            const bool mirrored = defs.MirroredOnLeft(style, picture);
+            (mirrored ? directional : lettering)++;
+            for (const Door& d : doors) {
+                // Just inside each end, where a picture's edge is not in doubt.
+                const float ur = m.uv[d.rear].x, uf = m.uv[d.front].x;
+                const float rear = PicturePlace(ur + (uf - ur) * 0.05f, t.wrap);
+                const float front = PicturePlace(uf - (uf - ur) * 0.05f, t.wrap);
+                // The viewer's right on this door: towards the nose on the right door.
+                const Vector3 right = glm::cross(Vector3(0, 1, 0), -d.outward);
+                const bool rightIsFront = right.z > 0;
+                if (mirrored) {
+                    EXPECT_GT(front, rear) << t.name << " on the door facing x " << d.outward.x
+                                           << ": the picture's front (u = 1) at the nose";
+                } else {
+                    EXPECT_EQ(front > rear, rightIsFront) << t.name << " on the door facing x " << d.outward.x
+                                                          << ": lettering reads left to right";
+                }
+            }
+        }
+    EXPECT_GT(lettering, 0) << "this car offers lettering";
+    EXPECT_GT(directional, 0);
 }
 
 TEST_F(CarAppearanceTest, ADeliveredRecordLeavesTheCarAsDelivered) {

@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Render.h"
 #include "garage/Varn_PlayerSelection.h"
+#include "platform/LampGlow.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
@@ -146,6 +147,34 @@ TEST_F(GarageLook, TheCarsPaintAFilledRatingBarAndTheLockShow) {
     // And its own blue paint.
     Color blue = pic.Mean(Project(HoodPoint(1)), 2);
     EXPECT_GT(blue.b, blue.r * 1.5f) << Describe(blue);
+}
+
+// The headlamps light the paint just past their lenses.
+TEST_F(GarageLook, TheHeadlampsGlowOverThePaintAroundThem) {
+    MeshFilter* part = Part(0, "LampGlow");
+    ASSERT_NE(part, nullptr);
+    GameObject* halo = part->gameObject();
+    auto* glow = halo->GetComponent<LampGlow>();
+    ASSERT_NE(glow, nullptr);
+    const LampGlow::Spot* lamp = nullptr;
+    // The headlamp nearer the camera (the car is shown from its front right).
+    for (const LampGlow::Spot& s : glow->spots)
+        if (s.facing.z > 0 && (!lamp || s.centre.x > lamp->centre.x)) lamp = &s;
+    ASSERT_NE(lamp, nullptr);
+    // Beside the lens, towards the car's flank, on the painted nose.
+    auto besideLens = [&] {
+        const float lensHalfWidth = (lamp->halfSize.x - 0.16f) / 1.8f;
+        return Project(halo->transform().TransformPoint(lamp->centre + Vector3(lensHalfWidth + 0.05f, 0, 0)));
+    };
+    const Vector2 at = besideLens();
+    const Color lit = Read(*gl).Mean(at, 1);
+    ASSERT_TRUE(gl->Screenshot(OutputDir() + "/Garage-lamps-" + VideoDriver() + ".png"));
+    halo->SetActive(false);
+    engine.StepFrames(1, 1.0f / 60);
+    const Color unlit = Read(*gl).Mean(besideLens(), 1);
+    EXPECT_GT(Luma(lit), Luma(unlit) + 0.08f) << "with the halo " << Describe(lit) << ", without " << Describe(unlit)
+                                            << " at " << at.x << "," << at.y;
+    EXPECT_GT(lit.g, unlit.g + 0.08f) << "a warm white light over red paint";
 }
 
 TEST_F(GarageLook, TheShownCarWearsItsPaintDecalAndTint) {

@@ -157,9 +157,9 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 
-    glGenSamplers(2, m_simpleSamplers);
-    for (int i = 0; i < 2; ++i) {
-        const GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glGenSamplers(3, m_simpleSamplers);
+    for (int i = 0; i < 3; ++i) {
+        const GLint wrap = i == 0 ? GL_REPEAT : i == 1 ? GL_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
         glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glSamplerParameteri(m_simpleSamplers[i], GL_TEXTURE_WRAP_S, wrap);
@@ -246,7 +246,7 @@ GLRenderer::~GLRenderer() {
             if (p.id) glDeleteProgram(p.id);
         if (m_sky.id) glDeleteProgram(m_sky.id);
         if (m_simpleSky.id) glDeleteProgram(m_simpleSky.id);
-        glDeleteSamplers(2, m_simpleSamplers);
+        glDeleteSamplers(3, m_simpleSamplers);
         if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
         if (m_skyVbo) glDeleteBuffers(1, &m_skyVbo);
         if (m_ui.id) glDeleteProgram(m_ui.id);
@@ -462,7 +462,7 @@ const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLint wrap = t->wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    GLint wrap = t->wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : t->wrap == Texture::Wrap::Mirror ? GL_MIRRORED_REPEAT : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return e;
@@ -870,7 +870,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glBindTexture(GL_TEXTURE_2D, mt ? Upload(mt).id : m_white);
         // The simple path reads the nearest texel of one mip level: a bilinear
         // read is four on a software rasteriser.
-        if (simpleShading) glBindSampler(0, m_simpleSamplers[mt && mt->wrap == Texture::Wrap::Clamp ? 1 : 0]);
+        if (simpleShading) glBindSampler(0, m_simpleSamplers[mt ? static_cast<int>(mt->wrap) : 0]);
         if (bump) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, Upload(bump).id);

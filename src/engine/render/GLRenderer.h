@@ -144,7 +144,7 @@ private:
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;
     unsigned m_white = 0, m_flatNormal = 0;
-    unsigned m_simpleSamplers[2] = {0, 0};  // repeating, clamped
+    unsigned m_simpleSamplers[3] = {0, 0, 0};  // by Texture::Wrap: repeating, clamped, mirrored
     unsigned m_uiVao = 0, m_uiVbo = 0, m_uiIbo = 0;
     std::map<unsigned, TexEntry> m_textures;
     std::map<unsigned, MeshEntry> m_meshes;

@@ -17,8 +17,9 @@ public:
     std::vector<unsigned char> pixels;  // RGBA8, row 0 at the top
     bool normalMap = false;
     // Edge sampling: Repeat tiles (ground, metal), Clamp keeps UI pictures,
-    // rims and light pools from bleeding their opposite edge.
-    enum class Wrap { Repeat, Clamp };
+    // rims and light pools from bleeding their opposite edge, Mirror repeats
+    // every other copy mirrored (lettering on a car's left door reads right).
+    enum class Wrap { Repeat, Clamp, Mirror };
     Wrap wrap = Wrap::Repeat;
     unsigned gpuHandle = 0;  // renderer's cache
     int version = 0;         // bump after changing pixels
