@@ -72,6 +72,17 @@ int GLRenderer::Program::U(const char* name) {
     return loc;
 }
 
+GLRenderer::Program::Program(unsigned program) : id(program) {
+    static const char* const kNames[kSlots] = {"uModel",    "uNormalMat", "uColor",  "uEmission",  "uAdditive",
+                                               "uMetallic", "uGloss",     "uMainST", "uPointCount"};
+    for (int i = 0; i < kSlots; ++i) slot[i] = id ? glGetUniformLocation(id, kNames[i]) : -1;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        pointPos[i] = id ? glGetUniformLocation(id, ("uPointPos[" + n + "]").c_str()) : -1;
+        pointColor[i] = id ? glGetUniformLocation(id, ("uPointColor[" + n + "]").c_str()) : -1;
+    }
+}
+
 std::unique_ptr<GLRenderer> GLRenderer::Create(const GLRendererOptions& options, std::string* error) {
     std::unique_ptr<GLRenderer> r(new GLRenderer());
     std::string err;
@@ -216,6 +227,34 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+    // The simple sky's grid: fine enough across the height for the gradient
+    // to read as smooth, coarse across (it barely changes along a row).
+    const int cols = 8, rows = 24;
+    std::vector<float> grid;
+    std::vector<unsigned> gridIdx;
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= cols; ++x) {
+            grid.push_back(-1.0f + 2.0f * static_cast<float>(x) / cols);
+            grid.push_back(-1.0f + 2.0f * static_cast<float>(y) / rows);
+        }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const unsigned a = static_cast<unsigned>(y * (cols + 1) + x), b = a + 1, c = a + cols + 1, d = c + 1;
+            gridIdx.insert(gridIdx.end(), {a, b, d, a, d, c});
+        }
+    m_skyGridCount = static_cast<int>(gridIdx.size());
+    glGenVertexArrays(1, &m_skyGridVao);
+    glGenBuffers(1, &m_skyGridVbo);
+    glGenBuffers(1, &m_skyGridIbo);
+    glBindVertexArray(m_skyGridVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_skyGridVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_skyGridIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gridIdx.size() * sizeof(unsigned)), gridIdx.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     return EnsureTarget();
 }
@@ -249,6 +288,9 @@ GLRenderer::~GLRenderer() {
         glDeleteSamplers(3, m_simpleSamplers);
         if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
         if (m_skyVbo) glDeleteBuffers(1, &m_skyVbo);
+        if (m_skyGridVao) glDeleteVertexArrays(1, &m_skyGridVao);
+        if (m_skyGridVbo) glDeleteBuffers(1, &m_skyGridVbo);
+        if (m_skyGridIbo) glDeleteBuffers(1, &m_skyGridIbo);
         if (m_ui.id) glDeleteProgram(m_ui.id);
         SDL_GL_DeleteContext(m_context);
     }
@@ -338,11 +380,11 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
         if (p.id) glDeleteProgram(p.id);
     for (Program* p : {&m_ui, &m_shadow, &m_sky, &m_simpleSky})
         if (p->id) glDeleteProgram(p->id);
-    for (unsigned v = 0; v < kMeshVariants; ++v) m_meshPrograms[v] = Program{mesh[v], {}};
-    m_ui = Program{ui, {}};
-    m_shadow = Program{shadow, {}};
-    m_sky = Program{sky, {}};
-    m_simpleSky = Program{simpleSky, {}};
+    for (unsigned v = 0; v < kMeshVariants; ++v) m_meshPrograms[v] = Program(mesh[v]);
+    m_ui = Program(ui);
+    m_shadow = Program(shadow);
+    m_sky = Program(sky);
+    m_simpleSky = Program(simpleSky);
     return true;
 }
 
@@ -364,6 +406,7 @@ void GLRenderer::ApplyQuality(int quality) {
             simpleShading = true;
             SetSamples(1);
             drawDistance = 250.0f;
+            fogAtDrawDistance = true;
             break;
         case 1:
             shadows = m_shadowsSupported;
@@ -371,6 +414,7 @@ void GLRenderer::ApplyQuality(int quality) {
             shadowDistance = 30.0f;
             SetSamples(2);
             drawDistance = 600.0f;
+            fogAtDrawDistance = false;
             break;
         default:
             shadows = m_shadowsSupported;
@@ -378,6 +422,7 @@ void GLRenderer::ApplyQuality(int quality) {
             shadowDistance = 40.0f;
             SetSamples(4);
             drawDistance = 0.0f;
+            fogAtDrawDistance = false;
             break;
     }
 }
@@ -767,7 +812,12 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     }
 
     // The pass's uniforms go to each program variant the first time it is used.
-    bool fog = camera.fogEnd > camera.fogStart;
+    float fogStart = camera.fogStart, fogEnd = camera.fogEnd;
+    if (fogAtDrawDistance && drawDistance > 0 && !(fogEnd > fogStart && fogEnd <= reach)) {
+        fogStart = reach * 0.6f;
+        fogEnd = reach;
+    }
+    bool fog = fogEnd > fogStart;
     const Color fogColor = camera.sky ? Light::horizonColor : bg;
     auto setPass = [&](Program& p) {
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
@@ -781,15 +831,13 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glUniform3f(p.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
         glUniform3f(p.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
         glUniform3f(p.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
-        glUniform3f(p.U("uFog"), camera.fogStart, camera.fogEnd, fog ? 1.0f : 0.0f);
+        glUniform3f(p.U("uFog"), fogStart, fogEnd, fog ? 1.0f : 0.0f);
         glUniform3f(p.U("uFogColor"), fogColor.r, fogColor.g, fogColor.b);
         glUniform1i(p.U("uMainTex"), 0);
         glUniform1i(p.U("uBumpMap"), 1);
     };
     // Each object gets the lamps whose reach touches its box: the others add
     // nothing there, and every lamp is a loop turn for each of its pixels.
-    const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
-    const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
     std::vector<Vector3> pointPos;
     for (Light* l : points) pointPos.push_back(l->transform().position());
     auto lampsFor = [&](const Item& it) {
@@ -811,11 +859,11 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             const Vector3 pp = pointPos[i];
             const Color c = points[i]->color;
             const float k = points[i]->intensity;
-            glUniform4f(p.U(kPointPos[n]), pp.x, pp.y, pp.z, points[i]->range);
-            glUniform3f(p.U(kPointColor[n]), c.r * k, c.g * k, c.b * k);
+            glUniform4f(p.pointPos[n], pp.x, pp.y, pp.z, points[i]->range);
+            glUniform3f(p.pointColor[n], c.r * k, c.g * k, c.b * k);
             ++n;
         }
-        glUniform1i(p.U("uPointCount"), n);
+        glUniform1i(p.slot[Program::kPointCount], n);
     };
     bool passSet[GLShaders::kMeshVariants] = {};
     unsigned currentProgram = 0;
@@ -840,6 +888,11 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
+    // State already set is not set again: every call costs a software
+    // renderer a validation, and most draws share their material.
+    const Material* materialSet[GLShaders::kMeshVariants] = {};
+    unsigned boundTex = 0, boundSampler = 0, boundVao = 0;
+    GLenum frontFace = 0;
     auto draw = [&](const Item& it) {
         const Material& m = *it.material;
         const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
@@ -851,32 +904,42 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         Program& p = use(variant);
         if (!unlit) setLamps(p, variant, lampsFor(it));
         glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
-        // Saved decal colours carry an alpha of 255 (0..255 written into a
-        // 0..1 colour); drawn as is it would turn a decal's soft edges solid.
-        glUniform4f(p.U("uColor"), m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
-        Color em = m.GetColor("_EmissionColor");  // black when unset
-        glUniform3f(p.U("uEmission"), em.r, em.g, em.b);
-        glUniform1i(p.U("uAdditive"), m.shader == "Additive" ? 1 : 0);
-        glUniform1f(p.U("uMetallic"), m.GetFloat("_Metallic", 0));
-        float gloss = m.GetFloat("_Glossiness", m.GetFloat("_Metallic", 0) > 0.5f ? 0.85f : 0.5f);
-        glUniform1f(p.U("uGloss"), gloss);
-        Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
-        glUniform4f(p.U("uMainST"), sc.x, sc.y, off.x, off.y);
-        glActiveTexture(GL_TEXTURE0);
+        const GLenum face = glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW;
+        if (face != frontFace) glFrontFace(frontFace = face);
+        glUniformMatrix4fv(p.slot[Program::kModel], 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(p.slot[Program::kNormalMat], 1, GL_FALSE, &normalMat[0][0]);
         Texture* mt = m.GetTexture("_MainTex");
-        glBindTexture(GL_TEXTURE_2D, mt ? Upload(mt).id : m_white);
+        if (materialSet[variant] != &m) {
+            materialSet[variant] = &m;
+            // Saved decal colours carry an alpha of 255 (0..255 written into a
+            // 0..1 colour); drawn as is it would turn a decal's soft edges solid.
+            glUniform4f(p.slot[Program::kColor], m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
+            Color em = m.GetColor("_EmissionColor");  // black when unset
+            glUniform3f(p.slot[Program::kEmission], em.r, em.g, em.b);
+            glUniform1i(p.slot[Program::kAdditive], m.shader == "Additive" ? 1 : 0);
+            const float metallic = m.GetFloat("_Metallic", 0);
+            glUniform1f(p.slot[Program::kMetallic], metallic);
+            glUniform1f(p.slot[Program::kGloss], m.GetFloat("_Glossiness", metallic > 0.5f ? 0.85f : 0.5f));
+            Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
+            glUniform4f(p.slot[Program::kMainST], sc.x, sc.y, off.x, off.y);
+        }
+        const unsigned tex = mt ? Upload(mt).id : m_white;
+        if (tex != boundTex) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, boundTex = tex);
+        }
         // The simple path reads the nearest texel of one mip level: a bilinear
         // read is four on a software rasteriser.
-        if (simpleShading) glBindSampler(0, m_simpleSamplers[mt ? static_cast<int>(mt->wrap) : 0]);
+        if (simpleShading) {
+            const unsigned sampler = m_simpleSamplers[mt ? static_cast<int>(mt->wrap) : 0];
+            if (sampler != boundSampler) glBindSampler(0, boundSampler = sampler);
+        }
         if (bump) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, Upload(bump).id);
             glActiveTexture(GL_TEXTURE0);
         }
-        glBindVertexArray(it.mesh->vao);
+        if (it.mesh->vao != boundVao) glBindVertexArray(boundVao = it.mesh->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
         m_stats.drawCalls++;
@@ -896,6 +959,9 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     if (canSingleSample) glEnable(GL_MULTISAMPLE);
     for (auto& it : opaque)
         if (it.visible && it.renderer->smoothEdges) draw(it);
+    // The rasteriser can start on the bulk of the frame while the rest is
+    // sent: a software renderer's threads otherwise wait for the swap.
+    glFlush();
 
     // The sky fills what the opaque pass left at the far plane; the
     // see-through things then blend over it.
@@ -914,10 +980,17 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glUniform3f(sky.U("uSunColor"), lightColor.x, lightColor.y, lightColor.z);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        glBindVertexArray(m_skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (simpleShading) {
+            glBindVertexArray(m_skyGridVao);
+            glDrawElements(GL_TRIANGLES, m_skyGridCount, GL_UNSIGNED_INT, nullptr);
+            m_stats.triangles += m_skyGridCount / 3;
+        } else {
+            glBindVertexArray(m_skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            m_stats.triangles += 1;
+        }
         m_stats.drawCalls++;
-        m_stats.triangles += 1;
+        boundVao = 0;
         glEnable(GL_CULL_FACE);
     }
 

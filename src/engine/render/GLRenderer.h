@@ -63,6 +63,9 @@ public:
     bool simpleShading = false;
     // Objects farther than this from the camera are not drawn (0: all).
     float drawDistance = 0.0f;
+    // Fog that thickens into the sky by the draw distance, so nothing pops
+    // in at its edge (a camera's own nearer fog is kept).
+    bool fogAtDrawDistance = false;
 
     // Multisampling of the frame (1: off), clamped to what the device has.
     void SetSamples(int samples);
@@ -111,6 +114,12 @@ private:
         unsigned id = 0;
         std::map<std::string, int> uniforms;
         int U(const char* name);
+        // What every draw sets, looked up once when the program is linked.
+        enum Slot { kModel, kNormalMat, kColor, kEmission, kAdditive, kMetallic, kGloss, kMainST, kPointCount, kSlots };
+        int slot[kSlots] = {};
+        int pointPos[4] = {}, pointColor[4] = {};
+        Program() = default;
+        explicit Program(unsigned program);
     };
 
     bool Init(const GLRendererOptions& options, std::string* error);
@@ -141,6 +150,8 @@ private:
     Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
     Program m_ui, m_shadow, m_sky, m_simpleSky;
     unsigned m_skyVao = 0, m_skyVbo = 0;
+    unsigned m_skyGridVao = 0, m_skyGridVbo = 0, m_skyGridIbo = 0;
+    int m_skyGridCount = 0;
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;
     unsigned m_white = 0, m_flatNormal = 0;

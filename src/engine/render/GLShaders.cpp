@@ -163,16 +163,42 @@ void main() {
 // The sky behind everything: one triangle over the screen at the far plane,
 // drawn only where nothing else was. Zenith to horizon, a haze band at the
 // horizon, the ground colour below it, and the sun as a disc in a glow.
+// The simple sky is a grid over the screen with the gradient worked out at
+// its corners: each pixel then only passes on a colour.
 const char* const kSkyVertex = R"(
 layout(location = 0) in vec2 aPos;
+#ifdef SIMPLE
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+#else
 out vec2 vNdc;
+#endif
 void main() {
+#ifdef SIMPLE
+    vec4 far = uInvViewProj * vec4(aPos, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float y = dir.y;
+    vec3 color = mix(uHorizon, uSky, smoothstep(0.0, 0.75, max(y, 0.0)));
+    vColor = y >= 0.0 ? color : mix(uHorizon * 0.92, uGround, smoothstep(0.0, -0.25, y));
+#else
     vNdc = aPos;
+#endif
     gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
+out vec4 fragColor;
+#ifdef SIMPLE
+in vec3 vColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+#else
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
@@ -181,17 +207,11 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;    // towards the sun
 uniform vec3 uSunColor;
-out vec4 fragColor;
 void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCamPos);
     float y = dir.y;
     float up = max(y, 0.0);
-#ifdef SIMPLE
-    // The gradient alone: no haze, no sun glow.
-    vec3 color = mix(uHorizon, uSky, smoothstep(0.0, 0.75, up));
-    color = y >= 0.0 ? color : mix(uHorizon * 0.92, uGround, smoothstep(0.0, -0.25, y));
-#else
     vec3 color = mix(uHorizon, uSky, sqrt(smoothstep(0.0, 0.75, up)));
     // Haze: the air is thickest along the horizon.
     color = mix(color, uHorizon * 1.04 + vec3(0.03), exp(-up * 14.0) * 0.6);
@@ -200,9 +220,9 @@ void main() {
     float disc = smoothstep(0.99965, 0.99985, c);
     float glow = pow(c, 48.0) * 0.45 + pow(c, 6.0) * 0.12;
     color += uSunColor * (glow + disc * 3.0) * step(-0.02, y);
-#endif
     fragColor = vec4(color, 1.0);
 }
+#endif
 )";
 
 // The low-quality path: the same lighting terms worked out per vertex, so
