@@ -210,11 +210,17 @@ bool Autopilot::FollowRoad(const VehicleController& car, float& want, Vector3& s
     // Once driven to its end, the gates lead again.
     if (m_roadDone) return false;
     if (m_roadIndex < 0) {
-        // Joined where the car comes near it, at its nearest point; until then
-        // the gates lead (a road that starts partway along the route).
-        float best = joinRadius;
-        for (int i = 0; i + 1 < count; ++i) {
-            float d = glm::length(flat(pts[static_cast<size_t>(i)]->position()) - pos);
+        // Joined where the car comes near it, making for the end of the leg it
+        // is nearest; until then the gates lead (a road that starts partway
+        // along the route, a car put down beside it).
+        float best = glm::length(flat(pts[0]->position()) - pos);
+        if (best < joinRadius) m_roadIndex = 0;
+        best = std::min(best, joinRadius);
+        for (int i = 1; i < count; ++i) {
+            const Vector3 a = flat(pts[static_cast<size_t>(i - 1)]->position()), ab = flat(pts[static_cast<size_t>(i)]->position()) - a;
+            const float len2 = glm::dot(ab, ab);
+            const float t = len2 > 1e-6f ? Mathf::Clamp01(glm::dot(pos - a, ab) / len2) : 0.0f;
+            const float d = glm::length(pos - (a + ab * t));
             if (d < best) {
                 best = d;
                 m_roadIndex = i;
