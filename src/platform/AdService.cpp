@@ -202,12 +202,16 @@ void AdService::EndVideo(bool watched) {
 std::string AdService::CountdownText() const {
     float left = m_settings.videoSeconds - m_played;
     int secs = static_cast<int>(std::ceil(left > 0 ? left : 0));
-    return std::to_string(secs);
+    std::string text = m_texts.countdown;
+    const std::string mark = "{seconds}";
+    if (size_t at = text.find(mark); at != std::string::npos) return text.replace(at, mark.size(), std::to_string(secs));
+    return text + " " + std::to_string(secs);  // a text without the mark still counts down
 }
 
 void AdService::ShowOverlay() {
     Scene* scene = SceneManager::GetActiveScene();
     if (!scene || !scene->loaded() || m_overlay) return;  // a scene still building gets it next frame
+    m_texts = m_textSource ? m_textSource() : AdTexts{};
     GameObject* root = scene->CreateObject(kOverlayName);
     root->AddComponent<RectTransform>()->Stretch();
     auto* canvas = root->AddComponent<Canvas>();
@@ -217,7 +221,7 @@ void AdService::ShowOverlay() {
 
     GameObject* title = MakeRect(*scene, "Title", root, {0.5f, 0.5f}, {0, 60}, {900, 80});
     auto* titleText = title->AddComponent<Text>();
-    titleText->text = "Rewarded video";
+    titleText->text = m_texts.title;
     titleText->fontSize = 48;
     titleText->bold = true;
 
@@ -233,7 +237,7 @@ void AdService::ShowOverlay() {
     });
     GameObject* label = MakeRect(*scene, "Label", close, {0.5f, 0.5f}, {0, 0}, {80, 80});
     auto* x = label->AddComponent<Text>();
-    x->text = "X";
+    x->text = m_texts.close;
     x->raycastTarget = false;
     m_overlay = root;
 }

@@ -6,9 +6,11 @@
 // are queued and delivered at the start of a frame, never inside the caller's
 // own handler, because the subscribers change the UI and save progress.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 
@@ -22,6 +24,15 @@ struct AdSettings {
     uint32_t seed = 1;          // failures are drawn from this seed, so runs repeat
     bool available = true;      // false: no video ever loads
     bool readyAtOnce = false;   // every placement is loaded without waiting
+};
+
+// The overlay's words. The game gives them in the player's language (this
+// layer reads no string table); `countdown` shows the seconds left where it
+// says "{seconds}".
+struct AdTexts {
+    std::string title = "Rewarded video";
+    std::string countdown = "{seconds}";
+    std::string close = "X";
 };
 
 class AdService {
@@ -51,6 +62,10 @@ public:
     void SetReadyAtOnce();
     // "ad unavailable": nothing loads, loaded videos are gone.
     void SetUnavailable();
+
+    // Where the overlay's words come from: asked each time a video starts,
+    // so a language chosen meanwhile shows. Unset: the English above.
+    void SetTexts(std::function<AdTexts()> source) { m_textSource = std::move(source); }
 
     // The playing video: finish it as watched, or close it early (the overlay's
     // close button). Both return false when no video plays.
@@ -102,5 +117,7 @@ private:
     int m_pendingWatched = 0;
     GameObject* m_overlay = nullptr;
     Text* m_countdown = nullptr;
+    std::function<AdTexts()> m_textSource;
+    AdTexts m_texts;  // those of the video on show
     int m_hook = 0;
 };

@@ -1,5 +1,6 @@
 #include "scenes/ShellScenes.h"
 
+#include "content/Strings.h"
 #include "platform/AdService.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/GarageScene.h"
@@ -16,4 +17,8 @@ void RegisterShellScenes() {
     RegisterLevelSelectionScene();
     // The service lives for the whole run, so its settings are read once here.
     AdService::Instance().Configure(LoadShellConfig().ads);
+    // The video overlay is drawn by the service; its words come from here.
+    AdService::Instance().SetTexts([] {
+        return AdTexts{Strings::Get("ad.title"), Strings::Get("ad.countdown"), Strings::Get("ad.close")};
+    });
 }

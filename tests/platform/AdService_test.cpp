@@ -92,6 +92,42 @@ TEST_F(AdServiceTest, WatchedVideoRaisesOnceAtTheStartOfTheNextFrame) {
     EXPECT_EQ(Overlay(), nullptr);
 }
 
+// The overlay's words come from the game, asked afresh for every video.
+TEST_F(AdServiceTest, TheOverlaySaysWhatTheGameGivesIt) {
+    auto text = [&](const std::string& path) {
+        GameObject* o = SceneManager::GetActiveScene()->FindPath(std::string(AdService::kOverlayName) + "/" + path);
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "<no text at " + path + ">";
+    };
+    ads->SetReadyAtOnce();
+    ads->PlayRewardedVideo(3);
+    EXPECT_EQ(text("Title"), "Rewarded video") << "none given: English";
+    EXPECT_EQ(text("Countdown"), "2");
+    ads->CloseVideo();
+    Frames(1, kDt);
+
+    int asked = 0;
+    AdTexts words{"Video mit Belohnung", "Belohnung in {seconds}", "Zu"};
+    ads->SetTexts([&] {
+        ++asked;
+        return words;
+    });
+    ads->PlayRewardedVideo(3);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(text("Title"), "Video mit Belohnung");
+    EXPECT_EQ(text("Countdown"), "Belohnung in 2");
+    EXPECT_EQ(text("CloseVideo/Label"), "Zu");
+    Frames(61, kDt);
+    EXPECT_EQ(text("Countdown"), "Belohnung in 1") << "counting down in the same words";
+    EXPECT_EQ(asked, 1) << "asked once a video";
+    ads->CloseVideo();
+    Frames(1, kDt);
+    words = {"Видео с наградой", "Награда через", "X"};  // a text without the seconds' mark
+    ads->PlayRewardedVideo(3);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(text("Title"), "Видео с наградой") << "a language chosen since shows";
+    EXPECT_EQ(text("Countdown"), "Награда через 2");
+}
+
 TEST_F(AdServiceTest, FinishedVideoIsDeliveredBetweenFramesNotInsideTheCaller) {
     std::vector<std::string> trace;
     SceneManager::GetActiveScene()->CreateObject("Trace")->AddComponent<UpdateTrace>()->trace = &trace;

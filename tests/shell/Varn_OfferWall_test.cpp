@@ -1,4 +1,8 @@
 // The rewarded-video facade and the main menu's offer wall.
+#include <cmath>
+
+#include "content/Strings.h"
+#include "scenes/ShellScenes.h"
 #include "shell/ShellFixture.h"
 #include "shell/Varn_AdsManager.h"
 
@@ -11,6 +15,29 @@ TEST_F(ShellTest, FacadeLogsTheRequestAndShowsThePlacement) {
     EXPECT_EQ(log.Count("Show Ad Called ----------> Sequence ID : 5 | Scene : Rewarded Video", LogLevel::Info), 1);
     EXPECT_TRUE(AdService::Instance().playing());
     EXPECT_EQ(AdService::Instance().playingPlacement(), 5);
+}
+
+// The service draws the video's screen, the string table gives its words.
+TEST_F(ShellTest, TheVideoScreenReadsInThePlayersLanguage) {
+    RegisterShellScenes();
+    AdService& ads = AdService::Instance();
+    ads.SetReadyAtOnce();
+    Load([](Scene&) {});
+    auto title = [&] { return Find(std::string(AdService::kOverlayName) + "/Title")->GetComponent<Text>()->text; };
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        Strings::SetLanguage(language);
+        ads.PlayRewardedVideo(3);
+        ASSERT_TRUE(Active(AdService::kOverlayName));
+        EXPECT_EQ(title(), Strings::Get("ad.title"));
+        EXPECT_EQ(Find(std::string(AdService::kOverlayName) + "/Countdown")->GetComponent<Text>()->text,
+                  Strings::Format("ad.countdown", {{"seconds", std::to_string(static_cast<int>(std::ceil(ads.settings().videoSeconds)))}}));
+        if (std::string(language) == "de") {
+            EXPECT_NE(title(), "Rewarded video");
+        }
+        ads.CloseVideo();
+        Frames(1, kDt);
+    }
 }
 
 TEST_F(ShellTest, FacadeWithoutAServiceOnlyWarns) {
