@@ -43,6 +43,7 @@ void ReadRoad(JsonReader& r, const Json& o, const std::string& p, RoadDef& road)
     r.Vec3(o, p, "to", road.to, -kWorld, kWorld);
     r.Float(o, p, "width", road.width, 2, 200);
     r.Int(o, p, "lanes", road.lanes, 1, 8);
+    r.Float(o, p, "speedLimit", road.speedLimit, 1, 400, false);
     if (road.length() < 1) r.Fail(p + ".to", "a road needs a length of at least 1 m");
     if (road.from.x != road.to.x && road.from.z != road.to.z)
         r.Fail(p + ".to", "a road runs north-south or east-west (from and to share x or z)");
@@ -92,6 +93,7 @@ void ExpandCity(const CityDef& c, MapDef& m) {
             road.name = c.name + (alongZ ? "NS_" : "EW_") + std::to_string(++k);
             road.width = c.streetWidth;
             road.lanes = 2;
+            road.speedLimit = c.speedLimit;
             road.from = alongZ ? Vector3(at, 0, from) : Vector3(from, 0, at);
             road.to = alongZ ? Vector3(at, 0, to) : Vector3(to, 0, at);
             m.roads.push_back(road);
@@ -233,6 +235,71 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
             r.Int(o, p, "seed", d.seed, 0, 1000000, false);
             if (d.max.x <= d.min.x || d.max.y <= d.min.y) r.Fail(p + ".max", "lies not north-east of min");
         });
+    if (const Json* ind = r.Object(doc, "", "industry", false)) {
+        IndustryDef& d = m.industry;
+        const std::string p = "industry";
+        if (const Json* yards = r.Array(*ind, p, "yards", false))
+            r.Items(*yards, p + ".yards", d.yards, [&](const Json& o, const std::string& yp, YardDef& y, size_t) {
+                if (!r.IsObject(o, yp)) return;
+                r.String(o, yp, "name", y.name, true, true);
+                ReadVec2(r, o, yp, "min", y.min);
+                ReadVec2(r, o, yp, "max", y.max);
+                r.Int(o, yp, "sheds", y.sheds, 0, 20, false);
+                r.Int(o, yp, "containers", y.containers, 0, 200, false);
+                r.String(o, yp, "gate", y.gate, false);
+                r.Int(o, yp, "seed", y.seed, 0, 1000000, false);
+                if (y.gate != "north" && y.gate != "south" && y.gate != "east" && y.gate != "west")
+                    r.Fail(yp + ".gate", "is \"north\", \"south\", \"east\" or \"west\"");
+                if (y.max.x - y.min.x < 30 || y.max.y - y.min.y < 30) r.Fail(yp + ".max", "a yard is at least 30 m each way");
+            });
+        if (const Json* park = r.Object(*ind, p, "park", false)) {
+            const size_t mark = r.Mark();
+            ReadVec2(r, *park, p + ".park", "min", d.parkMin);
+            ReadVec2(r, *park, p + ".park", "max", d.parkMax);
+            if (d.parkMax.x - d.parkMin.x < 20 || d.parkMax.y - d.parkMin.y < 20)
+                r.Fail(p + ".park.max", "the park is at least 20 m each way");
+            d.park = r.CleanSince(mark);
+            if (const Json* pieces = r.Array(*park, p + ".park", "pieces", false))
+                r.Items(*pieces, p + ".park.pieces", d.stunts, [&](const Json& o, const std::string& sp, StuntDef& st, size_t) {
+                    if (!r.IsObject(o, sp)) return;
+                    r.String(o, sp, "kind", st.kind, true, true);
+                    if (st.kind != "kicker" && st.kind != "quarterPipe" && st.kind != "halfPipe")
+                        r.Fail(sp + ".kind", "is \"kicker\", \"quarterPipe\" or \"halfPipe\"");
+                    r.Vec3(o, sp, "at", st.at, -kWorld, kWorld);
+                    r.Float(o, sp, "yaw", st.yaw, -360, 360, false);
+                    r.Float(o, sp, "length", st.length, 2, 200);
+                    r.Float(o, sp, "width", st.width, 2, 400);
+                    r.Float(o, sp, "height", st.height, 0.3, 20);
+                });
+        }
+        if (const Json* fences = r.Array(*ind, p, "fences", false))
+            r.Items(*fences, p + ".fences", d.fences, [&](const Json& o, const std::string& fp, FenceDef& f, size_t) {
+                if (!r.IsObject(o, fp)) return;
+                if (const Json* pts = r.Array(o, fp, "points")) {
+                    for (size_t i = 0; i < pts->size(); ++i) {
+                        const Json& pt = (*pts)[i];
+                        if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number()) {
+                            r.Fail(JsonReader::Index(fp + ".points", i), "needs two numbers [x, z]");
+                            break;
+                        }
+                        const Vector2 v(pt[0].get<float>(), pt[1].get<float>());
+                        if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::abs(v.x) > kWorld || std::abs(v.y) > kWorld) {
+                            r.Fail(JsonReader::Index(fp + ".points", i), "numbers out of range");
+                            break;
+                        }
+                        f.points.push_back(v);
+                    }
+                    if (f.points.size() < 2) r.Fail(fp + ".points", "a fence needs at least 2 points");
+                }
+                r.Bool(o, fp, "loop", f.loop, false);
+                r.Float(o, fp, "height", f.height, 0.5, 10, false);
+            });
+    }
+    if (const Json* signs = r.Object(doc, "", "signs", false)) {
+        m.signs.present = true;
+        r.Float(*signs, "signs", "before", m.signs.before, 5, 200, false);
+        r.Int(*signs, "signs", "seed", m.signs.seed, 0, 1000000, false);
+    }
     if (const Json* props = r.Array(doc, "", "props", false))
         r.Items(*props, "props", m.props, [&](const Json& o, const std::string& p, PropDef& prop, size_t) { ReadPropDef(r, o, p, prop); });
     return m;

@@ -28,7 +28,7 @@ struct RoadDef {
     int lanes = 2;
     std::vector<Vector3> points;  // a spline road when not empty
     float bank = 0;               // degrees at the tightest bend
-    float speedLimit = 40;        // km/h of a spline road's traffic
+    float speedLimit = 40;        // km/h of a spline road's traffic, and on its signs
     bool rails = false;           // guard rails and chevron signs round its bends
     bool spline() const { return !points.empty(); }
     bool alongZ() const { return std::abs(to.z - from.z) >= std::abs(to.x - from.x); }
@@ -105,6 +105,59 @@ struct ScatterDef {
     int seed = 1;
 };
 
+// A fenced yard of the industrial quarter: sheds and stacks of containers
+// placed by seed inside its fence, the gate left open in the middle of one
+// side ("north", "south", "east" or "west").
+struct YardDef {
+    std::string name;
+    Vector2 min{0, 0}, max{0, 0};
+    int sheds = 1;
+    int containers = 8;  // stacks of one to three
+    std::string gate = "east";
+    int seed = 1;
+};
+
+// A piece of the stunt park: a "kicker" (a short steep ramp), a
+// "quarterPipe" (a curved wall rising `height` over `length`, its deck
+// behind) or a "halfPipe" (two quarter pipes facing each other across a
+// flat floor `width` wide, the channel `length` long). `yaw` turns it;
+// unturned, a kicker and a quarter pipe rise towards +z, a half pipe runs
+// along z.
+struct StuntDef {
+    std::string kind;
+    Vector3 at{0, 0, 0};
+    float yaw = 0;
+    float length = 12, width = 10, height = 2;
+};
+
+// A fence along a line of points (world x/z), left open where a road or
+// a level's way crosses it.
+struct FenceDef {
+    std::vector<Vector2> points;
+    bool loop = false;
+    float height = 2;
+};
+
+// The industrial quarter: its yards, the stunt park's concrete (a flat
+// paved rectangle) and the pieces on it, and the map's fences.
+struct IndustryDef {
+    std::vector<YardDef> yards;
+    bool park = false;
+    Vector2 parkMin{0, 0}, parkMax{0, 0};
+    std::vector<StuntDef> stunts;
+    std::vector<FenceDef> fences;
+};
+
+// Road signs worked out from the roads: speed limits before the
+// junctions (a straight road's `speedLimit`), direction boards where a
+// street or a spline road meets a wider road, chevrons round the corners of
+// roads that turn at a right angle. The seed moves each a few metres.
+struct SignsDef {
+    bool present = false;
+    float before = 28;  // m before a junction
+    int seed = 1;
+};
+
 struct MapDef {
     GroundDef ground;
     TerrainDef terrain;
@@ -119,6 +172,8 @@ struct MapDef {
     std::vector<PropDef> props;
     std::vector<CityDef> cities;
     std::vector<ScatterDef> scatter;
+    IndustryDef industry;
+    SignsDef signs;
     // Where the player's cars wait while not driven, and where the chosen
     // one starts a free drive.
     PoseDef garageParking{{0, 0.05f, -80}, {0, 0, 0}};

@@ -28,6 +28,7 @@
 #include "platform/vehicle/VehicleFactory.h"
 #include "progress/GameManager.h"
 #include "scenes/GamePlayHud.h"
+#include "scenes/IndustryBuilder.h"
 #include "scenes/LevelContentBuilder.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/OutcomeIcons.h"
@@ -152,7 +153,10 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         refs.map = BuildMap(s, map, &b->terrain, &b->inUse);
     });
 
-    build.Step("scenery", 50, [b, &s] { BuildScenery(s, b->refs.map, *b->map, b->inUse, &b->terrain); });
+    build.Step("scenery", 50, [b, &s] {
+        BuildScenery(s, b->refs.map, *b->map, b->inUse, &b->terrain);
+        BuildIndustry(s, b->refs.map, *b->map, *b->levels);
+    });
 
     build.Step("level objects", 1, [b, &s] {
         const LevelDefs& levels = *b->levels;

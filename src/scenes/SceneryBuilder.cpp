@@ -79,6 +79,16 @@ public:
         for (const WallDef& w : def.walls)
             m_paved.push_back({w.centre.x - w.size.x / 2, w.centre.z - w.size.z / 2, w.centre.x + w.size.x / 2,
                                w.centre.z + w.size.z / 2});
+        // The industrial quarter builds its own yards and park, fences round them.
+        for (const YardDef& y : def.industry.yards) m_paved.push_back(Rect{y.min.x, y.min.y, y.max.x, y.max.y}.Grown(3));
+        if (def.industry.park)
+            m_paved.push_back(Rect{def.industry.parkMin.x, def.industry.parkMin.y, def.industry.parkMax.x,
+                                   def.industry.parkMax.y}.Grown(3));
+        for (const FenceDef& f : def.industry.fences)
+            for (size_t k = 0; k + 1 < f.points.size() + (f.loop ? 1 : 0); ++k) {
+                const Vector2 a = f.points[k], b = f.points[(k + 1) % f.points.size()];
+                m_paved.push_back(Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}.Grown(2));
+            }
     }
     bool Free(const Rect& r, float margin) const {
         const Rect g = r.Grown(margin);

@@ -205,6 +205,10 @@ TerrainGrid ShapeTerrain(const MapDef& map, const std::vector<KeepClear>& clear)
         rect(a.centre.x - a.size.x / 2 - 6, a.centre.z - a.size.z / 2 - 6, a.centre.x + a.size.x / 2 + 6,
              a.centre.z + a.size.z / 2 + 6, 0, 30, 2);
     for (const CityDef& c : map.cities) rect(c.min.x - 20, c.min.y - 20, c.max.x + 20, c.max.y + 20, 0, 30, 2);
+    for (const YardDef& y : map.industry.yards) rect(y.min.x - 6, y.min.y - 6, y.max.x + 6, y.max.y + 6, 0, 30, 2);
+    if (map.industry.park)
+        rect(map.industry.parkMin.x - 6, map.industry.parkMin.y - 6, map.industry.parkMax.x + 6, map.industry.parkMax.y + 6, 0,
+             30, 2);
     // The levels' ground on the flat stays flat; what a level drives up in
     // the air or on a raised road follows its road.
     for (const KeepClear& k : clear)
