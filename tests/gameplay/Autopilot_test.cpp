@@ -153,6 +153,41 @@ TEST_F(AutopilotDrive, ADriftLevelWithoutOpenGroundIsSlidDownItsRoad) {
     EXPECT_EQ(pilot->mode(), Autopilot::Mode::Idle);
 }
 
+// Put down beside the Grand Tour's road partway along (past the fourth gate
+// on the ring, the hill road ahead), the autopilot keeps to the road up the
+// hill instead of cutting across the grass to the next gate.
+TEST_F(AutopilotDrive, ACarPutDownBesideALevelsRoadKeepsToIt) {
+    OpenWithContent();
+    StartCareer(13);
+    pilot->SetEnabled(false);
+    auto* route = CheckPointScript::Instance;
+    ASSERT_NE(route, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        Teleport(route->Anchor(k));
+        Frames(3);
+    }
+    ASSERT_EQ(route->current, 4);
+    pilot->SetEnabled(true);
+    const auto* road = Find("Levels/Level_13/AutopilotRoute_13")->GetComponent<AutopilotRoute>();
+    ASSERT_NE(road, nullptr);
+    auto offRoad = [&](Vector3 p) {
+        float best = 1e9f;
+        for (size_t i = 1; i < road->points.size(); ++i) {
+            Vector3 a = road->points[i - 1]->position(), b = road->points[i]->position();
+            a.y = b.y = p.y = 0;
+            const float t = Mathf::Clamp01(glm::dot(p - a, b - a) / std::max(1e-6f, glm::dot(b - a, b - a)));
+            best = std::min(best, glm::length(p - (a + (b - a) * t)));
+        }
+        return best;
+    };
+    float worst = 0;
+    EXPECT_TRUE(Until([&] {
+        worst = std::max(worst, offRoad(gp->player->transform().position()));
+        return route->current >= 6;  // the climb's two gates
+    }, 40));
+    EXPECT_LT(worst, 12) << "m off the road at worst";
+}
+
 TEST_F(AutopilotDrive, ACarOnItsRoofIsRespawnedAndDrivesOn) {
     OpenWithContent();
     StartCareer(3);
