@@ -529,6 +529,25 @@ TEST_F(GLRendererTest, TheLowQualityPathDrawsTheSamePictureWithoutShadows) {
     Light::ambient = Color(0.35f, 0.37f, 0.42f, 1);
 }
 
+// Without multisampling a frame goes straight into the window and is shown
+// when the next begins: the frame read back is always the last one drawn.
+TEST_F(GLRendererTest, AFrameDrawnIntoTheWindowReadsBackUntilTheNextOne) {
+    MeshRenderer* quad = nullptr;
+    build = [&](Scene& s) { quad = Quad(s, "quad", {0, 0, 5}, {2, 2, 0.1f}, Unlit({1, 0, 0, 1})); };
+    gl->ApplyQuality(0);
+    ASSERT_EQ(gl->samples(), 1);
+    Picture red = Frame();
+    EXPECT_TRUE(Near(red.At(160, 120), {1, 0, 0, 1}, 0.01f)) << Describe(red.At(160, 120));
+    EXPECT_TRUE(Near(Read(*gl).At(160, 120), {1, 0, 0, 1}, 0.01f)) << "read twice";
+    quad->sharedMaterials = {Unlit({0, 1, 0, 1})};
+    Picture green = Again();
+    EXPECT_TRUE(Near(green.At(160, 120), {0, 1, 0, 1}, 0.01f)) << Describe(green.At(160, 120));
+    EXPECT_TRUE(Near(green.At(5, 5), kBackground, 0.01f));
+    gl->ApplyQuality(2);
+    Picture high = Again();
+    EXPECT_TRUE(Near(high.At(160, 120), {0, 1, 0, 1}, 0.01f)) << "back in the frame buffer";
+}
+
 // What cannot show is not drawn: outside the view, past the draw distance,
 // too small to see; a caster outside the view still throws its shadow in.
 TEST_F(GLRendererTest, CullsWhatCannotShowButKeepsShadowsCastIntoView) {

@@ -2,6 +2,8 @@
 // A named, tagged object in a scene: a Transform, ordered children and
 // components. The scene owns it; everything else holds plain pointers.
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,15 @@ private:
 
 #include "engine/core/Component.h"
 
+// A final kind is told by its exact type: a failed dynamic_cast searches the
+// whole class tree, and the renderer looks for its kinds every frame.
+template <class T> T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
@@ -81,7 +92,7 @@ template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
 
 template <class T> T* GameObject::GetComponent() const {
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -95,7 +106,7 @@ template <class T> std::vector<T*> GameObject::GetComponents() const {
 template <class T> void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_activeInHierarchy) return;
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     for (auto* child : m_children) child->CollectInChildren(out, includeInactive);
 }
 

@@ -583,14 +583,23 @@ void GLRenderer::Render(Scene& scene) {
     SDL_GL_MakeCurrent(m_window, m_context);
     ++m_frame;
     m_stats = {};
+    // The frame drawn straight into the window is shown as the next begins,
+    // so until then it can be read back like one in the frame buffer.
+    if (m_swapPending) SDL_GL_SwapWindow(m_window);
+    m_swapPending = false;
     if (!EnsureTarget()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    // Without multisampling a shown frame goes straight into the window: the
+    // copy from a frame buffer of another pixel order is a full-screen pass
+    // on a software rasteriser.
+    const bool direct = present && m_samples == 1;
+    m_drawFbo = direct ? 0 : m_fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     glViewport(0, 0, m_width, m_height);
     DrawScene(scene);
     // The interface goes on after the resolve: flat quads and already soft
     // glyph edges gain nothing from the samples, and on a software
     // rasteriser they cost as much again as the screen they cover.
-    if (m_resolveFbo != m_fbo) {
+    if (!direct && m_resolveFbo != m_fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -598,7 +607,10 @@ void GLRenderer::Render(Scene& scene) {
     }
     DrawUI(scene);
     m_drawn = true;
-    if (present) {
+    m_readFbo = direct ? 0 : m_resolveFbo;
+    if (direct) {
+        m_swapPending = true;
+    } else if (present) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -733,6 +745,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         const bool visible = dist - radius <= reach && radius >= smallAt * dist && view.Touches(centre, extent);
         const bool flat = localExtent.y < 5e-4f && localExtent != Vector3(0);
         if (!visible) m_stats.culled++;
+        // Out of view it only matters as a shadow caster.
+        if (!visible && !(shadows && !simpleShading && haveSun && m_shadowFbo)) continue;
         const auto& subs = filter->mesh->subMeshes;
         for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
             auto& sm = r->sharedMaterials[slot];
@@ -807,7 +821,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             m_stats.triangles += static_cast<int>(it.count / 3);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
         glViewport(0, 0, m_width, m_height);
     }
 
@@ -959,9 +973,6 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     if (canSingleSample) glEnable(GL_MULTISAMPLE);
     for (auto& it : opaque)
         if (it.visible && it.renderer->smoothEdges) draw(it);
-    // The rasteriser can start on the bulk of the frame while the rest is
-    // sent: a software renderer's threads otherwise wait for the swap.
-    glFlush();
 
     // The sky fills what the opaque pass left at the far plane; the
     // see-through things then blend over it.
@@ -1050,7 +1061,8 @@ bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
     w = m_targetW;
     h = m_targetH;
     std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    if (m_readFbo == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

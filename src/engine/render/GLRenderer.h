@@ -144,6 +144,10 @@ private:
     // With multisampling the frame is drawn into m_fbo and resolved here;
     // without, m_resolveFbo is m_fbo. Screenshots read the resolved frame.
     unsigned m_resolveFbo = 0, m_resolveRb = 0;
+    // Where this frame is drawn and where the last one is read back: the
+    // window's own buffer (0) when drawn straight into it.
+    unsigned m_drawFbo = 0, m_readFbo = 0;
+    bool m_swapPending = false;
     int m_samples = 1;
     int m_maxSamples = 1;
     bool m_shadowsSupported = true;

@@ -86,7 +86,7 @@ private:
     std::map<std::string, Color> m_colors;
 };
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
 public:
     std::shared_ptr<Mesh> mesh;
 };
@@ -94,7 +94,7 @@ public:
 // Material slots follow the usual engine rule: sharedMaterials are the
 // assets; material()/materials() give this renderer its own copies on first
 // use, so changing one renderer leaves the others alone.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     bool castShadows = true;
@@ -115,7 +115,7 @@ private:
     std::vector<bool> m_instanced;
 };
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
@@ -148,7 +148,7 @@ protected:
     void OnDisable() override;
 };
 
-class Light : public Component {
+class Light final : public Component {
 public:
     enum class Type { Directional, Point };
     Type type = Type::Directional;

@@ -40,7 +40,7 @@ public:
 
 // Root of a UI tree. The scaler matches the reference resolution to the
 // screen (match 0 = width, 1 = height).
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
