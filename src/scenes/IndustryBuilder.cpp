@@ -234,9 +234,10 @@ struct Ways {
                 }
                 continue;
             }
-            const float h = r.width / 2;
-            roads.push_back({std::min(r.from.x, r.to.x) - h, std::min(r.from.z, r.to.z) - h,
-                             std::max(r.from.x, r.to.x) + h, std::max(r.from.z, r.to.z) + h});
+            // Across its width only: a road's end is its end.
+            const float hx = r.alongZ() ? r.width / 2 : 0, hz = r.alongZ() ? 0 : r.width / 2;
+            roads.push_back({std::min(r.from.x, r.to.x) - hx, std::min(r.from.z, r.to.z) - hz,
+                             std::max(r.from.x, r.to.x) + hx, std::max(r.from.z, r.to.z) + hz});
         }
     }
     bool OnRoad(Vector2 p, float margin) const {
@@ -580,7 +581,8 @@ std::shared_ptr<Mesh> DiscSign(int tile, float radius, float height) {
             const float a = 2 * kPi * i / kSides;
             m->vertices.emplace_back(std::cos(a) * radius, height + std::sin(a) * radius, z);
             m->normals.push_back(n);
-            m->uv.push_back(TileUv(t, 0.5f + 0.47f * std::cos(a) * (face == 0 ? 1 : -1), 0.5f + 0.47f * std::sin(a)));
+            // Seen from in front, local -x is the viewer's right.
+            m->uv.push_back(TileUv(t, 0.5f - 0.47f * std::cos(a) * (face == 0 ? 1 : -1), 0.5f + 0.47f * std::sin(a)));
         }
         for (int i = 0; i < kSides; ++i) {
             const auto a = centre + 1 + static_cast<unsigned>(i), b = a + 1;
@@ -603,7 +605,8 @@ std::shared_ptr<Mesh> BoardSign(int tile, float w, float h, float bottom) {
         const auto base = static_cast<unsigned>(m->vertices.size());
         m->vertices.insert(m->vertices.end(), {{-w / 2 * s, bottom, z}, {w / 2 * s, bottom, z}, {w / 2 * s, bottom + h, z}, {-w / 2 * s, bottom + h, z}});
         m->normals.insert(m->normals.end(), 4, Vector3(0, 0, s));
-        m->uv.insert(m->uv.end(), {TileUv(t, 0.02f, 0.02f), TileUv(t, 0.98f, 0.02f), TileUv(t, 0.98f, 0.98f), TileUv(t, 0.02f, 0.98f)});
+        // Seen from in front, local -x is the viewer's right.
+        m->uv.insert(m->uv.end(), {TileUv(t, 0.98f, 0.02f), TileUv(t, 0.02f, 0.02f), TileUv(t, 0.02f, 0.98f), TileUv(t, 0.98f, 0.98f)});
         m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     ProceduralMesh::RecalculateTangents(*m);
@@ -628,7 +631,8 @@ struct SignPlacer {
     std::vector<Vector2> placed;
 
     bool Free(Vector2 p) const {
-        if (ways.OnRoad(p, 0.8f) || ways.OnLevelWay(p, 7)) return false;
+        // Beside a level's way, not on it: the cars keep to the middle of the road.
+        if (ways.OnRoad(p, 0.8f) || ways.OnLevelWay(p, 5.5f)) return false;
         for (const Vector2& q : placed)
             if (glm::length(p - q) < 4) return false;
         return true;
@@ -684,7 +688,8 @@ void PlaceSigns(SignPlacer& sp, const MapDef& def) {
         for (const Straight& q : roads) {
             if (&r == &q || std::abs(glm::dot(r.dir, q.dir)) > 0.1f) continue;
             // Where q's centre line crosses r's, and how far along each.
-            const float t = glm::dot(q.a - r.a, r.right) / std::max(1e-3f, glm::dot(q.dir, -r.right));
+            const float across = glm::dot(q.dir, -r.right);
+            const float t = glm::dot(q.a - r.a, r.right) / across;
             const Vector2 j = q.a + q.dir * t;
             const float sr = glm::dot(j - r.a, r.dir);
             if (t < -r.half - 1 || t > q.length + r.half + 1 || sr < -q.half - 1 || sr > r.length + q.half + 1) continue;

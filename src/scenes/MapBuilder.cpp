@@ -357,20 +357,43 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
             if (std::abs(p.x - r.centre.x) < r.size.x / 2 && std::abs(p.z - r.centre.z) < r.size.z / 2) return true;
         return false;
     };
+    // The shown stretch starts where the path leaves the straight road's
+    // edge (found to a centimetre), so the two surfaces meet, neither
+    // overlapping nor leaving grass between.
+    auto edge = [&](float inside, float outside) {
+        for (int k = 0; k < 12; ++k) {
+            const float mid = (inside + outside) / 2;
+            (onStraight(FrameAt(fine, mid).position) ? inside : outside) = mid;
+        }
+        return outside;
+    };
     float shownFrom = 0, shownTo = length;
-    for (size_t i = 0; i < fine.size() && onStraight(fine[i].position); ++i) shownFrom = fine[i].distance + 0.5f;
-    for (size_t i = fine.size(); i-- > 0 && onStraight(fine[i].position);) shownTo = fine[i].distance - 0.5f;
+    size_t in = 0;
+    while (in < fine.size() && onStraight(fine[in].position)) ++in;
+    if (in > 0 && in < fine.size()) shownFrom = edge(fine[in - 1].distance, fine[in].distance);
+    size_t last = fine.size();
+    while (last > 0 && onStraight(fine[last - 1].position)) --last;
+    if (last < fine.size() && last > 0) shownTo = edge(fine[last].distance, fine[last - 1].distance);
     if (shownTo - shownFrom < 1) shownFrom = 0, shownTo = length;
+    // The frames of the shown stretch, cut exactly at its ends.
+    auto clip = [&](const std::vector<PathFrame>& all) {
+        std::vector<PathFrame> out{FrameAt(all, shownFrom)};
+        for (const PathFrame& f : all)
+            if (f.distance > shownFrom + 0.05f && f.distance < shownTo - 0.05f) out.push_back(f);
+        out.push_back(FrameAt(all, shownTo));
+        return out;
+    };
+    const std::vector<PathFrame> shown = clip(frames), shownCoarse = clip(coarse);
     GameObject* o = s.CreateObject(road.name, parent);
-    auto surface = ProceduralMesh::Sweep(frames, {{-hw, top}, {hw, top}}, {0, road.width / tile}, tile, shownFrom, shownTo);
+    auto surface = ProceduralMesh::Sweep(shown, {{-hw, top}, {hw, top}}, {0, road.width / tile}, tile, shownFrom, shownTo);
     surface->name = road.name;
     AddLook(o, surface, asphalt);
     o->GetComponent<MeshRenderer>()->castShadows = false;
 
     const float out = hw + kKerbWidth, kh = kKerbHeight;
-    auto left = ProceduralMesh::Sweep(coarse, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
+    auto left = ProceduralMesh::Sweep(shownCoarse, {{-out, -kSkirt}, {-out, kh}, {-out, kh}, {-hw, kh}, {-hw, kh}, {-hw, top}},
                                       {0, 0.5f, 0.5f, 0.7f, 0.7f, 1}, 4, shownFrom, shownTo);
-    auto right = ProceduralMesh::Sweep(coarse, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
+    auto right = ProceduralMesh::Sweep(shownCoarse, {{hw, top}, {hw, kh}, {hw, kh}, {out, kh}, {out, kh}, {out, -kSkirt}},
                                        {0, 0.3f, 0.3f, 0.5f, 0.5f, 1}, 4, shownFrom, shownTo);
     auto kerbs = ProceduralMesh::Merge({{left, Matrix4(1)}, {right, Matrix4(1)}});
     kerbs->name = road.name + "_Kerbs";
@@ -401,7 +424,7 @@ void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float ti
     const float paintTop = top + 0.012f;
     std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> lines;
     auto line = [&](float across, float from, float to) {
-        lines.emplace_back(ProceduralMesh::Sweep(coarse, {{across - kLine, paintTop}, {across + kLine, paintTop}}, {0, 1}, 1,
+        lines.emplace_back(ProceduralMesh::Sweep(shownCoarse, {{across - kLine, paintTop}, {across + kLine, paintTop}}, {0, 1}, 1,
                                                  from, to),
                            Matrix4(1));
     };

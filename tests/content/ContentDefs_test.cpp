@@ -112,6 +112,12 @@ TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(m.trafficLanes[static_cast<size_t>(k)].loop) << k;
     EXPECT_GT(m.trafficLanes[0].speedLimit, m.trafficLanes[1].speedLimit);
     EXPECT_EQ(m.garageParking.position, Vector3(0, 0.05f, -80));
+    // The industrial quarter: yards, the stunt park with its pieces, fences.
+    EXPECT_GE(m.industry.yards.size(), 6u);
+    EXPECT_TRUE(m.industry.park);
+    EXPECT_GE(m.industry.stunts.size(), 4u);
+    EXPECT_GE(m.industry.fences.size(), 3u);
+    EXPECT_TRUE(m.signs.present);
     EXPECT_EQ(m.roads[7].name, "TownNS_1");
     EXPECT_EQ(m.roads[7].from, Vector3(-240, 0, -240));
     EXPECT_EQ(m.walls.size(), 4u);
@@ -229,6 +235,14 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
              const MapDef m = MapDef::Parse(text, "map.json");
              EXPECT_EQ(m.garageParking.position, Vector3(0, 0.05f, -80));  // the built-in pose, not half of a bad one
              EXPECT_EQ(m.roads.size(), 15u);
+         }},
+        {"map.json", [](Json& d) { d["industry"]["yards"][1]["gate"] = "up"; },
+         "map.json: industry.yards[1].gate: is \"north\", \"south\", \"east\" or \"west\"",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             ASSERT_EQ(m.industry.yards.size(), 8u);
+             EXPECT_EQ(m.industry.yards[1].name, "Works_3");
+             EXPECT_TRUE(m.industry.park);
          }},
         {"map.json", [](Json& d) { d["scatter"][0]["kind"] = "rock"; }, "map.json: scatter[0].kind: is \"tree\" or \"bush\"",
          [](const std::string& text) {
