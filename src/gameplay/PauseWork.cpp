@@ -1,7 +1,5 @@
 #include "gameplay/PauseWork.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -40,14 +38,6 @@ enum SteerPref { kButtons = 0, kTilt = 1, kWheel = 2 };
 std::string PauseWork::Kilometres(float metres) { return General(static_cast<double>(metres / 1000.0f), 7); }
 
 std::string PauseWork::Miles(float metres) { return General(static_cast<double>(metres) / 1609.344, 15); }
-
-std::string PauseWork::WholeMetres(float metres) {
-    return std::to_string(static_cast<long long>(std::nearbyint(std::max(0.0, static_cast<double>(metres)))));
-}
-
-std::string PauseWork::WholeFeet(float metres) {
-    return std::to_string(static_cast<long long>(std::nearbyint(std::max(0.0, static_cast<double>(metres) / 0.3048))));
-}
 
 void PauseWork::AdoptPrefs() {
     VehicleSettings& vs = VehicleSettings::Instance();
@@ -98,8 +88,7 @@ void PauseWork::GearImages(bool automatic) {
 void PauseWork::UnitImages(bool km) {
     SetSprite(KMbtn, km ? Enabled : Disabled);
     SetSprite(MIbtn, km ? Disabled : Enabled);
-    SetUnitImage(TotalDist, km ? KMSPrite : MISprite);
-    for (Text* t : {DriftDist, JumpDist}) SetUnitImage(t, km ? MetreSprite : FootSprite);
+    for (Text* t : {TotalDist, DriftDist, JumpDist}) SetUnitImage(t, km ? KMSPrite : MISprite);
 }
 
 void PauseWork::BtnCntrol() {
@@ -170,12 +159,12 @@ void PauseWork::UpdateCurrency() {
         if (t) t->text = s;
     };
     if (gm.KM) {
-        set(DriftDist, WholeMetres(gm.TotalDrift));
-        set(JumpDist, WholeMetres(gm.TotalJump));
+        set(DriftDist, Kilometres(gm.TotalDrift));
+        set(JumpDist, Kilometres(gm.TotalJump));
         set(TotalDist, Kilometres(gm.TotalDistance));
     } else if (gm.MI) {
-        set(DriftDist, WholeFeet(gm.TotalDrift));
-        set(JumpDist, WholeFeet(gm.TotalJump));
+        set(DriftDist, Miles(gm.TotalDrift));
+        set(JumpDist, Miles(gm.TotalJump));
         set(TotalDist, Miles(gm.TotalDistance));
     }
 }

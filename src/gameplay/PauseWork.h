@@ -27,9 +27,6 @@ public:
     GameObject* KMbtn = nullptr;
     GameObject* MIbtn = nullptr;
     std::string KMSPrite, MISprite;
-    // Unit images of the drift and jump figures: a drift or a jump is a few
-    // metres, so it is written in whole metres, or whole feet in miles.
-    std::string MetreSprite, FootSprite;
     GameObject* GearUp = nullptr;
     GameObject* GearDown = nullptr;
     std::string enableGear, disableGear;
@@ -55,12 +52,9 @@ public:
     // The page shows the run's current choices (its first showing).
     void ShowCurrentChoices();
 
-    // Figures as the page writes them: the distance driven in kilometres or
-    // miles, drifts and jumps in whole metres or feet.
+    // Figures as the page writes them.
     static std::string Kilometres(float metres);
     static std::string Miles(float metres);
-    static std::string WholeMetres(float metres);
-    static std::string WholeFeet(float metres);
 
 protected:
     void OnEnable() override;

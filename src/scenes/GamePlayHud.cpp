@@ -149,8 +149,6 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     const Color unitInk(0.85f, 0.9f, 1, 1);
     RegisterTextSprite("Unit_km", Strings::Get("hud.unit_km"), unitInk, unitLook);
     RegisterTextSprite("Unit_mi", Strings::Get("hud.unit_mi"), unitInk, unitLook);
-    RegisterTextSprite("Unit_m", Strings::Get("hud.unit_m"), unitInk, unitLook);
-    RegisterTextSprite("Unit_ft", Strings::Get("hud.unit_ft"), unitInk, unitLook);
 
     GameObject* page = Panel(s, "PauseWork", pauseMenu, {170, -20}, {700, 470}, Color(0, 0, 0, 0.25f));
     auto* pw = page->AddComponent<PauseWork>();
@@ -160,8 +158,6 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     pw->disableGear = "Gear_Off";
     pw->KMSPrite = "Unit_km";
     pw->MISprite = "Unit_mi";
-    pw->MetreSprite = "Unit_m";
-    pw->FootSprite = "Unit_ft";
     auto row = [&](float y, const std::string& caption) {
         Label(s, caption, page, {-255, y}, {170, 48}, caption, 24)->alignment = Text::Anchor::MiddleLeft;
     };

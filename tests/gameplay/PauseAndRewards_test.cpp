@@ -52,27 +52,6 @@ TEST(PauseWorkFigures, KilometresAndMilesAreWrittenAsThePageWritesThem) {
     }
 }
 
-// A drift or a jump is a few metres: whole metres, or whole feet in miles,
-// never a string of thousandths of a kilometre.
-TEST(PauseWorkFigures, DriftsAndJumpsAreWrittenInWholeMetresOrFeet) {
-    struct Case {
-        float metres;
-        const char* m;
-        const char* ft;
-    } cases[] = {
-        {0.4142117f, "0", "1"},
-        {0.5f, "0", "2"},  // halves to even
-        {37.61f, "38", "123"},
-        {250, "250", "820"},
-        {0, "0", "0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.metres);
-        EXPECT_EQ(PauseWork::WholeMetres(c.metres), c.m);
-        EXPECT_EQ(PauseWork::WholeFeet(c.metres), c.ft);
-    }
-}
-
 TEST_F(PauseSettings, ThePageOpensOnTheRunsChoicesAndSwitchesUnitsAndGears) {
     OpenPage([&] {
         gm().TotalDistance = 1500;
@@ -88,8 +67,7 @@ TEST_F(PauseSettings, ThePageOpensOnTheRunsChoicesAndSwitchesUnitsAndGears) {
     EXPECT_EQ(Text("coins"), "1234");
     EXPECT_EQ(Text("Gems"), "7");
     EXPECT_EQ(Text("TotalDist"), "1.5");
-    EXPECT_EQ(Text("DriftDist"), "250");
-    EXPECT_EQ(Sprite("DriftDist/Unit"), "Unit_m");
+    EXPECT_EQ(Text("DriftDist"), "0.25");
     EXPECT_FALSE(Active("Canvas/HUD/GearUp"));
 
     ASSERT_TRUE(Press("Canvas/PauseMenu/PauseWork/MI"));
@@ -97,14 +75,11 @@ TEST_F(PauseSettings, ThePageOpensOnTheRunsChoicesAndSwitchesUnitsAndGears) {
     EXPECT_FALSE(gm().KM);
     EXPECT_EQ(Text("TotalDist"), "0.932056788356001");
     EXPECT_EQ(Sprite("TotalDist/Unit"), "Unit_mi");
-    EXPECT_EQ(Text("JumpDist"), "131");
-    EXPECT_EQ(Sprite("JumpDist/Unit"), "Unit_ft");
     EXPECT_EQ(Sprite("MI"), "Option_On");
     EXPECT_EQ(Prefs::GetInt("SpeedUnits", -1), 1);
     ASSERT_TRUE(Press("Canvas/PauseMenu/PauseWork/KM"));
-    EXPECT_EQ(Text("JumpDist"), "40");
-    EXPECT_EQ(Sprite("JumpDist/Unit"), "Unit_m");
-    EXPECT_EQ(Sprite("TotalDist/Unit"), "Unit_km");
+    EXPECT_EQ(Text("JumpDist"), "0.04");
+    EXPECT_EQ(Sprite("JumpDist/Unit"), "Unit_km");
     EXPECT_EQ(Prefs::GetInt("SpeedUnits", -1), 0);
 
     ASSERT_TRUE(Press("Canvas/PauseMenu/PauseWork/ManualGear"));
