@@ -159,21 +159,40 @@ public:
         const Vector3 c = Vector3(at * Vector4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
         m_parts[{Key(c), look}].emplace_back(std::move(mesh), at);
     }
-    // An axis-aligned solid box (centre, size) in world space.
-    void Solid(const Vector3& centre, const Vector3& size) {
-        GameObject*& cell = m_solid[Key(centre)];
-        if (!cell) cell = m_scene.CreateObject("Solid_" + Name(Key(centre)), m_root);
-        auto* box = cell->AddComponent<BoxCollider>();
-        box->center = centre;
-        box->size = size;
-    }
-    // A box turned about y: an object of its own.
+    // An axis-aligned solid box (centre, size) in world space. The boxes of a
+    // cell are made together on one object at Build, so the physics looks
+    // the cell's pose up once per step, not once per box.
+    void Solid(const Vector3& centre, const Vector3& size) { m_boxes[Key(centre)].emplace_back(centre, size); }
+    // A box turned about y; at a right angle it is one of the cell's boxes.
     void TurnedSolid(const std::string& name, const Vector3& centre, float yawDeg, const Vector3& size) {
+        const float quarter = std::remainder(yawDeg, 90.0f);
+        if (std::abs(quarter) < 0.01f) {
+            const bool across = std::abs(std::remainder(yawDeg, 180.0f)) > 45;
+            Solid(centre, across ? Vector3(size.z, size.y, size.x) : size);
+            return;
+        }
         GameObject* o = m_scene.CreateObject(name, m_root);
         o->transform().SetPositionAndRotation(centre, Mathf::Euler(Vector3(0, yawDeg, 0)));
         o->AddComponent<BoxCollider>()->size = size;
     }
     void Build(const std::vector<std::shared_ptr<Material>>& looks, const std::vector<bool>& shadows) {
+        // A cell's boxes are one triangle mesh to the physics: one static
+        // object to keep in step instead of one per shed, stack and post.
+        for (auto& [key, boxes] : m_boxes) {
+            std::vector<Vector3> v;
+            std::vector<unsigned> idx;
+            for (const auto& [centre, size] : boxes) {
+                const Vector3 h = size * 0.5f;
+                const auto base = static_cast<unsigned>(v.size());
+                for (int k = 0; k < 8; ++k)
+                    v.push_back(centre + Vector3(k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z));
+                static const unsigned faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+                for (unsigned f : faces) idx.push_back(base + f);
+            }
+            GameObject* cell = m_scene.CreateObject("Solid_" + Name(key), m_root);
+            cell->AddComponent<MeshCollider>()->SetTriangles(std::move(v), std::move(idx));
+        }
         for (auto& [key, parts] : m_parts) {
             GameObject* o = m_scene.CreateObject("Cell_" + Name(key.first) + "_" + looks[key.second]->name, m_root);
             auto mesh = ProceduralMesh::Merge(parts);
@@ -192,7 +211,7 @@ private:
     Scene& m_scene;
     GameObject* m_root;
     std::map<std::pair<CellKey, int>, std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>> m_parts;
-    std::map<CellKey, GameObject*> m_solid;
+    std::map<CellKey, std::vector<std::pair<Vector3, Vector3>>> m_boxes;
 };
 
 enum Look { kMetal, kThin, kSigns, kLooks };
