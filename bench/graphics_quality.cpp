@@ -1,8 +1,9 @@
 // The gameplay frame at each graphics quality of the settings screen, drawn
 // by the OpenGL renderer at 1280x720: the open map in traffic mode with the
 // player's hatchback driving a circle. The low setting (no shadows, no
-// multisampling, 250 m draw distance, lighting per vertex) is meant to hold 60 frames a second
-// on Mesa's software renderer with two threads:
+// multisampling, 250 m draw distance fogged at its end, lighting per vertex,
+// the scene at half the size under a full-size interface) is meant to hold
+// 60 frames a second on Mesa's software renderer with two threads:
 //   LP_NUM_THREADS=2 ./build/release/bench_graphics_quality
 #include <sys/resource.h>
 
@@ -41,6 +42,7 @@ void BM_GamePlayAtQuality(benchmark::State& state) {
     state.counters["samples"] = gl->samples();
     state.counters["shadows"] = gl->shadows ? 1 : 0;
     state.counters["simple"] = gl->simpleShading ? 1 : 0;
+    state.counters["scale"] = gl->renderScale;
     bench::UnloadGamePlay();
 }
 

@@ -548,6 +548,34 @@ TEST_F(GLRendererTest, AFrameDrawnIntoTheWindowReadsBackUntilTheNextOne) {
     EXPECT_TRUE(Near(high.At(160, 120), {0, 1, 0, 1}, 0.01f)) << "back in the frame buffer";
 }
 
+// The low quality draws the scene at half the size and scales it up; the
+// interface goes on at the full size: a one-pixel line stays one pixel.
+TEST_F(GLRendererTest, TheLowQualityScalesTheSceneUpUnderAFullSizeInterface) {
+    build = [&](Scene& s) {
+        Quad(s, "quad", {0, 0, 5}, {2, 2, 0.1f}, Unlit({1, 0, 0, 1}));
+        GameObject* c = s.CreateObject("Canvas");
+        c->AddComponent<RectTransform>()->Stretch();
+        c->AddComponent<Canvas>()->referenceResolution = {320, 240};
+        GameObject* line = s.CreateObject("Line", c);
+        auto* rt = line->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {41, 20};
+        rt->sizeDelta = {1, 200};
+        line->AddComponent<Image>()->color = Color(0, 1, 0, 1);
+    };
+    gl->ApplyQuality(0);
+    EXPECT_LT(gl->renderScale, 1.0f);
+    Picture p = Frame();
+    ASSERT_EQ(p.width, 320);
+    EXPECT_TRUE(Near(p.At(160, 120), {1, 0, 0, 1}, 0.02f)) << Describe(p.At(160, 120));
+    EXPECT_TRUE(Near(p.At(Screen({0, 1.6f, 5})), kBackground, 0.02f)) << "above the quad";
+    EXPECT_TRUE(Near(p.At(41, 120), {0, 1, 0, 1}, 0.01f)) << Describe(p.At(41, 120));
+    EXPECT_TRUE(Near(p.At(40, 120), kBackground, 0.02f)) << Describe(p.At(40, 120));
+    EXPECT_TRUE(Near(p.At(42, 120), kBackground, 0.02f)) << Describe(p.At(42, 120));
+    gl->ApplyQuality(2);
+    EXPECT_EQ(gl->renderScale, 1.0f);
+}
+
 // What cannot show is not drawn: outside the view, past the draw distance,
 // too small to see; a caster outside the view still throws its shadow in.
 TEST_F(GLRendererTest, CullsWhatCannotShowButKeepsShadowsCastIntoView) {

@@ -281,6 +281,9 @@ GLRenderer::~GLRenderer() {
         if (m_shadow.id) glDeleteProgram(m_shadow.id);
         if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
         if (m_depthRb) glDeleteRenderbuffers(1, &m_depthRb);
+        if (m_sceneFbo) glDeleteFramebuffers(1, &m_sceneFbo);
+        if (m_sceneColorRb) glDeleteRenderbuffers(1, &m_sceneColorRb);
+        if (m_sceneDepthRb) glDeleteRenderbuffers(1, &m_sceneDepthRb);
         for (Program& p : m_meshPrograms)
             if (p.id) glDeleteProgram(p.id);
         if (m_sky.id) glDeleteProgram(m_sky.id);
@@ -407,6 +410,7 @@ void GLRenderer::ApplyQuality(int quality) {
             SetSamples(1);
             drawDistance = 250.0f;
             fogAtDrawDistance = true;
+            renderScale = 0.5f;  // the interface stays sharp over it
             break;
         case 1:
             shadows = m_shadowsSupported;
@@ -415,6 +419,7 @@ void GLRenderer::ApplyQuality(int quality) {
             SetSamples(2);
             drawDistance = 600.0f;
             fogAtDrawDistance = false;
+            renderScale = 1.0f;
             break;
         default:
             shadows = m_shadowsSupported;
@@ -423,6 +428,7 @@ void GLRenderer::ApplyQuality(int quality) {
             SetSamples(4);
             drawDistance = 0.0f;
             fogAtDrawDistance = false;
+            renderScale = 1.0f;
             break;
     }
 }
@@ -472,6 +478,26 @@ bool GLRenderer::EnsureTarget() {
         return false;
     }
     return true;
+}
+
+bool GLRenderer::EnsureSceneTarget(int w, int h) {
+    if (m_sceneFbo && w == m_sceneTargetW && h == m_sceneTargetH) return true;
+    if (!m_sceneFbo) glGenFramebuffers(1, &m_sceneFbo);
+    if (!m_sceneColorRb) glGenRenderbuffers(1, &m_sceneColorRb);
+    if (!m_sceneDepthRb) glGenRenderbuffers(1, &m_sceneDepthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_sceneColorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_sceneDepthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_sceneColorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_sceneDepthRb);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_sceneTargetW = ok ? w : 0;
+    m_sceneTargetH = ok ? h : 0;
+    if (!ok) Log::Warning("Renderer: no scaled scene target on this device; drawing at the full size");
+    return ok;
 }
 
 const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
@@ -592,10 +618,28 @@ void GLRenderer::Render(Scene& scene) {
     // copy from a frame buffer of another pixel order is a full-screen pass
     // on a software rasteriser.
     const bool direct = present && m_samples == 1;
-    m_drawFbo = direct ? 0 : m_fbo;
+    const unsigned frameFbo = direct ? 0 : m_fbo;
+    m_viewW = m_width;
+    m_viewH = m_height;
+    const bool scaled = renderScale > 0 && renderScale < 0.999f && m_samples == 1;
+    if (scaled) {
+        m_viewW = std::max(1, static_cast<int>(std::lround(m_width * renderScale)));
+        m_viewH = std::max(1, static_cast<int>(std::lround(m_height * renderScale)));
+    }
+    const bool toScene = scaled && EnsureSceneTarget(m_viewW, m_viewH);
+    if (!toScene) m_viewW = m_width, m_viewH = m_height;
+    m_drawFbo = toScene ? m_sceneFbo : frameFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
-    glViewport(0, 0, m_width, m_height);
+    glViewport(0, 0, m_viewW, m_viewH);
     DrawScene(scene);
+    if (toScene) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+        glBlitFramebuffer(0, 0, m_viewW, m_viewH, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        m_drawFbo = frameFbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+        glViewport(0, 0, m_width, m_height);
+    }
     // The interface goes on after the resolve: flat quads and already soft
     // glyph edges gain nothing from the samples, and on a software
     // rasteriser they cost as much again as the screen they cover.
@@ -822,7 +866,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
-        glViewport(0, 0, m_width, m_height);
+        glViewport(0, 0, m_viewW, m_viewH);
     }
 
     // The pass's uniforms go to each program variant the first time it is used.

@@ -61,6 +61,9 @@ public:
     // Lighting worked out per vertex instead of per pixel, with no shadows
     // or bump maps and a plain sky: the low quality, for software rasterisers.
     bool simpleShading = false;
+    // The 3D scene drawn at this fraction of the window's size and scaled up
+    // (the interface stays at the full size); without multisampling only.
+    float renderScale = 1.0f;
     // Objects farther than this from the camera are not drawn (0: all).
     float drawDistance = 0.0f;
     // Fog that thickens into the sky by the draw distance, so nothing pops
@@ -124,6 +127,7 @@ private:
 
     bool Init(const GLRendererOptions& options, std::string* error);
     bool EnsureTarget();
+    bool EnsureSceneTarget(int w, int h);
     unsigned Compile(unsigned type, const std::string& source, std::string* log);
     unsigned Link(const std::string& vs, const std::string& fs, std::string* log);
     const TexEntry& Upload(const Texture* tex);
@@ -147,6 +151,10 @@ private:
     // Where this frame is drawn and where the last one is read back: the
     // window's own buffer (0) when drawn straight into it.
     unsigned m_drawFbo = 0, m_readFbo = 0;
+    // The scaled-down scene's target, and the size the scene is drawn at.
+    unsigned m_sceneFbo = 0, m_sceneColorRb = 0, m_sceneDepthRb = 0;
+    int m_sceneTargetW = 0, m_sceneTargetH = 0;
+    int m_viewW = 0, m_viewH = 0;
     bool m_swapPending = false;
     int m_samples = 1;
     int m_maxSamples = 1;
