@@ -78,10 +78,13 @@ GameObject* BuildShowroom(Scene& s) {
     // The car's shadow falls on the turntable; the floor and the wall never
     // get one, so they skip the shadow taps. Their meeting line is under the
     // skirting and their other edges are out of sight: a backdrop.
+    // Neither moves, and nothing is ever behind them: they are drawn once
+    // into a kept picture while the view stands still.
     auto backdrop = [](GameObject* o) {
         auto* r = o->GetComponent<MeshRenderer>();
         r->receiveShadows = false;
         r->smoothEdges = false;
+        r->backdrop = true;
     };
     backdrop(Solid(s, "Floor", room, PM::Plane({60, 60}), {0, 0, 0}, floor));
 

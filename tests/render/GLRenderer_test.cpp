@@ -379,6 +379,62 @@ TEST_F(GLRendererTest, ABackdropHasHardEdgesButWhatIsInFrontStaysSmooth) {
     EXPECT_GT(stillFront, 10) << "the edge of what stands in front";
 }
 
+// A backdrop kept as a picture: the frame is the one drawn without it, and
+// the backdrop is drawn again only when the view, the light or its own
+// objects change, not when something in front of it moves.
+TEST_F(GLRendererTest, AKeptBackdropIsRedrawnOnlyWhenWhatItShowsChanges) {
+    MeshRenderer* back = nullptr;
+    MeshRenderer* front = nullptr;
+    build = [&](Scene& s) {
+        auto lit = std::make_shared<Material>("lit");
+        lit->color = Color(0.8f, 0.5f, 0.3f, 1);
+        back = Quad(s, "back", {0, 0, 10}, {8, 8, 0.1f}, lit);
+        back->transform().SetEulerAngles({0, 0, 30});
+        back->smoothEdges = false;
+        front = Quad(s, "front", {-1, 0, 5}, {1, 1, 0.1f}, Unlit({0, 1, 0, 1}));
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({20, 10, 0});
+    };
+    auto same = [](const Picture& a, const Picture& b) {
+        int differ = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) differ += !Near(a.At(x, y), b.At(x, y), 0.01f);
+        return differ;
+    };
+    const Picture drawn = Frame();
+    EXPECT_EQ(gl->lastStats().backdropDraws, 0);
+    back->backdrop = true;
+    const Picture kept = Again();
+    EXPECT_EQ(gl->lastStats().backdropDraws, 1);
+    EXPECT_EQ(same(drawn, kept), 0);
+    EXPECT_EQ(same(kept, Again()), 0);
+    EXPECT_EQ(gl->lastStats().backdropDraws, 0) << "nothing changed";
+
+    // What stands in front moves over the kept picture.
+    const Vector2 left = Screen({-1, 0, 5}), right = Screen({1, 0, 5});
+    front->transform().SetPosition({1, 0, 5});
+    const Picture moved = Again();
+    EXPECT_EQ(gl->lastStats().backdropDraws, 0);
+    EXPECT_TRUE(Near(moved.At(right), {0, 1, 0, 1}, 0.02f)) << Describe(moved.At(right));
+    EXPECT_FALSE(Near(moved.At(left), {0, 1, 0, 1}, 0.2f)) << Describe(moved.At(left));
+    back->backdrop = false;
+    EXPECT_EQ(same(moved, Again()), 0) << "the same frame drawn in full";
+    back->backdrop = true;
+
+    // Its material, its place and the view each draw it again.
+    back->sharedMaterials[0]->color = Color(0.2f, 0.6f, 0.9f, 1);
+    const Picture recoloured = Again();
+    EXPECT_EQ(gl->lastStats().backdropDraws, 1);
+    EXPECT_GT(recoloured.At(left).b, moved.At(left).b + 0.2f);
+    back->transform().SetEulerAngles({0, 0, 40});
+    Again();
+    EXPECT_EQ(gl->lastStats().backdropDraws, 1);
+    camera->transform().SetPosition({0.5f, 0, 0});
+    Again();
+    EXPECT_EQ(gl->lastStats().backdropDraws, 1);
+}
+
 // The sky: zenith colour high up, the horizon colour at the horizon, the sun
 // brightest where the light comes from; fog fades into the horizon colour.
 TEST_F(GLRendererTest, SkyRunsFromHorizonToZenithWithTheSunWhereTheLightComesFrom) {

@@ -36,6 +36,19 @@ struct Vertex {
     float tangent[4];
 };
 
+// FNV-1a over what a kept picture was drawn from.
+struct KeyHash {
+    unsigned long long h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Of(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
 bool IsTransparent(const Material& m, bool texAlpha) {
     return m.shader == "Additive" || m.color.a < 0.999f || texAlpha;
 }
@@ -278,6 +291,10 @@ GLRenderer::~GLRenderer() {
         if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
         if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
         if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+        if (m_backdropFbo) glDeleteFramebuffers(1, &m_backdropFbo);
+        if (m_backdropTex) glDeleteTextures(1, &m_backdropTex);
+        if (m_backdropDepth) glDeleteRenderbuffers(1, &m_backdropDepth);
+        if (m_copy.id) glDeleteProgram(m_copy.id);
         if (m_shadow.id) glDeleteProgram(m_shadow.id);
         if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
         if (m_depthRb) glDeleteRenderbuffers(1, &m_depthRb);
@@ -368,6 +385,7 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     unsigned shadow = link(kShadowVertex, kShadowFragment, "");
     unsigned sky = link(kSkyVertex, kSkyFragment, "");
     unsigned simpleSky = link(kSkyVertex, kSkyFragment, "#define SIMPLE\n");
+    unsigned copy = link(kSkyVertex, kCopyFragment, "");
     auto drop = [&] {
         for (unsigned p : linked) glDeleteProgram(p);
     };
@@ -381,13 +399,14 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     }
     for (Program& p : m_meshPrograms)
         if (p.id) glDeleteProgram(p.id);
-    for (Program* p : {&m_ui, &m_shadow, &m_sky, &m_simpleSky})
+    for (Program* p : {&m_ui, &m_shadow, &m_sky, &m_simpleSky, &m_copy})
         if (p->id) glDeleteProgram(p->id);
     for (unsigned v = 0; v < kMeshVariants; ++v) m_meshPrograms[v] = Program(mesh[v]);
     m_ui = Program(ui);
     m_shadow = Program(shadow);
     m_sky = Program(sky);
     m_simpleSky = Program(simpleSky);
+    m_copy = Program(copy);
     return true;
 }
 
@@ -497,6 +516,30 @@ bool GLRenderer::EnsureSceneTarget(int w, int h) {
     m_sceneTargetW = ok ? w : 0;
     m_sceneTargetH = ok ? h : 0;
     if (!ok) Log::Warning("Renderer: no scaled scene target on this device; drawing at the full size");
+    return ok;
+}
+
+bool GLRenderer::EnsureBackdropTarget() {
+    if (m_backdropFbo && m_backdropW == m_viewW && m_backdropH == m_viewH) return true;
+    if (!m_backdropFbo) {
+        glGenFramebuffers(1, &m_backdropFbo);
+        glGenTextures(1, &m_backdropTex);
+        glGenRenderbuffers(1, &m_backdropDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_backdropTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_viewW, m_viewH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backdropDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_viewW, m_viewH);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_backdropFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_backdropTex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_backdropDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    m_backdropW = ok ? m_viewW : 0;
+    m_backdropH = ok ? m_viewH : 0;
+    m_backdropKey = 0;
     return ok;
 }
 
@@ -724,10 +767,7 @@ void GLRenderer::DrawScene(Scene& scene) {
 }
 
 void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
-    Color bg = camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);  // depth clears to its default 1.0 (glClearDepth is not in OpenGL ES)
-    glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+    const Color bg = camera.backgroundColor;
 
     float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
     Matrix4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
@@ -849,7 +889,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         // What lies outside the box has no shadow to show: it draws with the
         // cheaper program that takes no shadow taps.
         for (auto* list : {&opaque, &transparent})
-            for (Item& it : *list) it.receives = it.renderer->receiveShadows && sunBox.Touches(it.centre, it.extent);
+            for (Item& it : *list)
+                it.receives = it.renderer->receiveShadows && !it.renderer->backdrop && sunBox.Touches(it.centre, it.extent);
         for (const Item& it : opaque) {
             if (!it.renderer->castShadows || it.material->shader != "Standard") continue;
             // Flat meshes (ground, roads, decals) have nothing to cast.
@@ -941,6 +982,60 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glBindTexture(GL_TEXTURE_2D, m_shadowTex);
     glActiveTexture(GL_TEXTURE0);
 
+    // The backdrop's kept picture serves while everything it was drawn from
+    // stays the same: the view, the lights and its own objects. It stands in
+    // for the colour clear; a sky would be drawn over it, so a sky camera
+    // draws its backdrop every frame.
+    bool useBackdrop = false;
+    KeyHash key;
+    if (clearColor && !camera.sky && m_copy.id) {
+        key.Of(m_viewW);
+        key.Of(m_viewH);
+        key.Of(simpleShading);
+        key.Of(viewProj);
+        key.Of(camPos);
+        key.Of(lightDir);
+        key.Of(lightColor);
+        key.Of(bg);
+        key.Of(Light::ambient);
+        key.Of(Light::skyColor);
+        key.Of(Light::horizonColor);
+        key.Of(Light::groundColor);
+        key.Of(camera.fogStart);
+        key.Of(camera.fogEnd);
+        for (size_t i = 0; i < points.size(); ++i) {
+            key.Of(pointPos[i]);
+            key.Of(points[i]->color);
+            key.Of(points[i]->intensity);
+            key.Of(points[i]->range);
+        }
+        for (const Item& it : opaque) {
+            if (!it.visible || !it.renderer->backdrop) continue;
+            useBackdrop = true;
+            const Material& m = *it.material;
+            key.Of(it.renderer);
+            key.Of(it.material);
+            key.Of(it.mesh->vao);
+            key.Of(it.mesh->version);
+            key.Of(it.first);
+            key.Of(it.count);
+            key.Of(it.model);
+            key.Bytes(m.shader.data(), m.shader.size());
+            key.Of(m.color);
+            key.Of(m.GetColor("_EmissionColor"));
+            key.Of(m.GetFloat("_Metallic", 0));
+            key.Of(m.GetFloat("_Glossiness", -1));
+            for (const char* t : {"_MainTex", "_BumpMap"}) {
+                const Texture* tex = m.GetTexture(t);
+                key.Of(tex);
+                key.Of(tex ? tex->version : 0);
+            }
+            key.Of(m.GetTextureScale("_MainTex"));
+            key.Of(m.GetTextureOffset("_MainTex"));
+        }
+        useBackdrop = useBackdrop && EnsureBackdropTarget();
+    }
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // layered materials on one mesh (decals) draw on top
     glEnable(GL_CULL_FACE);
@@ -1005,18 +1100,54 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     };
 
     glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    glDepthMask(GL_TRUE);  // depth clears to its default 1.0 (glClearDepth is not in OpenGL ES)
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    const bool canSingleSample = m_samples > 1 && m_dialect == GLShaders::Dialect::Desktop330;
+    if (useBackdrop) {
+        if (key.h != m_backdropKey) {
+            glBindFramebuffer(GL_FRAMEBUFFER, m_backdropFbo);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (auto& it : opaque)
+                if (it.visible && it.renderer->backdrop) {
+                    draw(it);
+                    m_stats.backdropDraws++;
+                }
+            glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+            m_backdropKey = key.h;
+        }
+        // Copied under everything, one sample a pixel; the rest then depth
+        // tests against a clear buffer, which nothing of the backdrop hides.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        if (canSingleSample) glDisable(GL_MULTISAMPLE);
+        glUseProgram(m_copy.id);
+        currentProgram = m_copy.id;
+        glUniform1i(m_copy.U("uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_backdropTex);
+        glBindVertexArray(m_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        m_stats.drawCalls++;
+        m_stats.triangles += 1;
+        if (canSingleSample) glEnable(GL_MULTISAMPLE);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    } else {
+        glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+    }
     // A backdrop whose own edges never show is drawn first, one sample a
     // pixel (written to every sample); what stands in front is then drawn
     // over it multisampled and keeps its smooth edges. OpenGL ES cannot
     // switch multisampling off: there it is drawn like the rest.
-    const bool canSingleSample = m_samples > 1 && m_dialect == GLShaders::Dialect::Desktop330;
     if (canSingleSample) glDisable(GL_MULTISAMPLE);
     for (auto& it : opaque)
-        if (it.visible && !it.renderer->smoothEdges) draw(it);
+        if (it.visible && !it.renderer->smoothEdges && !(useBackdrop && it.renderer->backdrop)) draw(it);
     if (canSingleSample) glEnable(GL_MULTISAMPLE);
     for (auto& it : opaque)
-        if (it.visible && it.renderer->smoothEdges) draw(it);
+        if (it.visible && it.renderer->smoothEdges && !(useBackdrop && it.renderer->backdrop)) draw(it);
 
     // The sky fills what the opaque pass left at the far plane; the
     // see-through things then blend over it.

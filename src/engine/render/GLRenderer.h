@@ -95,6 +95,7 @@ public:
         int shadowDrawCalls = 0;
         int submitted = 0;  // mesh renderers with something to draw
         int culled = 0;     // of those, skipped as outside the view, too far or too small
+        int backdropDraws = 0;  // backdrop draws into the kept picture (0: it was reused)
     };
     const Stats& lastStats() const { return m_stats; }
 
@@ -160,12 +161,18 @@ private:
     int m_maxSamples = 1;
     bool m_shadowsSupported = true;
     Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
-    Program m_ui, m_shadow, m_sky, m_simpleSky;
+    Program m_ui, m_shadow, m_sky, m_simpleSky, m_copy;
     unsigned m_skyVao = 0, m_skyVbo = 0;
     unsigned m_skyGridVao = 0, m_skyGridVbo = 0, m_skyGridIbo = 0;
     int m_skyGridCount = 0;
     static constexpr int kShadowMapSize = 1024;
     unsigned m_shadowFbo = 0, m_shadowTex = 0;
+    // The kept picture of the backdrop (single-sampled colour and its depth)
+    // and what it was drawn from.
+    unsigned m_backdropFbo = 0, m_backdropTex = 0, m_backdropDepth = 0;
+    int m_backdropW = 0, m_backdropH = 0;
+    unsigned long long m_backdropKey = 0;
+    bool EnsureBackdropTarget();
     unsigned m_white = 0, m_flatNormal = 0;
     unsigned m_simpleSamplers[3] = {0, 0, 0};  // by Texture::Wrap: repeating, clamped, mirrored
     unsigned m_uiVao = 0, m_uiVbo = 0, m_uiIbo = 0;

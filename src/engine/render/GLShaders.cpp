@@ -328,6 +328,14 @@ void main() {
 }
 )";
 
+const char* const kCopyFragment = R"(
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 const char* const kUIVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;

@@ -104,6 +104,11 @@ public:
     // wall, behind a skirting): drawn without multisampling, at a fraction of
     // the cost on a software rasteriser; what stands in front stays smooth.
     bool smoothEdges = true;
+    // On for static scenery behind everything else from every view the scene
+    // allows (a showroom's floor and back wall): drawn without multisampling
+    // and without shadows into a kept picture, which is only drawn again when
+    // the view, the lights or its own objects change.
+    bool backdrop = false;
 
     Material* sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0].get(); }
     void SetSharedMaterial(std::shared_ptr<Material> m);
