@@ -348,6 +348,45 @@ TEST_F(GLRendererTest, SunCastsShadowsFromCastersOnly) {
     EXPECT_NEAR(Luma(q.At(Screen({0, 0, -0.9f}))), Luma(q.At(open)), 0.03f);
 }
 
+// The shadow map covers what in view takes shadows, not the whole shadow
+// distance: in a small room its texels are small and a shadow's edge sharp.
+// With nothing to take a shadow there is no shadow pass at all.
+TEST_F(GLRendererTest, TheShadowMapFitsWhatTakesShadowsSoASmallRoomGetsSharpShadows) {
+    MeshRenderer* ground = nullptr;
+    MeshRenderer* blocker = nullptr;
+    build = [&](Scene& s) {
+        camera->transform().SetPosition({0, 2, -0.5f});
+        camera->transform().LookAt({0, 0, 0});
+        auto grey = std::make_shared<Material>("ground");
+        grey->color = Color(0.8f, 0.8f, 0.8f, 1);
+        GameObject* g = s.CreateObject("Ground");
+        g->AddComponent<MeshFilter>()->mesh = PM::Plane({4, 4});
+        ground = g->AddComponent<MeshRenderer>();
+        ground->sharedMaterials = {grey};
+        // Above the camera, out of view: only its shadow shows.
+        blocker = Quad(s, "Blocker", {-1, 3, 0}, {2, 0.05f, 2}, std::make_shared<Material>("block"));
+        blocker->receiveShadows = false;
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({90, 0, 0});  // straight down: the edge lies under x = 0
+    };
+    const Picture p = Frame();
+    const float shaded = Luma(p.At(Screen({-0.3f, 0, 0}))), lit = Luma(p.At(Screen({0.3f, 0, 0})));
+    ASSERT_LT(shaded, lit - 0.3f) << shaded << " vs " << lit;
+    // Pixels part way between shade and light across the edge (about 1 cm a pixel here).
+    int between = 0;
+    const int y = static_cast<int>(Screen({0, 0, 0}).y);
+    for (int x = static_cast<int>(Screen({-0.2f, 0, 0}).x); x <= static_cast<int>(Screen({0.2f, 0, 0}).x); ++x) {
+        const float t = (Luma(p.At(x, y)) - shaded) / (lit - shaded);
+        between += t > 0.2f && t < 0.8f;
+    }
+    EXPECT_LE(between, 1) << "a soft edge of a map spread over the whole shadow distance";
+    EXPECT_GT(gl->lastStats().shadowDrawCalls, 0);
+    ground->receiveShadows = false;
+    Again();
+    EXPECT_EQ(gl->lastStats().shadowDrawCalls, 0);
+}
+
 // A backdrop drawn one sample a pixel has hard edges of its own, while what
 // stands in front of it keeps its smooth ones.
 TEST_F(GLRendererTest, ABackdropHasHardEdgesButWhatIsInFrontStaysSmooth) {

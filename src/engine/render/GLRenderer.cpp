@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -804,6 +805,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         bool flat;          // nothing to cast
         Vector3 centre, extent;  // world box
         bool receives = false;   // inside the sun's box and asks for shadows
+        float sphere = 0;        // bounding radius, the same however the object turns
     };
     std::vector<Item> opaque, transparent;
     const Frustum view(viewProj);
@@ -845,6 +847,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             Texture* mainTex = sm->GetTexture("_MainTex");
             bool texAlpha = mainTex && Upload(mainTex).alpha;
             Item it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha), visible, flat, centre, extent};
+            it.sphere = glm::length(localExtent * Vector3(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])));
             (it.transparent ? transparent : opaque).push_back(it);
         }
     }
@@ -855,22 +858,45 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     // Shadow pass: the opaque casters seen from the sun, over the area ahead
-    // of the camera; the box moves in whole texels so edges do not crawl.
-    // The simple path has no shadow map to read.
+    // of the camera narrowed to what in view takes shadows, so a small room
+    // gets the whole map's texels. Receivers count by their turn-proof
+    // spheres and the size goes in steps, so a turning car does not make the
+    // shadow's texels swim; the box moves in whole texels so edges do not
+    // crawl. The simple path has no shadow map to read.
     bool castShadows = shadows && !simpleShading && haveSun && m_shadowFbo;
     Matrix4 lightViewProj(1);
+    float shadowBias = 0;
+    const float r = shadowDistance * 0.5f;
+    const Vector3 lightUp = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 lightView = glm::lookAt(Vector3(0), lightDir, lightUp);
+    const Vector4 ahead = lightView * Vector4(camPos + glm::normalize(camera.transform().forward()) * r, 1);
+    Vector2 shadowLo(0), shadowHi(0);
     if (castShadows) {
-        Vector3 fwd = glm::normalize(camera.transform().forward());
-        float r = shadowDistance * 0.5f;
-        Vector3 centre = camPos + fwd * r;
-        Vector3 up = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-        Matrix4 lightView = glm::lookAt(Vector3(0), lightDir, up);
-        Vector4 c = lightView * Vector4(centre, 1);
-        float texel = 2 * r / kShadowMapSize;
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        Matrix4 proj = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, -c.z - 150.0f, -c.z + 150.0f);
+        Vector2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (auto* list : {&opaque, &transparent})
+            for (const Item& it : *list) {
+                if (!it.visible || !it.renderer->receiveShadows || it.renderer->backdrop || it.material->shader != "Standard")
+                    continue;
+                const Vector2 q(lightView * Vector4(it.centre, 1));
+                lo = glm::min(lo, q - it.sphere);
+                hi = glm::max(hi, q + it.sphere);
+            }
+        lo = glm::max(lo, Vector2(ahead) - r);
+        hi = glm::min(hi, Vector2(ahead) + r);
+        castShadows = lo.x < hi.x && lo.y < hi.y;  // no receiver in reach: no map needed
+        shadowLo = lo;
+        shadowHi = hi;
+    }
+    if (castShadows) {
+        const float step = r / 32;
+        const float half = std::min(r, std::ceil(std::max(shadowHi.x - shadowLo.x, shadowHi.y - shadowLo.y) * 0.5f / step) * step);
+        const float texel = 2 * half / kShadowMapSize;
+        const Vector2 mid = glm::floor((shadowLo + shadowHi) * 0.5f / texel) * texel;
+        const float depth = -ahead.z, range = 300.0f;
+        Matrix4 proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, depth - range * 0.5f, depth + range * 0.5f);
         lightViewProj = proj * lightView;
+        // The depth bias is a few texels' worth of metres, in the map's depth units.
+        shadowBias = 7.5f * texel / range;
 
         glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -922,6 +948,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
         glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
         glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowMapSize);
+        glUniform1f(p.U("uShadowBias"), shadowBias);
         glUniform1i(p.U("uShadowMap"), 2);
         glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
         glUniform3f(p.U("uLightColor"), lightColor.x, lightColor.y, lightColor.z);

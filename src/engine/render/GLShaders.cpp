@@ -77,6 +77,7 @@ uniform vec3 uFog;  // start, end, on
 uniform int uAdditive;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform float uShadowBias;
 out vec4 fragColor;
 
 // Sun visibility from the shadow map: four filtered taps, fading out at
@@ -88,7 +89,7 @@ float SunVisibility(float ndl) {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
     float edge = max(abs(p.x - 0.5), abs(p.y - 0.5));
-    float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - ndl));
+    float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
     float s = 0.0;
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
