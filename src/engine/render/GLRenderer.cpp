@@ -1153,8 +1153,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         currentProgram = m_copy.id;
         glUniform1i(m_copy.U("uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_backdropTex);
-        glBindVertexArray(m_skyVao);
+        glBindTexture(GL_TEXTURE_2D, boundTex = m_backdropTex);
+        glBindVertexArray(boundVao = m_skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         m_stats.drawCalls++;
         m_stats.triangles += 1;
