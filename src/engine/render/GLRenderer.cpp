@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Application.h"
@@ -756,7 +757,23 @@ void GLRenderer::Evict() {
 }
 
 void GLRenderer::DrawScene(Scene& scene) {
-    std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
+    // One walk of the scene for all three kinds, in hierarchy order: the
+    // walk itself is a good part of the frame on a big map.
+    std::vector<Camera*> cameras;
+    m_renderers.clear();
+    m_lights.clear();
+    const std::function<void(const GameObject*)> walk = [&](const GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        for (const auto& c : o->components()) {
+            Component* p = c.get();
+            if (!p->enabled()) continue;
+            if (auto* r = ComponentAs<MeshRenderer>(p)) m_renderers.push_back(r);
+            else if (auto* l = ComponentAs<Light>(p)) m_lights.push_back(l);
+            else if (auto* cam = ComponentAs<Camera>(p)) cameras.push_back(cam);
+        }
+        for (const GameObject* child : o->children()) walk(child);
+    };
+    for (const GameObject* root : scene.roots()) walk(root);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) {
         glClearColor(0, 0, 0, 1);
@@ -778,7 +795,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     Vector3 lightDir(0, -1, 0), lightColor(0);
     std::vector<Light*> points;
     bool haveSun = false;
-    for (Light* l : scene.FindObjectsOfType<Light>()) {
+    for (Light* l : m_lights) {
         if (l->type == Light::Type::Directional) {
             if (haveSun) continue;
             haveSun = true;
@@ -813,7 +830,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     // World size per unit of distance that spans smallObjectCull of the view.
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
     const float smallAt = smallObjectCull * 2 * tanHalf;
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* r : m_renderers) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) continue;
         const MeshEntry* mesh = Upload(filter->mesh.get());

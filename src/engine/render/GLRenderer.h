@@ -19,6 +19,8 @@ struct SDL_Window;
 class Texture;
 class Mesh;
 class Camera;
+class Light;
+class MeshRenderer;
 
 struct GLRendererOptions {
     int width = 1280;
@@ -179,6 +181,9 @@ private:
     std::map<unsigned, TexEntry> m_textures;
     std::map<unsigned, MeshEntry> m_meshes;
     UIDrawList m_uiList;
+    // This frame's enabled renderers and lights, in hierarchy order.
+    std::vector<MeshRenderer*> m_renderers;
+    std::vector<Light*> m_lights;
     long long m_frame = 0;
     bool m_drawn = false;
     Stats m_stats;

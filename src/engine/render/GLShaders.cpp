@@ -283,7 +283,9 @@ void main() {
     vec3 r = reflect(-v, n);
     float up = smoothstep(0.0, 0.6, r.y);
     vec3 env = r.y >= 0.0 ? mix(uHorizon, uSky, up) : mix(uHorizon * 0.8, uGround, smoothstep(0.0, -0.3, r.y));
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    float f1 = 1.0 - max(dot(n, v), 0.0);
+    float f2 = f1 * f1;
+    float fresnel = f2 * f2 * f1;  // a fifth power without the log and exp of pow
     float power = mix(8.0, 160.0, gloss);
     float specular = pow(max(dot(n, normalize(l + v)), 0.0), power) * (power + 8.0) / 25.0 * step(0.0, ndl);
     vec3 specTint = mix(vec3(0.06), uColor.rgb + vec3(0.25), metal);
