@@ -2,6 +2,7 @@
 #include "scenes/WorkshopPanels.h"
 
 #include <string>
+#include <vector>
 
 #include "content/CarCatalog.h"
 #include "content/CarModel.h"
@@ -200,6 +201,24 @@ GameObject* FullScreen(Scene& s, const std::string& name, GameObject* parent, Co
     return o;
 }
 
+// The unlock buttons a locked car shows, packed left to right into the
+// slots beside Drive: a car sold for videos and gems gets both side by side
+// instead of the video button hiding under Drive.
+class UnlockRow : public Component {
+public:
+    std::vector<GameObject*> buttons;
+    std::vector<Vector2> slots;
+
+protected:
+    void LateUpdate() override {
+        size_t k = 0;
+        for (GameObject* b : buttons) {
+            if (!b || !b->activeSelf() || k == slots.size()) continue;
+            if (auto* rt = b->GetComponent<RectTransform>()) rt->anchoredPosition = slots[k++];
+        }
+    }
+};
+
 // The car's name and type over the turntable, refreshed when the garage
 // shows another car.
 class NameTag : public Component {
@@ -332,6 +351,10 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     ps->CoinsBuyBtn = PriceButton(s, "BuyBtnCoins", main, {-130, -300}, kAccent, "icon_coin", [ps] { ps->BuyBtnCoins(); });
     ps->GemsBuyBtn = PriceButton(s, "BuyBtnGems", main, {140, -300}, Color(0.12f, 0.55f, 0.4f, 1), "icon_gem", [ps] { ps->BuyBtnGems(); });
     ps->RWBuyBtn = PriceButton(s, "RWBtnCar", main, {410, -300}, Color(0.62f, 0.16f, 0.22f, 1), "icon_video", [offers] { offers->RWBtnCar(); });
+    auto* unlockRow = main->AddComponent<UnlockRow>();
+    unlockRow->buttons = {ps->CoinsBuyBtn, ps->GemsBuyBtn, ps->RWBuyBtn};
+    // Where customise and upgrade stand; a third way to pay goes above the second.
+    unlockRow->slots = {{-130, -300}, {140, -300}, {140, -212}};
 
     GameObject* customize = nullptr;
     GameObject* upgradeScreen = nullptr;

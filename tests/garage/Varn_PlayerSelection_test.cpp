@@ -95,6 +95,26 @@ TEST_F(GarageTest, ALockedCarShowsItsLockAndOnlyItsWaysToUnlock) {
     EXPECT_EQ(TextAt("Canvas/MainPanel/BuyBtnGems/Label"), "300");
 }
 
+TEST_F(GarageTest, EveryWayToUnlockStaysInSightBesideDrive) {
+    Open();
+    const char* paths[] = {"Canvas/MainPanel/BuyBtnCoins", "Canvas/MainPanel/BuyBtnGems", "Canvas/MainPanel/RWBtnCar",
+                           "Canvas/MainPanel/PlayBtn"};
+    auto overlap = [](const RectTransform::Rect& a, const RectTransform::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (int car = 0; car < 10; ++car) {
+        ps->current = car;
+        ps->GetPlayerInfo();
+        Frames(1, kDt);
+        std::vector<std::pair<std::string, RectTransform::Rect>> shown;
+        for (const char* p : paths)
+            if (Active(p)) shown.emplace_back(p, Find(p)->GetComponent<RectTransform>()->CanvasRect());
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(overlap(shown[i].second, shown[j].second)) << "car " << car << ": " << shown[i].first << " and " << shown[j].first;
+    }
+}
+
 TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndIsSaved) {
     save().Coins = 15000;
     save().Gems = 60;
