@@ -83,18 +83,21 @@ struct Dialogs {
 // The confirmation with the price and the balance, and the not-enough notice.
 Dialogs MakeDialogs(Scene& s, GameObject* panel, std::function<void()> yes, std::function<void()> no) {
     Dialogs d;
-    d.confirmation = MakePanel(s, "ConfirmationScreen", panel, {0, 20}, {600, 330}, kDialog);
-    d.confirmation->GetComponent<Image>()->sprite = "Rounded";
-    d.confirmation->GetComponent<Image>()->type = Image::Type::Sliced;
-    MakeLabel(s, "Title", d.confirmation, {0, 115}, {560, 60}, Strings::Get("workshop.buy_this"), 36, true);
-    MakeLabel(s, "PriceLabel", d.confirmation, {-110, 45}, {260, 50}, Strings::Get("workshop.price"), 28)->alignment = Text::Anchor::MiddleLeft;
-    d.price = MakeLabel(s, "PriceText", d.confirmation, {130, 45}, {220, 50}, "", 30, true);
+    // The question dims and shuts off everything behind it, the colour
+    // picker and the sliders too: only Yes and No answer it.
+    d.confirmation = MakePanel(s, "ConfirmationScreen", panel, {0, 0}, {3840, 2160}, Color(0, 0, 0, 0.35f));
+    GameObject* box = MakePanel(s, "Box", d.confirmation, {0, 20}, {600, 330}, kDialog);
+    box->GetComponent<Image>()->sprite = "Rounded";
+    box->GetComponent<Image>()->type = Image::Type::Sliced;
+    MakeLabel(s, "Title", d.confirmation, {0, 135}, {560, 60}, Strings::Get("workshop.buy_this"), 36, true);
+    MakeLabel(s, "PriceLabel", d.confirmation, {-110, 65}, {260, 50}, Strings::Get("workshop.price"), 28)->alignment = Text::Anchor::MiddleLeft;
+    d.price = MakeLabel(s, "PriceText", d.confirmation, {130, 65}, {220, 50}, "", 30, true);
     d.price->alignment = Text::Anchor::MiddleRight;
-    MakeLabel(s, "BankLabel", d.confirmation, {-110, -10}, {260, 50}, Strings::Get("workshop.your_coins"), 28)->alignment = Text::Anchor::MiddleLeft;
-    d.bank = MakeLabel(s, "BankTxt", d.confirmation, {130, -10}, {220, 50}, "", 30);
+    MakeLabel(s, "BankLabel", d.confirmation, {-110, 10}, {260, 50}, Strings::Get("workshop.your_coins"), 28)->alignment = Text::Anchor::MiddleLeft;
+    d.bank = MakeLabel(s, "BankTxt", d.confirmation, {130, 10}, {220, 50}, "", 30);
     d.bank->alignment = Text::Anchor::MiddleRight;
-    Btn(s, "No", d.confirmation, {-140, -105}, Strings::Get("workshop.no"), std::move(no));
-    Btn(s, "Yes", d.confirmation, {140, -105}, Strings::Get("workshop.yes"), std::move(yes), kAccent);
+    Btn(s, "No", d.confirmation, {-140, -85}, Strings::Get("workshop.no"), std::move(no));
+    Btn(s, "Yes", d.confirmation, {140, -85}, Strings::Get("workshop.yes"), std::move(yes), kAccent);
     d.confirmation->SetActive(false);
     d.notEnough = MakePanel(s, "NotEnough", panel, {0, 20}, {560, 170}, kWarn);
     d.notEnough->GetComponent<Image>()->sprite = "Rounded";
@@ -119,7 +122,11 @@ GameObject* CostTag(Scene& s, GameObject* parent, Vector2 pos, Text** costOut) {
     GameObject* tag = MakePanel(s, "CostBtn", parent, pos, {220, 56}, Color(0.18f, 0.16f, 0.1f, 0.95f));
     tag->GetComponent<Image>()->sprite = "Rounded";
     tag->GetComponent<Image>()->type = Image::Type::Sliced;
-    MakeLabel(s, "Coin", tag, {-78, 0}, {50, 50}, "$", 30, true)->color = kAccent;
+    // Prices are in coins: the garage's coin, not a dollar sign.
+    auto* coin = Rect(s, "Coin", tag, {-78, 0}, {36, 36})->AddComponent<Image>();
+    coin->sprite = "icon_coin";
+    coin->preserveAspect = true;
+    coin->raycastTarget = false;
     *costOut = MakeLabel(s, "CostText", tag, {18, 0}, {160, 50}, "", 30, true);
     return tag;
 }
@@ -227,6 +234,12 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     GameObject* markers = s.CreateObject("Markers", root);
     GameObject* pickerRight = Marker(s, markers, "ColorPickerRight", {430, 40});
     GameObject* pickerLeft = Marker(s, markers, "ColorPickerLeft", {-430, 40});
+
+    // One colour picker for the shops that use one, drawn before their
+    // panels so that a shop's confirmation covers it.
+    GameObject* pickerObj = Rect(s, "ColorPicker", root, {0, 0}, {340, 300});
+    pickerObj->AddComponent<ColorPicker>();
+    pickerObj->SetActive(false);
 
     // ---- Paint: body, hood, roof, rims, calipers ----
     GameObject* paintScreen = Screen(s, root, "Paint");
@@ -393,7 +406,6 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     GameObject* ledScreen = Screen(s, root, "LEDScreen");
     {
         MakeLabel(s, "Title", ledScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.underglow"), 40, true);
-        Dialogs d = MakeDialogs(s, ledScreen, [led] { led->Yes(); }, [led] { led->No(); });
         Text* cost = nullptr;
         GameObject* tag = CostTag(s, ledScreen, {0, -220}, &cost);
         GameObject* apply = Btn(s, "Install", ledScreen, {130, -295}, Strings::Get("workshop.apply"), [led] { led->Install(); }, kAccent)->gameObject();
@@ -402,6 +414,8 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
             led->BackBtn();
             back();
         });
+        // Made last: drawn over the shop's own controls.
+        Dialogs d = MakeDialogs(s, ledScreen, [led] { led->Yes(); }, [led] { led->No(); });
         Wire(led, d, cost, {d.confirmation, tag, apply});
         led->playerSelection = sel;
         led->Cameraa = camera;
@@ -420,7 +434,6 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     GameObject* tintScreen = Screen(s, root, "windowTintScreen");
     {
         MakeLabel(s, "Title", tintScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.window_tint"), 40, true);
-        Dialogs d = MakeDialogs(s, tintScreen, [tint] { tint->Yes(); }, [tint] { tint->No(); });
         MakeLabel(s, "StrengthLabel", tintScreen, {430, -150}, {340, 40}, Strings::Get("workshop.tint_strength"), 26);
         GameObject* sliderObj = Rect(s, "slide", tintScreen, {430, -190}, {340, 40});
         auto* slider = sliderObj->AddComponent<Slider>();
@@ -435,6 +448,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
             tint->Back();
             back();
         });
+        Dialogs d = MakeDialogs(s, tintScreen, [tint] { tint->Yes(); }, [tint] { tint->No(); });
         Wire(tint, d, cost, {d.confirmation, tag});
         tint->PlayerSelection = sel;
         tint->Camera = camera;
@@ -451,13 +465,14 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     GameObject* wheelScreen = Screen(s, root, "WheelScreen");
     {
         MakeLabel(s, "Title", wheelScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.wheels"), 40, true);
-        Dialogs d = MakeDialogs(s, wheelScreen, [wheels] { wheels->Yes(); }, [wheels] { wheels->No(); });
         MakeLabel(s, "ModelLabel", wheelScreen, {300, 250}, {200, 40}, Strings::Get("workshop.rim"), 28, true);
         MakeLabel(s, "SizeLabel", wheelScreen, {520, 250}, {200, 40}, Strings::Get("workshop.size"), 28, true);
         GameObject* models = Strip(s, wheelScreen, "SimpleLayoutWheelModel", {300, 90}, 4, {110, 84});
         GameObject* sizes = Strip(s, wheelScreen, "SimpleLayoutWheelSize", {520, 90}, 4, {110, 84});
         const char* sizeNames[4] = {"17\"", "18\"", "19\"", "20\""};
         for (int k = 0; k < 4; ++k) {
+            // No picture behind a size: its number, white, on the thumbnail's own colour.
+            if (auto* pic = sizes->GetChild(k)->Find("Picture")->GetComponent<Image>()) pic->color = kThumbBack;
             Text* t = MakeLabel(s, "Size", sizes->GetChild(k), {0, 0}, {100, 60}, sizeNames[k], 30, true);
             t->raycastTarget = false;
         }
@@ -483,6 +498,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
             wheels->BackBtn();
             back();
         });
+        Dialogs d = MakeDialogs(s, wheelScreen, [wheels] { wheels->Yes(); }, [wheels] { wheels->No(); });
         Wire(wheels, d, cost, {d.confirmation, tag});
         wheels->playerSelection = sel;
         wheels->SimpleLayoutWheelModel = models;
@@ -508,7 +524,6 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     GameObject* tuningScreen = Screen(s, root, "TuningScreen");
     {
         MakeLabel(s, "Title", tuningScreen, {-500, 280}, {300, 60}, Strings::Get("workshop.stance"), 40, true);
-        Dialogs d = MakeDialogs(s, tuningScreen, [tuning] { tuning->Yes(); }, [tuning] { tuning->No(); });
         auto slider = [&](const char* name, const std::string& label, float y, float lo, float hi) {
             MakeLabel(s, std::string(name) + "Label", tuningScreen, {430, y + 40}, {340, 40}, label, 26);
             auto* sl = Rect(s, name, tuningScreen, {430, y}, {340, 40})->AddComponent<Slider>();
@@ -528,6 +543,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
             tuning->BackBtn();
             back();
         });
+        Dialogs d = MakeDialogs(s, tuningScreen, [tuning] { tuning->Yes(); }, [tuning] { tuning->No(); });
         Wire(tuning, d, cost, {d.confirmation, tag, apply});
         tuning->chamber = camber;
         tuning->suspension = travel;
@@ -548,10 +564,6 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     Btn(s, "TuningStance", row, rowPos(6), Strings::Get("workshop.stance"), opener(tuningScreen, [tuning] { tuning->TuningStance(); }),
         kQuiet, rowSize);
 
-    // One colour picker for the shops that use one, drawn above the panels.
-    GameObject* pickerObj = Rect(s, "ColorPicker", root, {0, 0}, {340, 300});
-    pickerObj->AddComponent<ColorPicker>();
-    pickerObj->SetActive(false);
     for (auto* w : {paint}) w->ColorPicker = pickerObj;
     vinyl->ColorPicker = pickerObj;
     led->ColorPicker = pickerObj;

@@ -1,9 +1,13 @@
 // The workshop panels as the garage shows them, played by the scenario that
 // buys one item in each workshop; the file then holds every purchase.
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "WorkshopFixture.h"
+#include "engine/core/Application.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/ui/UINavigation.h"
 #include "scenes/ScriptBindings.h"
 #include "scenes/WorkshopPanels.h"
 #include "workshops/PaintWork.h"
@@ -84,6 +88,29 @@ TEST_F(Panels, EveryWorkshopIsWiredAndTheColourCommandChecksItsInput) {
     EXPECT_NE(out.str().find("is no number between 0 and 1"), std::string::npos);
     EXPECT_EQ(Play("colour **/ColorPicker 0.9 0.2 0.1\nframes 1"), 0) << out.str();
     EXPECT_NEAR(Mat("_Wheels")->color.r, 0.9f, 1e-3f) << "the rims preview the picked colour";
+}
+
+TEST_F(Panels, AnOpenConfirmationLeavesOnlyYesAndNoWithinReach) {
+    Application::screenWidth = 1280;
+    Application::screenHeight = 720;
+    Coins() = 5000;
+    auto reachable = [] {
+        std::vector<std::string> names;
+        for (Selectable* w : UINavigation::Of(*SceneManager::GetActiveScene()).Reachable()) names.push_back(w->gameObject()->name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> yesNo{"No", "Yes"};
+    // The paint shop's picker stands beside the question; the stance shop's sliders too.
+    ASSERT_EQ(Play("press **/CustomizePanel/PaintBtn\npress **/Paint/Menu/FullBodyPaint\nwait 0.6\n"
+                   "press **/Paint/Part/InstallPaint\nframes 1"), 0) << out.str();
+    EXPECT_EQ(reachable(), yesNo);
+    ASSERT_EQ(Play("press **/Paint/ConfirmationScreen/No\nframes 1"), 0) << out.str();
+    EXPECT_GT(reachable().size(), 2u) << "the shop is back within reach";
+    ASSERT_EQ(Play("press **/Paint/Part/Back\nwait 0.6\npress **/Paint/Menu/BackBtn\n"
+                   "press **/CustomizePanel/TuningStance\nwait 0.6\nslider **/TuningScreen/chamber -3\n"
+                   "press **/TuningScreen/Install\nframes 1"), 0) << out.str();
+    EXPECT_EQ(reachable(), yesNo);
 }
 
 }  // namespace
