@@ -1059,7 +1059,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             const Material& m = *it.material;
             key.Of(it.renderer);
             key.Of(it.material);
-            key.Of(it.mesh->vao);
+            // Serials, not addresses or GL names: those come back for other objects.
+            key.Of(it.renderer->GetComponent<MeshFilter>()->mesh->gpuHandle);
             key.Of(it.mesh->version);
             key.Of(it.first);
             key.Of(it.count);
@@ -1071,7 +1072,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             key.Of(m.GetFloat("_Glossiness", -1));
             for (const char* t : {"_MainTex", "_BumpMap"}) {
                 const Texture* tex = m.GetTexture(t);
-                key.Of(tex);
+                key.Of(tex ? tex->gpuHandle : 0u);
                 key.Of(tex ? tex->version : 0);
             }
             key.Of(m.GetTextureScale("_MainTex"));
