@@ -1,5 +1,6 @@
 #include "scenes/GamePlayHud.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include "content/LevelDefs.h"
 #include "content/Strings.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UINavigation.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -40,6 +42,33 @@ constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.95f};
 constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
 constexpr Color kGo{0.2f, 0.7f, 0.3f, 1};
 constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};
+
+// A dark strip behind a line of text over the moving view, as wide as the
+// text: white words stay readable over sky and pale walls. Gone while the
+// text is empty.
+class TextBacking : public Component {
+public:
+    Text* text = nullptr;
+    GameObject* back = nullptr;
+    float padding = 40;
+
+protected:
+    void LateUpdate() override {
+        if (!text || !back) return;
+        const bool show = text->gameObject()->activeInHierarchy() && !text->text.empty();
+        if (back->activeSelf() != show) back->SetActive(show);
+        if (!show || text->text == m_measured) return;
+        m_measured = text->text;
+        auto* rt = back->GetComponent<RectTransform>();
+        const float full = text->GetComponent<RectTransform>()->sizeDelta.x;
+        float width = full;
+        if (Font* f = Font::Get(text->bold)) width = std::min(full, f->Atlas(text->fontSize).Measure(m_measured) + padding);
+        rt->sizeDelta.x = width;
+    }
+
+private:
+    std::string m_measured;
+};
 
 // ------------------------------------------------------------ the interface
 
@@ -211,7 +240,13 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     GameObject* timer = Panel(s, "Timer", hud, {0, 320}, {180, 60});
     Text* timerTxt = Label(s, "Timer_txt", timer, {0, 0}, {180, 60}, "00:00", 36, true);
     timer->SetActive(false);
+    GameObject* instructionBack = Panel(s, "InstructionBack", hud, {0, 260}, {900, 44}, Color(0, 0, 0, 0.45f));
+    instructionBack->GetComponent<Image>()->raycastTarget = false;
+    instructionBack->SetActive(false);
     Text* instruction = Label(s, "InstructionText", hud, {0, 260}, {900, 50}, "", 26);
+    auto* backing = hud->AddComponent<TextBacking>();
+    backing->text = instruction;
+    backing->back = instructionBack;
 
     GameObject* counterObj = Panel(s, "CheckPoints", hud, {-540, 320}, {180, 60});
     Text* counter = counterObj->AddComponent<Text>();
@@ -354,7 +389,8 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     summary(complete, 55, false);
     Btn(s, "NextLevel", complete, {120, -150}, {200, 70}, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); });
     Btn(s, "MainMenu", complete, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
-    Btn(s, "RateUs", complete, {0, -62}, {200, 56}, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
+    // Rate and the doubling video above Menu and Next, column for column.
+    Btn(s, "RateUs", complete, {-120, -62}, {200, 56}, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
     {
         Label(s, "RewardCaption", complete, {-200, 105}, {140, 40}, Strings::Get("hud.reward"), 24)->alignment = Text::Anchor::MiddleRight;
         Text* reward = Label(s, "RewardCount", complete, {-60, 105}, {130, 40}, "0", 30, true);
@@ -371,7 +407,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cc1->Cash = reward;
         rw->CC = cc;
         rw->CC1 = cc1;
-        Btn(s, "RWBtnReward", complete, {225, -62}, {170, 56}, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); });
+        Btn(s, "RWBtnReward", complete, {120, -62}, {200, 56}, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); });
     }
     GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440});
     summary(failed, -5, true);

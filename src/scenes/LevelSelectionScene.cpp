@@ -92,7 +92,7 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
         kind->color = Color(1, 1, 1, 0.7f);
         GameObject* mark = MakePanel(s, "Locked", o, {0, 0}, {200, 130}, Color(0, 0, 0, 0.45f));
         mark->GetComponent<Image>()->raycastTarget = false;
-        MakeLabel(s, "LockedText", mark, {0, 40}, {190, 24}, Strings::Get("career.locked"), 16, true)->color = Color(1, 0.78f, 0.2f, 1);
+        MakeLabel(s, "LockedText", mark, {0, 50}, {190, 24}, Strings::Get("career.locked"), 16, true)->color = Color(1, 0.78f, 0.2f, 1);
         auto* lm = o->AddComponent<LevelLockMark>();
         lm->button = b;
         lm->mark = mark;

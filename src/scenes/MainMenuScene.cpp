@@ -57,6 +57,8 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     Button* more = MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, Strings::Get("menu.more_games"), kQuiet, [menu] { menu->MoreFunBtn(); });
     rate->gameObject()->SetActive(!c.RateUsLink.empty());
     more->gameObject()->SetActive(!c.MoreGamesLink.empty());
+    // Without either, the rows below move up into their place: no gap.
+    const float up = c.RateUsLink.empty() && c.MoreGamesLink.empty() ? 90.0f : 0.0f;
 
     // Reset asks first: nothing is deleted until Yes.
     GameObject* confirm = MakePanel(s, "ConfirmationScreen", canvas, {0, 0}, {760, 380}, kPanel);
@@ -67,11 +69,11 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
         menu->ResetSaveData();
     });
     confirm->SetActive(false);
-    MakeButton(s, "ResetSaveData", main, {-200, -210}, {300, 72}, Strings::Get("menu.reset_progress"), kQuiet,
+    MakeButton(s, "ResetSaveData", main, {-200, -210 + up}, {300, 72}, Strings::Get("menu.reset_progress"), kQuiet,
                [confirm] { confirm->SetActive(true); });
-    MakeButton(s, "ExitBtn", main, {200, -210}, {300, 72}, Strings::Get("menu.exit"), kQuiet, [exit] { exit->SetActive(true); });
+    MakeButton(s, "ExitBtn", main, {200, -210 + up}, {300, 72}, Strings::Get("menu.exit"), kQuiet, [exit] { exit->SetActive(true); });
     GameObject* settings = BuildSettingsScreen(s, canvas);
-    MakeButton(s, "SettingsBtn", main, {0, -300}, {300, 64}, Strings::Get("menu.settings"), kQuiet,
+    MakeButton(s, "SettingsBtn", main, {0, -300 + up}, {300, 64}, Strings::Get("menu.settings"), kQuiet,
                [settings] { settings->SetActive(true); });
 
     menu->HelpScreen = help;

@@ -39,6 +39,29 @@ TEST_F(GamePlaySceneBuild, HoldsEveryLevelSpawnPointAndCarAndStartsInFreePlay) {
     EXPECT_EQ(log.Count("", LogLevel::Error), 0) << (log.Entries().empty() ? "" : log.Entries()[0].message);
 }
 
+// The objective's line sits on a dark strip as wide as its words, and the
+// strip goes when the line is empty (free play, between levels).
+TEST_F(GamePlaySceneBuild, TheObjectiveLineHasAStripOnlyWhileItSaysSomething) {
+    Open();
+    Text* line = Find("Canvas/HUD/InstructionText")->GetComponent<Text>();
+    ASSERT_NE(line, nullptr);
+    line->text.clear();
+    Frames(1);
+    EXPECT_FALSE(Active("Canvas/HUD/InstructionBack"));
+    line->text = "Go";
+    Frames(1);
+    ASSERT_TRUE(Active("Canvas/HUD/InstructionBack"));
+    const float shortWidth = Find("Canvas/HUD/InstructionBack")->GetComponent<RectTransform>()->sizeDelta.x;
+    line->text = "Drive through the three tip markers on the road";
+    Frames(1);
+    const float longWidth = Find("Canvas/HUD/InstructionBack")->GetComponent<RectTransform>()->sizeDelta.x;
+    EXPECT_LT(shortWidth, longWidth);
+    EXPECT_LE(longWidth, line->GetComponent<RectTransform>()->sizeDelta.x);
+    line->text.clear();
+    Frames(1);
+    EXPECT_FALSE(Active("Canvas/HUD/InstructionBack"));
+}
+
 // The settings screen's traffic row only saves the pref; the map takes it
 // when it is built, and the traffic mode spawns that share of its cars.
 TEST_F(GamePlaySceneBuild, TheTrafficDensitySettingIsTakenWhenTheMapLoads) {
