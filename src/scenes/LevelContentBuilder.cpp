@@ -265,7 +265,7 @@ void BuildTutorial(Context& c, const LevelDef& l, const Frame& frame, GameObject
         r->anchoredPosition = kTipAt;
         r->sizeDelta = Vector2(660, 52);
         auto* text = msg->AddComponent<Text>();
-        text->text = t.messages[i];
+        text->text = Strings::Or("level." + std::to_string(l.Level) + ".tutorial." + std::to_string(i + 1), t.messages[i]);
         text->fontSize = 24;
         text->raycastTarget = false;
         msg->SetActive(false);

@@ -23,6 +23,7 @@
 #include "gameplay/RaceFinish.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "content/LevelDefs.h"
+#include "content/Strings.h"
 #include "scenes/LevelContentBuilder.h"
 #include "shell/GameTutorial.h"
 
@@ -187,6 +188,19 @@ TEST_F(LevelContent, TheTutorialStartsAfreshEachTimeTheFirstLevelIsShown) {
     EXPECT_TRUE(tutorial->Instruction[1]->activeSelf());
     level->SetActive(false);
     for (GameObject* m : tutorial->Instruction) EXPECT_FALSE(m->activeSelf());
+}
+
+// The tutorial's messages are texts of the string table like every other
+// line on the screen: a German player reads them in German.
+TEST_F(LevelContent, TheTutorialSpeaksThePlayersLanguage) {
+    struct English {
+        ~English() { Strings::SetLanguage("en"); }
+    } afterwards;
+    Strings::SetLanguage("de");
+    OpenWith();
+    auto* tutorial = Find("Levels/Level_1/Tutorial")->GetComponent<GameTutorial>();
+    ASSERT_FALSE(tutorial->Instruction.empty());
+    EXPECT_EQ(tutorial->Instruction[0]->GetComponent<Text>()->text, "Gib Gas zum Fahren, lenk mit links und rechts");
 }
 
 // The tutorial's strip sits low on the screen, clear of the road ahead and
