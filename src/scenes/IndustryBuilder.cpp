@@ -163,6 +163,7 @@ public:
     // cell are made together on one object at Build, so the physics looks
     // the cell's pose up once per step, not once per box.
     void Solid(const Vector3& centre, const Vector3& size) { m_boxes[Key(centre)].emplace_back(centre, size); }
+    GameObject* Object(const std::string& name) { return m_scene.CreateObject(name, m_root); }
     // A box turned about y; at a right angle it is one of the cell's boxes.
     void TurnedSolid(const std::string& name, const Vector3& centre, float yawDeg, const Vector3& size) {
         const float quarter = std::remainder(yawDeg, 90.0f);
@@ -665,11 +666,16 @@ struct SignPlacer {
         batch.Add(kSigns, face, at);
         std::shared_ptr<Mesh>& post = batch.shared["post_" + std::to_string(static_cast<int>(postHeight * 100))];
         if (!post) post = PostMesh(postHeight);
+        // Each sign solid on its own: bounds shared with the next junction's
+        // signs would reach over the road and every car on it.
+        GameObject* solid = batch.Object("Sign_" + std::to_string(made + 1));
         for (int k = 0; k < posts; ++k) {
             const float off = posts == 1 ? 0.0f : (k == 0 ? -0.8f : 0.8f);
             const Vector3 q = Vector3(at * Vector4(off, 0, -0.08f, 1));
             batch.Add(kThin, post, At(q));
-            batch.Solid(q + Vector3(0, postHeight / 2, 0), Vector3(0.14f, postHeight, 0.14f));
+            auto* box = solid->AddComponent<BoxCollider>();
+            box->center = q + Vector3(0, postHeight / 2, 0);
+            box->size = Vector3(0.14f, postHeight, 0.14f);
         }
         ++made;
     }
