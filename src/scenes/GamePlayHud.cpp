@@ -115,8 +115,13 @@ Button* ToggleBtn(Scene& s, const std::string& name, GameObject* parent, Vector2
     return b;
 }
 
-GameObject* Dialog(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size) {
+// A modal dialog holds an invisible sheet over the whole screen under its
+// own widgets: the driving screen's buttons (Leave among them) take no
+// click while it is up.
+GameObject* Dialog(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size,
+                   bool modal = false) {
     GameObject* d = Panel(s, name, parent, {0, 0}, size);
+    if (modal) Panel(s, "Blocker", d, {0, 0}, {3840, 2160}, Color(0, 0, 0, 0));
     Label(s, "Title", d, {0, size.y / 2 - 50}, {size.x - 40, 60}, title, 38, true);
     d->SetActive(false);
     return d;
@@ -152,6 +157,8 @@ void SolidSprite(const std::string& name, Color c) {
 Button* OptionBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& label,
                   std::function<void()> fn) {
     Button* b = Btn(s, name, parent, pos, {140, 48}, label, Color(1, 1, 1, 1), std::move(fn));
+    // A smaller face than other buttons: "Automatic" and its translations fit the width.
+    if (Text* t = b->gameObject()->GetChild(0)->GetComponent<Text>()) t->fontSize = 24;
     return b;
 }
 
@@ -385,7 +392,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         sum->Bests = Label(s, "RunBests", dialog, {0, y - 34}, {560, 34}, "", 24);
         if (balances) sum->Balances = Label(s, "Balances", dialog, {0, y - 68}, {560, 34}, "", 24);
     };
-    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 440});
+    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 440}, true);
     summary(complete, 55, false);
     Btn(s, "NextLevel", complete, {120, -150}, {200, 70}, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); });
     Btn(s, "MainMenu", complete, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
@@ -409,7 +416,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         rw->CC1 = cc1;
         Btn(s, "RWBtnReward", complete, {120, -62}, {200, 56}, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); });
     }
-    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440});
+    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440}, true);
     summary(failed, -5, true);
     GameObject* reason = Rect(s, "ReasonObject", failed, {0, 80}, {560, 110});
     Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
@@ -417,11 +424,11 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     reason->SetActive(false);
     Btn(s, "RetryLevel", failed, {120, -150}, {200, 70}, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); });
     Btn(s, "MainMenu", failed, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
-    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, Strings::Get("hud.all_done"), {640, 360});
+    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, Strings::Get("hud.all_done"), {640, 360}, true);
 
     // The pause menu: play and leave on the left, the driving settings on
     // the right.
-    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, Strings::Get("hud.paused"), {1160, 600});
+    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, Strings::Get("hud.paused"), {1160, 600}, true);
     Button* resume = Btn(s, "Resume", pauseMenu, {-400, 120}, {260, 64}, Strings::Get("hud.resume"), kGo, [gc, pauseMenu] {
         gc->Resume();
         pauseMenu->SetActive(false);
@@ -442,7 +449,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     pauseControl->pauseButton = pause;
     pauseControl->resumeButton = resume;
 
-    GameObject* gameExit = Dialog(s, "GameExit", canvas, Strings::Get("hud.leave_the_game"), {520, 260});
+    GameObject* gameExit = Dialog(s, "GameExit", canvas, Strings::Get("hud.leave_the_game"), {520, 260}, true);
     Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, Strings::Get("hud.yes"), Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });
     Btn(s, "No", gameExit, {110, -60}, {180, 64}, Strings::Get("hud.no"), kQuiet, [gameExit] { gameExit->SetActive(false); });
     GameObject* help = Dialog(s, "HelpScreen", canvas, Strings::Get("hud.help"), {760, 300});

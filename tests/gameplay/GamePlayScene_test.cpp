@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Sprites.h"
+#include "engine/ui/UIDraw.h"
 #include "gameplay/LevelStartScript.h"
 #include "gameplay/GamePlayFixture.h"
 #include "platform/traffic/TrafficSystem.h"
@@ -60,6 +61,23 @@ TEST_F(GamePlaySceneBuild, TheObjectiveLineHasAStripOnlyWhileItSaysSomething) {
     line->text.clear();
     Frames(1);
     EXPECT_FALSE(Active("Canvas/HUD/InstructionBack"));
+}
+
+// The won, lost and pause dialogs shut off the driving screen's buttons:
+// Leave pressed beside the won dialog would run the map on under it.
+TEST_F(GamePlaySceneBuild, AnOutcomeOrPauseDialogTakesTheClicksMeantForTheDrivingScreen) {
+    Open();
+    GameObject* leave = Find("Canvas/HUD/LeaveChalleneg");
+    ASSERT_NE(leave, nullptr);
+    leave->SetActive(true);
+    const RectTransform::Rect r = leave->GetComponent<RectTransform>()->CanvasRect({1280, 720});
+    const Vector2 at(r.x + r.w / 2, 720 - (r.y + r.h / 2));
+    EXPECT_EQ(UIRaycast(*scene, at, 1280, 720), leave) << "nothing over it while driving";
+    for (const char* dialog : {"Canvas/LevelComplete", "Canvas/LevelFailed", "Canvas/PauseMenu"}) {
+        Find(dialog)->SetActive(true);
+        EXPECT_NE(UIRaycast(*scene, at, 1280, 720), leave) << dialog;
+        Find(dialog)->SetActive(false);
+    }
 }
 
 // The settings screen's traffic row only saves the pref; the map takes it
