@@ -38,7 +38,8 @@
 
 namespace {
 
-constexpr Color kPanel{0.12f, 0.13f, 0.17f, 0.95f};
+// Opaque: the menu or driving screen behind a dialog must not show through its words.
+constexpr Color kPanel{0.12f, 0.13f, 0.17f, 1};
 constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
 constexpr Color kGo{0.2f, 0.7f, 0.3f, 1};
 constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};

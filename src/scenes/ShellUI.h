@@ -30,7 +30,7 @@ Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector
 void PinToNearestEdges(GameObject* panel, Vector2 reference);
 
 inline constexpr Color kBackground{0.07f, 0.08f, 0.10f, 1};
-inline constexpr Color kPanel{0.14f, 0.15f, 0.19f, 0.97f};
+inline constexpr Color kPanel{0.14f, 0.15f, 0.19f, 1};
 inline constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
 inline constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};
 
