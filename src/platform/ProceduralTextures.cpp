@@ -505,30 +505,36 @@ float LensEdge(float u, float v) {
 }
 }  // namespace
 
-std::shared_ptr<Texture> HeadlampLens() {
-    return Cached("HeadlampLens", [] {
-        auto t = Generate("HeadlampLens", 64, [](float u, float v) {
+namespace {
+// A lamp's lens: the bezel's colour at the edge, the reflector's inside it,
+// the lit middle's in the centre; each blend ends at its edge value and
+// spreads over its width.
+struct LensLook {
+    Color bezel, reflector, core;
+    float reflectorEdge, reflectorWidth, coreEdge, coreWidth;
+};
+
+std::shared_ptr<Texture> Lens(const char* name, const LensLook& k) {
+    return Cached(name, [name, k] {
+        auto t = Generate(name, 64, [k](float u, float v) {
             const float e = LensEdge(u, v);
-            // Chrome bezel, a cooler reflector, the white-hot middle.
-            Color c = Mix(Color{0.62f, 0.64f, 0.68f, 1}, Color{0.86f, 0.9f, 0.97f, 1}, (0.97f - e) / 0.12f);
-            return Mix(c, Color{1, 0.98f, 0.92f, 1}, (0.8f - e) / 0.3f);
+            Color c = Mix(k.bezel, k.reflector, (k.reflectorEdge - e) / k.reflectorWidth);
+            return Mix(c, k.core, (k.coreEdge - e) / k.coreWidth);
         });
         t->wrap = Texture::Wrap::Clamp;
         return t;
     });
 }
+}  // namespace
 
+// Chrome bezel, a cooler reflector, the white-hot middle.
+std::shared_ptr<Texture> HeadlampLens() {
+    return Lens("HeadlampLens", {{0.62f, 0.64f, 0.68f, 1}, {0.86f, 0.9f, 0.97f, 1}, {1, 0.98f, 0.92f, 1}, 0.97f, 0.12f, 0.8f, 0.3f});
+}
+
+// A lit lamp's middle burns towards orange-white.
 std::shared_ptr<Texture> TaillampLens() {
-    return Cached("TaillampLens", [] {
-        auto t = Generate("TaillampLens", 64, [](float u, float v) {
-            const float e = LensEdge(u, v);
-            Color c = Mix(Color{0.35f, 0.02f, 0.02f, 1}, Color{0.86f, 0.06f, 0.04f, 1}, (0.97f - e) / 0.14f);
-            // A lit lamp's middle burns towards orange-white.
-            return Mix(c, Color{1, 0.42f, 0.3f, 1}, (0.62f - e) / 0.45f);
-        });
-        t->wrap = Texture::Wrap::Clamp;
-        return t;
-    });
+    return Lens("TaillampLens", {{0.35f, 0.02f, 0.02f, 1}, {0.86f, 0.06f, 0.04f, 1}, {1, 0.42f, 0.3f, 1}, 0.97f, 0.14f, 0.62f, 0.45f});
 }
 
 std::shared_ptr<Texture> LampHalos() {

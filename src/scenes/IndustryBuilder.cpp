@@ -223,12 +223,7 @@ Matrix4 At(const Vector3& p, float yawDeg = 0) {
 
 // ---- where things may stand ------------------------------------------------
 
-struct Rect {
-    float x0, z0, x1, z1;
-    bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
-    bool Contains(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
-    Rect Grown(float m) const { return {x0 - m, z0 - m, x1 + m, z1 + m}; }
-};
+using Rect = ScenePieces::GroundRect;
 
 float DistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
@@ -245,13 +240,7 @@ struct Ways {
     Ways(const MapDef& def, const LevelDefs& l) : levels(GroundInUse(MapDef{}, l)) {
         for (const RoadDef& r : def.roads) {
             if (r.spline()) {
-                const float h = r.width / 2 + 1;
-                const std::vector<PathFrame> frames = SamplePath(r.points, 4);
-                for (size_t i = 0; i + 1 < frames.size(); ++i) {
-                    const Vector3 a = frames[i].position, b = frames[i + 1].position;
-                    roads.push_back({std::min(a.x, b.x) - h, std::min(a.z, b.z) - h, std::max(a.x, b.x) + h,
-                                     std::max(a.z, b.z) + h});
-                }
+                ScenePieces::AddSplineRoadRects(r.points, 4, r.width / 2 + 1, roads);
                 continue;
             }
             // Across its width only: a road's end is its end.

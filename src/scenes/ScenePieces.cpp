@@ -1,5 +1,8 @@
 #include "scenes/ScenePieces.h"
 
+#include <algorithm>
+
+#include "engine/core/PathSpline.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 
@@ -23,6 +26,15 @@ GameObject* Place(Scene& scene, const std::string& name, GameObject* parent, con
     o->transform().SetPosition(world);
     o->transform().SetRotation(rotation);
     return o;
+}
+
+void AddSplineRoadRects(const std::vector<Vector3>& points, float step, float halfWidth, std::vector<GroundRect>& out) {
+    const std::vector<PathFrame> frames = SamplePath(points, step);
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+        const Vector3 a = frames[i].position, b = frames[i + 1].position;
+        out.push_back({std::min(a.x, b.x) - halfWidth, std::min(a.z, b.z) - halfWidth, std::max(a.x, b.x) + halfWidth,
+                       std::max(a.z, b.z) + halfWidth});
+    }
 }
 
 }  // namespace ScenePieces

@@ -35,11 +35,7 @@ struct Dice {
     int Pick(int n) { return static_cast<int>(engine() % static_cast<uint32_t>(n)); }
 };
 
-struct Rect {
-    float x0, z0, x1, z1;
-    bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
-    Rect Grown(float m) const { return {x0 - m, z0 - m, x1 + m, z1 + m}; }
-};
+using Rect = ScenePieces::GroundRect;
 
 float DistanceToSegment(const Vector3& p3, const Vector3& a3, const Vector3& b3) {
     const Vector2 p(p3.x, p3.z), a(a3.x, a3.z), ab = Vector2(b3.x, b3.z) - a;
@@ -60,13 +56,7 @@ public:
     Ground(const MapDef& def, const std::vector<KeepClear>& clear) : m_clear(clear) {
         for (const RoadDef& r : def.roads) {
             if (r.spline()) {
-                const float h = r.width / 2 + 2;
-                const std::vector<PathFrame> frames = SamplePath(r.points, 8);
-                for (size_t i = 0; i + 1 < frames.size(); ++i) {
-                    const Vector3 a = frames[i].position, b = frames[i + 1].position;
-                    m_paved.push_back({std::min(a.x, b.x) - h, std::min(a.z, b.z) - h, std::max(a.x, b.x) + h,
-                                       std::max(a.z, b.z) + h});
-                }
+                ScenePieces::AddSplineRoadRects(r.points, 8, r.width / 2 + 2, m_paved);
                 continue;
             }
             const float h = r.width / 2;
