@@ -65,6 +65,40 @@ void MiniMap::LateUpdate() {
     if (rival) Put(rivalDot, ToPanel(rival->transform().position()));
 }
 
+std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize) {
+    struct Box {
+        Vector2 lo, hi;
+        bool Overlaps(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+    };
+    auto around = [](Vector2 centre, Vector2 size) { return Box{centre - size * 0.5f, centre + size * 0.5f}; };
+    std::vector<Box> taken;
+    for (const Vector2& d : dots) taken.push_back(around(d, Vector2(dotSize)));
+    std::vector<Vector2> offsets;
+    for (size_t i = 0; i < dots.size(); ++i) {
+        const Vector2 size = i < sizes.size() ? sizes[i] : Vector2(0);
+        const Vector2 reach = (size + Vector2(dotSize)) * 0.5f + Vector2(1);
+        const Vector2 first(0, reach.y);
+        Vector2 chosen = first;
+        bool found = false;
+        for (int ring = 1; ring <= 3 && !found; ++ring)
+            for (Vector2 dir : {Vector2(0, 1), Vector2(0, -1), Vector2(1, 0), Vector2(-1, 0)}) {
+                const Vector2 offset = dir * reach * static_cast<float>(ring) + dir * size * static_cast<float>(ring - 1) * 0.5f;
+                const Box box = around(dots[i] + offset, size);
+                bool free = true;
+                for (size_t k = 0; k < taken.size() && free; ++k)
+                    if (k != i && box.Overlaps(taken[k])) free = false;
+                if (free) {
+                    chosen = offset;
+                    found = true;
+                    break;
+                }
+            }
+        taken.push_back(around(dots[i] + chosen, size + Vector2(6, 2)));  // a gap, so "3" and "11" never read "311"
+        offsets.push_back(chosen);
+    }
+    return offsets;
+}
+
 void CheckpointArrow::LateUpdate() {
     GameObject* car = ActivePlayer(work);
     Vector3 next;

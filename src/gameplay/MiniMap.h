@@ -42,5 +42,11 @@ protected:
     void LateUpdate() override;
 };
 
+// Where each zone's number goes, as an offset from its dot (`dots` in panel
+// units, `sizes` the numbers' boxes): above the dot where that is free, else
+// below, right or left of it, then further out, so the numbers of zones that
+// lie close together never print over each other or over another dot.
+std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize);
+
 // The next checkpoint of the running route, if any.
 bool NextCheckpoint(Vector3& at);

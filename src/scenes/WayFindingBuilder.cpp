@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
@@ -123,15 +125,25 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
     img->texture = mini->picture.get();
     // Start zones by kind colour, with their level numbers.
     GameObject* zones = ShellUI::MakeRect(s, "Zones", panel, {0, 0}, {kSide, kSide});
+    constexpr float kZoneDot = 9;
+    std::vector<std::pair<GameObject*, Text*>> numbers;
+    std::vector<Vector2> at, boxes;
     for (const LevelDef& l : levels.levels) {
         const std::string n = std::to_string(l.Level);
         GameObject* zone = s.Find("LevelStart_" + n);
         if (!zone) continue;
-        GameObject* dot = Dot(s, "Zone_" + n, zones, 9, KindColour(l.Kind));
-        dot->GetComponent<RectTransform>()->anchoredPosition = mini->ToPanel(zone->transform().position());
+        GameObject* dot = Dot(s, "Zone_" + n, zones, kZoneDot, KindColour(l.Kind));
+        at.push_back(mini->ToPanel(zone->transform().position()));
+        dot->GetComponent<RectTransform>()->anchoredPosition = at.back();
         Text* label = ShellUI::MakeLabel(s, "Number", dot, {0, 10}, {30, 16}, n, 13, true);
         label->color = KindColour(l.Kind);
+        numbers.emplace_back(dot, label);
+        boxes.push_back(Vector2(7.5f * static_cast<float>(n.size()) + 1, 13));  // a 13 px figure's ink
     }
+    // Zones close together (the stunt park's three) keep their numbers apart.
+    const std::vector<Vector2> offsets = PlaceZoneLabels(at, boxes, kZoneDot);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i].second->GetComponent<RectTransform>()->anchoredPosition = offsets[i];
     mini->checkpointDot = Dot(s, "NextCheckpoint", panel, 11, Color(1, 0.75f, 0.05f, 1));
     mini->rivalDot = Dot(s, "Rival", panel, 10, Color(1, 0.2f, 0.2f, 1));
     mini->playerDot = Dot(s, "Player", panel, 10, Color(1, 1, 1, 1));
