@@ -202,6 +202,7 @@ void ReadLevel(JsonReader& r, const Json& l, const std::string& path, size_t pos
             }
         }
         ReadPoints(r, *t, tp, "markers", tutorial.markers, 0);
+        r.Float(*t, tp, "markerWidth", tutorial.markerWidth, 1, 100, false);
         if (tutorial.markers.size() != tutorial.messages.size()) r.Fail(tp + ".markers", "needs one marker per message");
         level.tutorial = tutorial;
     }

@@ -78,6 +78,7 @@ struct PropDef {
 struct TutorialDef {
     std::vector<std::string> messages;
     std::vector<Vector3> markers;  // one per message
+    float markerWidth = 40;        // m across the road: the band drawn there
 };
 
 struct DriftArenaDef {

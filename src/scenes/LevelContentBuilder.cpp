@@ -273,11 +273,13 @@ void BuildTutorial(Context& c, const LevelDef& l, const Frame& frame, GameObject
 
         GameObject* marker = Place(c.scene, "TutorialMarker_" + std::to_string(l.Level) + "_" + std::to_string(i + 1),
                                    holder, frame.At(t.markers[i]), frame.yaw);
-        TriggerBox(marker, Vector3(40, 8, 6));
+        TriggerBox(marker, Vector3(std::max(40.0f, t.markerWidth), 8, 6));
         int count = static_cast<int>(i + 1);
         marker->AddComponent<PlayerTrigger>()->onPlayerEnter.AddListener([tutorial, count] { tutorial->ShowInstruction(count); });
         GameObject* band = c.scene.CreateObject("Band", marker);
-        AddLook(band, ProceduralMesh::Box(Vector3(40, 0.05f, 2), Vector3(0, 0.03f, 0)), c.looks.tutorial);
+        // The band spans the road; the trigger stays wider, so a message is
+        // not missed by a car that runs wide onto the verge.
+        AddLook(band, ProceduralMesh::Box(Vector3(t.markerWidth, 0.05f, 2), Vector3(0, 0.03f, 0)), c.looks.tutorial);
     }
     // The tutorial is an objective of its level, but it starts only once per
     // scene: played again (from its zone, or after leaving it), the level

@@ -186,6 +186,8 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
          "levels.json: levels[13].Next: level 99 is not defined", levelsLeft({})},
         {"levels.json", [](Json& d) { d["levels"][2]["zone"]["size"] = Json::array({1e39, 4, 10}); },
          "levels.json: levels[2].zone.size[0]: must be a number between", levelsLeft({3})},
+        {"levels.json", [](Json& d) { d["levels"][0]["tutorial"]["markerWidth"] = 0; },
+         "levels.json: levels[0].tutorial.markerWidth: must be between 1 and 100", levelsLeft({1})},
         {"levels.json", [](Json& d) { d["levels"][1].erase("levelDrift"); },
          "levels.json: levels[1].levelDrift: is missing", levelsLeft({2})},
         {"levels.json", [](Json& d) { d["levels"][4]["props"][1]["gate"] = 12; },
