@@ -27,6 +27,7 @@
 namespace {
 
 using ScenePieces::AddLook;
+using ScenePieces::AddMergedPicture;
 using ScenePieces::MakeMaterial;
 
 constexpr float kPi = 3.14159265f;
@@ -839,14 +840,6 @@ int BuildIndustry(Scene& s, GameObject* map, const MapDef& def, const LevelDefs&
         looks[kSigns] = MakeMaterial("Signs", Color::White());
     }
     batch.Build(looks, {true, false, false});
-    if (!paving.empty()) {
-        auto mesh = ProceduralMesh::Merge(paving);
-        mesh->name = "Industry_Paving";
-        auto concrete = MakeMaterial("Industry_Paving", Color::White());
-        concrete->SetTexture("_MainTex", SlabTexture());
-        GameObject* o = s.CreateObject("Paving", root);
-        AddLook(o, mesh, concrete);
-        o->GetComponent<MeshRenderer>()->castShadows = false;
-    }
+    if (!paving.empty()) AddMergedPicture(s, "Paving", root, paving, "Industry_Paving", "Industry_Paving", SlabTexture());
     return made;
 }

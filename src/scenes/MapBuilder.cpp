@@ -27,6 +27,7 @@
 namespace {
 
 using ScenePieces::AddLook;
+using ScenePieces::AddMergedPicture;
 using ScenePieces::MakeMaterial;
 using ScenePieces::Place;
 
@@ -328,15 +329,7 @@ void BuildRails(Scene& s, GameObject* road, const std::vector<PathFrame>& frames
     steelMesh->name = "GuardRails";
     AddLook(rails, steelMesh, MakeMaterial("GuardRail", Color(0.72f, 0.74f, 0.76f, 1)));
     rails->GetComponent<MeshRenderer>()->castShadows = false;  // thin: its shadow is not worth a second pass
-    if (!boards.empty()) {
-        auto boardMesh = ProceduralMesh::Merge(boards);
-        boardMesh->name = "ChevronBoards";
-        auto board = MakeMaterial("Chevron", Color::White());
-        board->SetTexture("_MainTex", ChevronTexture());
-        GameObject* boardsObj = s.CreateObject("Boards", rails);
-        AddLook(boardsObj, boardMesh, board);
-        boardsObj->GetComponent<MeshRenderer>()->castShadows = false;
-    }
+    if (!boards.empty()) AddMergedPicture(s, "Boards", rails, boards, "ChevronBoards", "Chevron", ChevronTexture());
 }
 
 void BuildSplineRoad(Scene& s, GameObject* parent, const RoadDef& road, float tile, std::vector<RoadRect>& mouths,

@@ -4,6 +4,7 @@
 
 #include "engine/core/PathSpline.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 
 namespace ScenePieces {
@@ -25,6 +26,19 @@ GameObject* Place(Scene& scene, const std::string& name, GameObject* parent, con
     GameObject* o = scene.CreateObject(name, parent);
     o->transform().SetPosition(world);
     o->transform().SetRotation(rotation);
+    return o;
+}
+
+GameObject* AddMergedPicture(Scene& scene, const std::string& object, GameObject* parent,
+                             const std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& parts,
+                             const std::string& mesh, const std::string& material, std::shared_ptr<Texture> picture) {
+    auto merged = ProceduralMesh::Merge(parts);
+    merged->name = mesh;
+    auto look = MakeMaterial(material, Color::White());
+    look->SetTexture("_MainTex", std::move(picture));
+    GameObject* o = scene.CreateObject(object, parent);
+    AddLook(o, merged, look);
+    o->GetComponent<MeshRenderer>()->castShadows = false;
     return o;
 }
 

@@ -3,6 +3,7 @@
 // an object, an object placed at a world pose.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -11,6 +12,7 @@ class GameObject;
 class Material;
 class Mesh;
 class Scene;
+class Texture;
 
 namespace ScenePieces {
 
@@ -18,6 +20,12 @@ std::shared_ptr<Material> MakeMaterial(const std::string& name, Color c, const s
 void AddLook(GameObject* o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 GameObject* Place(Scene& scene, const std::string& name, GameObject* parent, const Vector3& world,
                   const Quaternion& rotation = Quaternion(1, 0, 0, 0));
+
+// Flat or thin parts merged into one mesh on a new object under `parent`,
+// drawn in white under `picture`; they cast no shadow worth a second pass.
+GameObject* AddMergedPicture(Scene& scene, const std::string& object, GameObject* parent,
+                             const std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& parts,
+                             const std::string& mesh, const std::string& material, std::shared_ptr<Texture> picture);
 
 // A rectangle of ground in x and z.
 struct GroundRect {
