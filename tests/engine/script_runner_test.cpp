@@ -110,3 +110,31 @@ TEST_F(ScriptTest, RegisteredValuesCompareAsNumbersBooleansAndTexts) {
     EXPECT_EQ(Run("expect Car.Owned == 1"), 1);
     ScriptRunner::ClearRegistrations();
 }
+
+namespace {
+// Reads at its start what a press relies on, as the garage does.
+class ReadyAtStart : public Component {
+public:
+    Text* label = nullptr;
+    bool ready = false;
+    void Start() override { ready = true; }
+};
+}  // namespace
+
+TEST_F(ScriptTest, APressRightAfterALoadReachesTheSceneOnlyOnceItHasStarted) {
+    SceneManager::Register("Second", [](Scene& s) {
+        auto* canvas = s.CreateObject("Canvas");
+        auto* label = s.CreateObject("State", canvas)->AddComponent<Text>();
+        auto* probe = canvas->AddComponent<ReadyAtStart>();
+        auto* btn = s.CreateObject("Probe", canvas)->AddComponent<Button>();
+        btn->onClick.AddListener([label, probe] { label->text = probe->ready ? "after start" : "before start"; });
+    });
+    SceneManager::Register("EngineDemo", [](Scene& s) {
+        auto* btn = s.CreateObject("Go", s.CreateObject("Canvas"))->AddComponent<Button>();
+        btn->onClick.AddListener([] { SceneManager::LoadScene("Second"); });
+    });
+    EXPECT_EQ(Run("press Canvas/Go\nwait-until scene == Second within 1\npress Canvas/Probe\n"
+                  "expect text Canvas/State == \"after start\"\n"),
+              0)
+        << out.str();
+}

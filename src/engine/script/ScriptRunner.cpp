@@ -396,6 +396,13 @@ bool ScriptRunner::Execute(const Args& w, std::string& error) {
         error = std::string("usage: ") + form;
         return false;
     };
+    // A player can touch a scene only in a frame, after its objects have
+    // started; a script acting between frames right after a load must not
+    // reach a button or the car before that (the garage reads the cars'
+    // factory colours at its start).
+    static const char* const kActing[] = {"press", "slider", "colour", "teleport", "autopilot"};
+    for (const char* acting : kActing)
+        if (cmd == acting && Active()) Active()->RunPendingStarts();
 
     if (cmd == "scene") {
         if (argc != 1) return usage("scene NAME");
