@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -72,7 +73,15 @@ void ApplyDisplay(GLRenderer* gl, const DisplaySettings& d) {
         SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(w, 0);
+        int oldW = 0, oldH = 0, newW = 0, newH = 0;
+        SDL_GetWindowSize(w, &oldW, &oldH);
         SDL_SetWindowSize(w, d.width, d.height);
+        SDL_GetWindowSize(w, &newW, &newH);
+        // The offscreen driver's surface keeps the size it was made with:
+        // frames of another size are drawn and read back in the renderer's
+        // own frame buffer, or screenshots would come out cut and banded.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::string_view(driver) == "offscreen" && (newW != oldW || newH != oldH)) gl->present = false;
     }
     gl->SetVsync(d.vsync);
     gl->ApplyQuality(d.quality);

@@ -118,3 +118,39 @@ TEST(ScreenshotBinary, TheHillRoadShowsItsAsphaltUnderTheCarOnTheHillside) {
     EXPECT_GT(top[2], top[0]) << png;
     stbi_image_free(px);
 }
+
+// A window made bigger in the settings, at the quality that draws straight
+// into the window: the screenshot is the whole new frame, the menu's background up to its top row and its Play button
+// centred, not the old frame's size with a black band.
+TEST(ScreenshotBinary, AWindowResizedInTheSettingsShowsTheWholeFrame) {
+    std::string png = Out("resized-menu.png"), log = Out("resized-menu.log");
+    std::string script = Out("resized-menu.tarmac"), data = Out("resized-data");
+    std::filesystem::remove(png);
+    std::filesystem::remove_all(data);
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+        std::fprintf(f,
+                     "scene MainMenu\npress Canvas/MainPanel/SettingsBtn\npress Canvas/Settings/Quality\n"
+                     "expect text Canvas/Settings/Quality/Label == \"Low\"\npress Canvas/Settings/Resolution\n"
+                     "expect Window.Width == 1366\npress Canvas/Settings/BackBtn\nframes 2\nscreenshot %s\n",
+                     png.c_str());
+        std::fclose(f);
+    }
+    ASSERT_EQ(RunTarmac("--width 1280 --height 720 --data-dir " + data + " --script " + script, log), 0)
+        << "see " << log;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << png;
+    ASSERT_EQ(w, 1366);
+    ASSERT_EQ(h, 768);
+    auto at = [&](int x, int y) { return px + (y * w + x) * 3; };
+    for (int x : {10, w / 2, w - 10}) {
+        const unsigned char* p = at(x, 5);
+        EXPECT_GT(p[0] + p[1] + p[2], 20) << "top row at x " << x << " in " << png;
+    }
+    // The orange Play button across the middle.
+    const unsigned char* play = at(w / 2 - 100, h * 3 / 8);
+    EXPECT_GT(play[0], 200) << png;
+    EXPECT_LT(play[2], 80) << png;
+    stbi_image_free(px);
+    std::filesystem::remove_all(data);
+}

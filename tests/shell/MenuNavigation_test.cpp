@@ -104,6 +104,9 @@ TEST_F(MenuNavigation, ArrowsMoveBetweenReachableWidgetsAndEnterPresses) {
 
 TEST_F(MenuNavigation, ADialogKeepsTheFocusAndEscapePressesItsCloseButton) {
     Key(KeyCode::Down);
+    Key(KeyCode::Down);
+    Key(KeyCode::Right);
+    ASSERT_EQ(Focused(), "Right");
     dialog->SetActive(true);
     engine.Step(kDt);
     EXPECT_EQ(Focused(), "Yes") << "a dialog that comes up takes the focus";
@@ -118,7 +121,7 @@ TEST_F(MenuNavigation, ADialogKeepsTheFocusAndEscapePressesItsCloseButton) {
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "the game must not also act on that Escape";
     Input::SetKey(KeyCode::Escape, false);
     engine.Step(kDt);
-    EXPECT_EQ(Focused(), "Play") << "back on the screen, the focus is on it again";
+    EXPECT_EQ(Focused(), "Right") << "back on the screen, the focus is where it was before the dialog";
 
     // A mouse press hides the focus.
     Input::pointerPressedThisFrame = true;

@@ -179,6 +179,23 @@ Selectable* UINavigation::DefaultFocus(const std::vector<Selectable*>& reachable
     return reachable.empty() ? nullptr : reachable.front();
 }
 
+Selectable* UINavigation::Refocus(const std::vector<Selectable*>& reachable) {
+    if (m_focused) {
+        // Covered or hidden: remembered for when it can be reached again.
+        std::erase(m_behind, m_focused);
+        m_behind.push_back(m_focused);
+        if (m_behind.size() > kRemembered) m_behind.erase(m_behind.begin());
+        m_focused = nullptr;
+    }
+    for (size_t i = m_behind.size(); i-- > 0;)
+        for (Selectable* s : reachable)
+            if (s->gameObject() == m_behind[i]) {
+                m_behind.resize(i);
+                return s;
+            }
+    return DefaultFocus(reachable);
+}
+
 void UINavigation::Tick() {
     if (suspended) return;
     if (Input::pointerPressedThisFrame) s_keyboardMode = false;  // the mouse took over
@@ -196,8 +213,8 @@ void UINavigation::Tick() {
     for (Selectable* s : reachable)
         if (s->gameObject() == m_focused) current = s;
     // While the player uses keys or a pad, a screen or dialog that comes up
-    // gets the focus at once.
-    if (s_keyboardMode && !current && (current = DefaultFocus(reachable))) m_focused = current->gameObject();
+    // gets the focus at once; one that goes gives it back.
+    if (s_keyboardMode && !current && (current = Refocus(reachable))) m_focused = current->gameObject();
     if (!any) return;
     if (back) {
         if (Selectable* b = BackButton(reachable)) {
@@ -210,7 +227,7 @@ void UINavigation::Tick() {
     if (!s_keyboardMode || !current) {
         // The first move shows the focus; nothing is pressed or moved by it.
         s_keyboardMode = true;
-        if (!current && (current = DefaultFocus(reachable))) m_focused = current->gameObject();
+        if (!current && (current = Refocus(reachable))) m_focused = current->gameObject();
         if (submit) Input::ConsumeKey(KeyCode::Return);
         return;
     }
@@ -256,4 +273,5 @@ void UINavigation::Tick() {
 
 void UINavigation::OnObjectDestroyed(GameObject* object) {
     if (m_focused == object) m_focused = nullptr;
+    std::erase(m_behind, object);
 }

@@ -12,7 +12,8 @@
 // The back button is the one named `BackBtn`, `Back`, `No`, `Cancel`,
 // `Resume`, or starting with `Close` (also `DialogColse`).
 // The first move only shows the focus: nothing is pressed by it. From then
-// on each screen or dialog that comes up has its first widget focused.
+// on each screen or dialog that comes up has its first widget focused, and
+// when it goes the focus returns to the widget that had it before.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,11 +53,18 @@ public:
     Selectable* BackButton(const std::vector<Selectable*>& reachable) const;
     Selectable* DefaultFocus(const std::vector<Selectable*>& reachable) const;
     void SetFocus(GameObject* o);
+    // The widget to focus when the focused one is out of reach: the latest
+    // remembered one back in reach, else the screen's first.
+    Selectable* Refocus(const std::vector<Selectable*>& reachable);
 
     void OnObjectDestroyed(GameObject* object) override;
 
 private:
     Scene& m_scene;
     GameObject* m_focused = nullptr;
+    // Widgets that lost the focus to a dialog or screen that came up, the
+    // latest last: the focus goes back to them as that closes.
+    std::vector<GameObject*> m_behind;
+    static constexpr size_t kRemembered = 8;
     static bool s_keyboardMode;
 };
