@@ -197,6 +197,33 @@ TEST_F(PhysicsWorldTest, RaycastsSeeCollidersAndStaticRaysSkipBodies) {
     EXPECT_NEAR(hit.point.y, -1.5f, 1e-3f);
 }
 
+// Static geometry deep in a hierarchy follows its top moving, a re-parenting
+// and the old top's destruction.
+TEST_F(PhysicsWorldTest, StaticGeometryFollowsItsHierarchy) {
+    GameObject* town = scene->CreateObject("Town");
+    GameObject* block = scene->CreateObject("Block", scene->CreateObject("Street", town));
+    block->AddComponent<BoxCollider>()->size = Vector3(4, 1, 4);
+    PhysicsWorld* world = PhysicsWorld::Of(scene);
+    RaycastHit hit;
+    auto topAt = [&](float x) {
+        return world->RaycastStatic(Vector3(x, 10, 0), Vector3(0, -1, 0), 20, hit) ? hit.point.y : -100.0f;
+    };
+    Frames(1);
+    EXPECT_NEAR(topAt(0), 0.5f, 1e-3f);
+    town->transform().SetPosition(Vector3(0, 2, 0));
+    Frames(1);
+    EXPECT_NEAR(topAt(0), 2.5f, 1e-3f) << "the town's top moved";
+    GameObject* park = scene->CreateObject("Park");
+    park->transform().SetPosition(Vector3(30, 0, 0));
+    block->SetParent(park, false);
+    GameObject::Destroy(town);
+    Frames(2);
+    EXPECT_NEAR(topAt(30), 0.5f, 1e-3f) << "moved with its new parent";
+    park->transform().SetPosition(Vector3(30, -1, 0));
+    Frames(1);
+    EXPECT_NEAR(topAt(30), -0.5f, 1e-3f) << "follows the new top";
+}
+
 TEST_F(PhysicsWorldTest, ChangedColliderFieldsTakeEffectOnTheNextStep) {
     GameObject* floor = scene->CreateObject("Floor");
     auto* box = floor->AddComponent<BoxCollider>();

@@ -76,6 +76,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Vector3 wp = m_transform.position();
     Quaternion wr = m_transform.rotation();
     Vector3 ws = m_transform.lossyScale();
+    ++Transform::hierarchyEpoch;
     if (m_parent) {
         auto& sib = m_parent->m_children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

@@ -394,6 +394,7 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyNow(GameObject* o) {
+    ++Transform::hierarchyEpoch;
     std::vector<GameObject*> subtree;
     Walk(o, [&](GameObject* g) { subtree.push_back(g); });
     for (auto* g : subtree)
@@ -446,6 +447,7 @@ void Scene::EndOfFrame() {
 void Scene::Unload() {
     if (!m_loaded || m_unloading) return;
     m_unloading = true;
+    ++Transform::hierarchyEpoch;
     std::vector<GameObject*> all;
     ForEachObject([&](GameObject* g) { all.push_back(g); });
     for (auto* g : all)

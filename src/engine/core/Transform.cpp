@@ -9,6 +9,11 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Moved() {
+    ++m_version;
+    for (Transform* t = this; t; t = t->parent()) ++t->m_treeVersion;
+}
+
 const Transform& Transform::World() const {
     static uint64_t s_stamps = 0;
     const Transform* p = parent();
@@ -56,7 +61,7 @@ void Transform::SetPosition(const Vector3& world) {
         m_localPosition = p->InverseTransformPoint(world);
     else
         m_localPosition = world;
-    ++m_version;
+    Moved();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
@@ -64,7 +69,7 @@ void Transform::SetRotation(const Quaternion& world) {
         m_localRotation = glm::normalize(glm::inverse(p->rotation()) * world);
     else
         m_localRotation = glm::normalize(world);
-    ++m_version;
+    Moved();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

@@ -22,20 +22,20 @@ public:
     const Vector3& localScale() const { return m_localScale; }
     void SetLocalPosition(const Vector3& p) {
         m_localPosition = p;
-        ++m_version;
+        Moved();
     }
     void SetLocalRotation(const Quaternion& q) {
         m_localRotation = glm::normalize(q);
-        ++m_version;
+        Moved();
     }
     void SetLocalScale(const Vector3& s) {
         m_localScale = s;
-        ++m_version;
+        Moved();
     }
     Vector3 localEulerAngles() const { return Mathf::ToEuler(m_localRotation); }
     void SetLocalEulerAngles(const Vector3& degrees) {
         m_localRotation = Mathf::Euler(degrees);
-        ++m_version;
+        Moved();
     }
 
     // World pose.
@@ -75,16 +75,26 @@ public:
     // the parent chain to notice objects moved by game code without
     // recomputing world poses every step.
     uint32_t version() const { return m_version; }
+    // Bumped by every change of the local pose of this transform or of any
+    // below it: one compare on a root tells physics a whole block of static
+    // scenery stayed put.
+    uint32_t treeVersion() const { return m_treeVersion; }
+    // Bumped by every re-parenting and every destruction of an object: while
+    // it holds, a transform pointer kept from an earlier step still points at
+    // the same object in the same place of its hierarchy.
+    static inline uint64_t hierarchyEpoch = 0;
 
 private:
     // Recomputes the world cache when it is stale; returns it.
     const Transform& World() const;
+    void Moved();
 
     GameObject* m_owner;
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation{1, 0, 0, 0};
     Vector3 m_localScale{1, 1, 1};
     uint32_t m_version = 0;
+    uint32_t m_treeVersion = 0;
     // World cache. m_stamp is unique per computation, so a child can tell
     // its parent's cache was recomputed since it took its own.
     mutable Matrix4 m_world{1.0f};

@@ -58,6 +58,10 @@ private:
     Vector3 m_localPos{0, 0, 0};  // pose relative to the body's object (body colliders)
     Quaternion m_localRot{1, 0, 0, 0};
     uint64_t m_poseSig = 0;
+    // Static geometry: the top of its hierarchy and that one's tree version
+    // when the pose was last checked (valid while the hierarchy epoch holds).
+    const Transform* m_poseRoot = nullptr;
+    uint32_t m_rootVersion = 0;
     bool m_pending = false;
     bool m_staticInTree = false;
     void* m_treeLeaf = nullptr;  // leaf in the world's static ray tree

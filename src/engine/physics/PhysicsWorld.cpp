@@ -409,6 +409,7 @@ void PhysicsWorld::Attach(Collider* c) {
         c->m_treeLeaf = m->staticTree.insert(btDbvtVolume::FromMM(lo, hi), c);
     }
     c->m_poseSig = PoseSignature(c->transform());
+    c->m_poseRoot = nullptr;
     m_statics.push_back(c);
 }
 
@@ -585,8 +586,12 @@ void PhysicsWorld::SyncBeforeStep() {
         rb->m_preStepVelocity = FromBt(b->getLinearVelocity());
     }
     // Static boxes come in runs on one object (a block of the town): its
-    // pose is looked up once per run.
+    // pose is looked up once per run. A collider whose hierarchy is as it
+    // was and nothing under whose top has moved needs no look at all.
+    const bool sameHierarchy = m_staticsEpoch == Transform::hierarchyEpoch;
+    m_staticsEpoch = Transform::hierarchyEpoch;
     const Transform* lastPose = nullptr;
+    const Transform* lastRoot = nullptr;
     uint64_t lastSig = 0;
     for (size_t i = 0; i < m_statics.size(); ++i) {
         Collider* c = m_statics[i];
@@ -597,11 +602,16 @@ void PhysicsWorld::SyncBeforeStep() {
             continue;
         }
         if (c->m_rb) continue;  // rides on a body: placed after the step
+        if (sameHierarchy && c->m_poseRoot && c->m_poseRoot->treeVersion() == c->m_rootVersion) continue;
         const Transform& pose = c->transform();
         if (&pose != lastPose) {
             lastPose = &pose;
             lastSig = PoseSignature(pose);
+            lastRoot = &pose;
+            while (Transform* up = lastRoot->parent()) lastRoot = up;
         }
+        c->m_poseRoot = lastRoot;
+        c->m_rootVersion = lastRoot->treeVersion();
         uint64_t sig = lastSig;
         if (sig == c->m_poseSig) continue;
         Vector3 scale = glm::abs(c->transform().lossyScale());

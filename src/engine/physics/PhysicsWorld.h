@@ -126,6 +126,7 @@ private:
     Vector3 m_gravity{0, -9.81f, 0};
     std::vector<Rigidbody*> m_bodies;   // in the world, join order
     std::vector<Collider*> m_statics;   // own-object colliders (static geometry, triggers)
+    uint64_t m_staticsEpoch = ~0ull;    // hierarchy epoch at the last look at the statics
     std::vector<Collider*> m_pendingColliders;
     std::vector<Rigidbody*> m_pendingBodies;
     std::vector<PhysicsStepListener*> m_listeners;
