@@ -14,6 +14,7 @@
 #include "engine/ui/UINavigation.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "progress/GameManager.h"
+#include "shell/SettingsWork.h"
 #include "engine/script/ScriptRunner.h"
 
 void RegisterPrefsScriptValues() {
@@ -41,6 +42,8 @@ void RegisterPrefsScriptValues() {
             Prefs::SetInt(key, static_cast<int>(v));
             return true;
         });
+    // `pref Language ...` before `scene MainMenu` shows the menu in that language.
+    ScriptRunner::OnPrefSet([] { SettingsWork::ApplySaved(); });
 }
 
 void RegisterSettingsScriptValues() {

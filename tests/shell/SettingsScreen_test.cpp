@@ -22,3 +22,15 @@ TEST(SettingsScreen, ChoicesAreAppliedSavedAndInForceAfterARestart) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(SettingsScreen, APreferenceSetByAScriptIsInForceAtOnce) {
+    const std::string dir = testsupport::MakeTempDir("pref-language");
+    ASSERT_FALSE(dir.empty());
+    std::string out;
+    int code = testsupport::RunTarmac(
+        dir, std::string("--headless --script '") + TARMAC_TEST_DATA_DIR + "/shell/pref_language.tarmac'", out,
+        "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("script passed"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}

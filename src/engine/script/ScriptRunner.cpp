@@ -27,6 +27,7 @@ struct Registry {
         ScriptRunner::ValueWriter writer;
     };
     std::vector<Values> values;
+    std::function<void()> prefSet;
 };
 Registry& R() {
     static Registry r;
@@ -117,7 +118,10 @@ void ScriptRunner::RegisterValues(const std::string& prefix, ValueReader reader,
 void ScriptRunner::ClearRegistrations() {
     R().commands.clear();
     R().values.clear();
+    R().prefSet = nullptr;
 }
+
+void ScriptRunner::OnPrefSet(std::function<void()> apply) { R().prefSet = std::move(apply); }
 
 ScriptRunner::ScriptRunner(Engine& engine, float fps, std::ostream& out)
     : m_engine(engine), m_dt(fps > 0 ? 1.0f / fps : 1.0f / 60.0f), m_out(out) {
@@ -535,6 +539,7 @@ bool ScriptRunner::Execute(const Args& w, std::string& error) {
         long long v;
         if (argc != 2 || !ParseInt(w[2], v) || v < INT32_MIN || v > INT32_MAX) return usage("pref KEY INTEGER");
         Prefs::SetInt(w[1], static_cast<int>(v));
+        if (R().prefSet) R().prefSet();
         return true;
     }
     if (cmd == "print") {

@@ -44,6 +44,10 @@ public:
     static void RegisterCommand(const std::string& name, Command command);
     static void RegisterValues(const std::string& prefix, ValueReader reader, ValueWriter writer = nullptr);
     static void ClearRegistrations();
+    // Called after `pref` stored a preference, to put it in force at once
+    // (the game reads its preferences at start and in its consent flow,
+    // which a script beginning with `scene` skips).
+    static void OnPrefSet(std::function<void()> apply);
 
     ScriptRunner(Engine& engine, float fps, std::ostream& out);
     ~ScriptRunner();
