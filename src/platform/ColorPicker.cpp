@@ -41,6 +41,21 @@ std::shared_ptr<Texture> HueSatTexture() {
     return tex;
 }
 
+// Black to white across, for the value row.
+std::shared_ptr<Texture> ValueRamp() {
+    static std::shared_ptr<Texture> tex;
+    if (tex) return tex;
+    tex = std::make_shared<Texture>();
+    tex->name = "ColorPickerValue";
+    tex->wrap = Texture::Wrap::Clamp;
+    tex->width = 64;
+    tex->height = 1;
+    tex->pixels.assign(64 * 4, 255);
+    for (int x = 0; x < 64; ++x)
+        for (int k = 0; k < 3; ++k) tex->pixels[static_cast<size_t>(x) * 4 + k] = static_cast<unsigned char>((x * 255 + 31) / 63);
+    return tex;
+}
+
 RectTransform* Rect(GameObject* o, Vector2 aMin, Vector2 aMax, Vector2 pivot, Vector2 size, Vector2 pos = {0, 0}) {
     auto* rt = o->AddComponent<RectTransform>();
     rt->anchorMin = aMin;
@@ -73,14 +88,8 @@ void ColorPicker::Build() {
 
     GameObject* sliderObj = s->CreateObject("Value", gameObject());
     Rect(sliderObj, {0, 0}, {1, 0}, {0, 0}, {-76, 48});
-    m_gradient = std::make_shared<Texture>();
-    m_gradient->name = "ColorPickerValue";
-    m_gradient->wrap = Texture::Wrap::Clamp;
-    m_gradient->width = 64;
-    m_gradient->height = 1;
-    m_gradient->pixels.assign(64 * 4, 255);
     m_valueBack = sliderObj->AddComponent<Image>();
-    m_valueBack->texture = m_gradient.get();
+    m_valueBack->texture = ValueRamp().get();
     m_slider = sliderObj->AddComponent<Slider>();
     m_slider->trackColor = Color::Clear();
     m_slider->fillColor = Color::Clear();
@@ -120,12 +129,10 @@ void ColorPicker::Refresh() {
     if (!m_area) return;
     if (auto* rt = m_marker->GetComponent<RectTransform>()) rt->anchorMin = rt->anchorMax = Vector2(m_h, m_s);
     m_slider->SetValueWithoutNotify(m_v);
-    for (int x = 0; x < 64; ++x) {
-        Color c = HsvToRgb(m_h, m_s, x / 63.0f);
-        m_gradient->pixels[x * 4] = static_cast<unsigned char>(c.r * 255 + 0.5f);
-        m_gradient->pixels[x * 4 + 1] = static_cast<unsigned char>(c.g * 255 + 0.5f);
-        m_gradient->pixels[x * 4 + 2] = static_cast<unsigned char>(c.b * 255 + 0.5f);
-    }
-    ++m_gradient->version;
+    // The value row runs from black to the full colour: a colour's RGB
+    // scales with its value, so a fixed black-to-white ramp tinted with the
+    // full colour draws it, and a drag never uploads a picture.
+    const Color full = HsvToRgb(m_h, m_s, 1);
+    m_valueBack->color = Color(full.r, full.g, full.b, 1);
     m_preview->color = Color(Mathf::Clamp01(m_color.r), Mathf::Clamp01(m_color.g), Mathf::Clamp01(m_color.b), 1);
 }

@@ -42,7 +42,6 @@ private:
     Image* m_valueBack = nullptr;
     Slider* m_slider = nullptr;
     Image* m_preview = nullptr;
-    std::shared_ptr<Texture> m_gradient;
 };
 
 // HSV (all 0..1) and RGB conversions of the picker.

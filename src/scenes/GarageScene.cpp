@@ -106,7 +106,9 @@ GameObject* BuildShowroom(Scene& s) {
     drum->SetFloat("_Metallic", 0.8f);
     drum->SetFloat("_Glossiness", 0.7f);
     Solid(s, "Base", room, PM::Cylinder(3.35f, 0.1f, 64), {0, 0.05f, 0}, Mat("Turntable_Ring", Color(1.0f, 0.6f, 0.2f, 1), "Unlit"));
-    Solid(s, "Top", table, PM::Cylinder(3.2f, 0.16f, 64), {0, 0.08f, 0}, drum);
+    // The top takes the car's shadow but casts none: nothing lies under it
+    // that the sun could reach, and it would fill the whole map.
+    Solid(s, "Top", table, PM::Cylinder(3.2f, 0.16f, 64), {0, 0.08f, 0}, drum)->GetComponent<MeshRenderer>()->castShadows = false;
     table->AddComponent<Turntable>()->degreesPerSecond = 8.0f;
 
     GameObject* sun = s.CreateObject("KeyLight", room);
