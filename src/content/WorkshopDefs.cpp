@@ -11,6 +11,7 @@ void ReadView(JsonReader& r, const Json& o, const std::string& path, WorkshopVie
     if (!r.IsObject(o, path)) return;
     r.Vec3(o, path, "position", v.position, -50, 50);
     r.Vec3(o, path, "lookAt", v.lookAt, -50, 50);
+    r.Bool(o, path, "still", v.still, false);
 }
 
 WorkshopDefs FromJson(const Json& doc, const std::string& fileName, std::vector<std::string> errors) {

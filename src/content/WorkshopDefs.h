@@ -16,6 +16,9 @@
 struct WorkshopView {
     Vector3 position{4.5f, 2.0f, 4.5f};
     Vector3 lookAt{0, 0.6f, 0};
+    // A look at one part: the car is held still, turned as it stood when
+    // the view was laid out, while the camera is there.
+    bool still = false;
 };
 
 struct WorkshopDefs {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "garage/Turntable.h"
 #include "garage/Varn_PlayerSelection.h"
 #include "garage/VinylWork.h"
 #include "garage/WheelsWork.h"
@@ -167,6 +168,11 @@ GameObject* CameraMarker(Scene& s, GameObject* camera, const std::string& name, 
     const Vector3 pos = origin + v.position;
     m->transform().SetPosition(pos);
     m->transform().SetRotation(Mathf::LookRotation(origin + v.lookAt - pos));
+    // Views are laid out around the car as the turntable stands now.
+    if (v.still) {
+        auto* table = s.FindObjectOfType<Turntable>();
+        m->AddComponent<CloseUp>()->tableAngle = table ? table->angle : 0.0f;
+    }
     return m;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "garage/Turntable.h"
 #include "garage/Varn_PlayerSelection.h"
 #include "garage/WheelsWork.h"
 #include "platform/ColorPicker.h"
@@ -59,14 +60,28 @@ void Orbit(GameObject* camera, bool on) {
 }
 }  // namespace
 
+namespace {
+// A close-up of one part holds the turntable at the angle its view was laid
+// out for, so the part stays in the picture; any other view lets it turn.
+void HoldFor(GameObject* camera, GameObject* marker) {
+    if (!camera || !camera->scene()) return;
+    auto* table = camera->scene()->FindObjectOfType<Turntable>();
+    if (!table) return;
+    if (auto* closeUp = marker ? marker->GetComponent<CloseUp>() : nullptr) table->HoldAt(closeUp->tableAngle);
+    else table->Release();
+}
+}  // namespace
+
 void FlyTo(GameObject* camera, GameObject* marker) {
     Orbit(camera, false);
     Fly(camera, marker);
+    HoldFor(camera, marker);
 }
 
 void FlyHome(GameObject* camera, GameObject* home) {
     Orbit(camera, true);
     Fly(camera, home);
+    HoldFor(camera, home);
 }
 
 void Slide(GameObject* panel, int child, GameObject* marker) {

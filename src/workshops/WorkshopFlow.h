@@ -39,7 +39,8 @@ int ShownIndex(const Varn_PlayerSelection* selection);
 CarsData* Record(int index, const char* who);
 
 // Camera: off with the orbit control and to the marker's local pose, or on
-// with it and home (the control runs while the home flight plays).
+// with it and home (the control runs while the home flight plays). A marker
+// with a CloseUp holds the scene's turntable still; any other lets it turn.
 void FlyTo(GameObject* camera, GameObject* marker);
 void FlyHome(GameObject* camera, GameObject* home);
 // Slides the panel's child `child` to the marker's local position.
