@@ -105,8 +105,10 @@ class Cells {
 public:
     static constexpr float kCell = 200;
     Cells(Scene& s, GameObject* root) : m_scene(s), m_root(root) {}
-    void Add(int material, std::shared_ptr<Mesh> mesh, const Matrix4& at, const Vector3& worldCentre) {
-        m_parts[{Key(worldCentre), material}].emplace_back(std::move(mesh), at);
+    // simple: a cheaper stand-in for the low quality (null: mesh serves both).
+    void Add(int material, std::shared_ptr<Mesh> mesh, const Matrix4& at, const Vector3& worldCentre,
+             std::shared_ptr<Mesh> simple = nullptr) {
+        m_parts[{Key(worldCentre), material}].push_back({std::move(mesh), std::move(simple), at});
     }
     void Solid(const Vector3& centre, const Vector3& size) {
         GameObject*& cell = m_solid[Key(centre)];
@@ -118,9 +120,21 @@ public:
     void Build(const std::vector<std::shared_ptr<Material>>& materials) {
         for (auto& [key, parts] : m_parts) {
             GameObject* o = m_scene.CreateObject("Cell_" + Name(key.first) + "_" + materials[key.second]->name, m_root);
-            auto mesh = ProceduralMesh::Merge(parts);
+            std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> full, simple;
+            bool simpler = false;
+            for (const Part& p : parts) {
+                full.emplace_back(p.mesh, p.at);
+                simple.emplace_back(p.simple ? p.simple : p.mesh, p.at);
+                simpler = simpler || p.simple;
+            }
+            auto mesh = ProceduralMesh::Merge(full);
             mesh->name = o->name;
             AddLook(o, mesh, materials[key.second]);
+            if (simpler) {
+                auto cheap = ProceduralMesh::Merge(simple);
+                cheap->name = o->name + "_Simple";
+                o->GetComponent<MeshFilter>()->simpleMesh = cheap;
+            }
         }
     }
 
@@ -132,7 +146,11 @@ private:
     static std::string Name(const CellKey& k) { return std::to_string(k.first) + "_" + std::to_string(k.second); }
     Scene& m_scene;
     GameObject* m_root;
-    std::map<std::pair<CellKey, int>, std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>> m_parts;
+    struct Part {
+        std::shared_ptr<Mesh> mesh, simple;
+        Matrix4 at;
+    };
+    std::map<std::pair<CellKey, int>, std::vector<Part>> m_parts;
     std::map<CellKey, GameObject*> m_solid;
 };
 
@@ -146,6 +164,34 @@ std::shared_ptr<Texture> WindowsTexture() {
         const int cell = static_cast<int>(u * 4) * 7 + static_cast<int>(v * 4) * 3;
         return cell % 5 == 0 ? Color(0.95f, 0.9f, 0.6f, 1) : Color(0.25f, 0.3f, 0.38f, 1);
     });
+}
+
+constexpr int kParkedWheelSides = 8, kSimpleParkedWheelSides = 6;
+
+// A wheel along x without the cap that faces the car's middle (outward: the
+// side of the car it sits on); unused vertices are left out too.
+std::shared_ptr<Mesh> OuterCapOnly(const Mesh& wheel, float outward) {
+    auto m = std::make_shared<Mesh>();
+    m->name = wheel.name;
+    const float side = outward < 0 ? -1.0f : 1.0f;
+    std::vector<int> remap(wheel.vertices.size(), -1);
+    for (size_t t = 0; t + 2 < wheel.indices.size(); t += 3) {
+        const unsigned* tri = &wheel.indices[t];
+        if (wheel.normals[tri[0]].x * side < -0.9f) continue;  // the inner cap's, all facing in
+        for (int k = 0; k < 3; ++k) {
+            int& to = remap[tri[k]];
+            if (to < 0) {
+                to = static_cast<int>(m->vertices.size());
+                m->vertices.push_back(wheel.vertices[tri[k]]);
+                m->normals.push_back(wheel.normals[tri[k]]);
+                m->uv.push_back(wheel.uv[tri[k]]);
+                if (!wheel.tangents.empty()) m->tangents.push_back(wheel.tangents[tri[k]]);
+            }
+            m->indices.push_back(static_cast<unsigned>(to));
+        }
+    }
+    m->RecalculateBounds();
+    return m;
 }
 
 // A building: a box whose walls repeat the window picture every 4 m across
@@ -288,12 +334,19 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
     std::vector<std::shared_ptr<Mesh>> bodies;
     for (int k = 0; k < paints; ++k) bodies.push_back(painted(bodyMesh, k));
     auto cabinMesh = painted(ProceduralMesh::Box(Vector3(1.5f, 0.5f, 2.1f), Vector3(0, 1.18f, -0.2f)), paints);
-    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> wheelParts;
+    // Most of a parked car's triangles are its wheels: the low quality's
+    // have fewer sides and no cap on the inside, which the body hides.
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> wheelParts, simpleWheelParts;
     for (float x : {-0.8f, 0.8f})
-        for (float z : {-1.35f, 1.35f})
-            wheelParts.emplace_back(ProceduralMesh::Cylinder(0.33f, 0.24f, 8, ProceduralMesh::Axis::X),
-                                    glm::translate(Matrix4(1), Vector3(x, 0.33f, z)));
+        for (float z : {-1.35f, 1.35f}) {
+            const Matrix4 at = glm::translate(Matrix4(1), Vector3(x, 0.33f, z));
+            wheelParts.emplace_back(ProceduralMesh::Cylinder(0.33f, 0.24f, kParkedWheelSides, ProceduralMesh::Axis::X), at);
+            simpleWheelParts.emplace_back(
+                OuterCapOnly(*ProceduralMesh::Cylinder(0.33f, 0.24f, kSimpleParkedWheelSides, ProceduralMesh::Axis::X), x),
+                at);
+        }
     auto wheelsMesh = painted(ProceduralMesh::Merge(wheelParts), paints + 1);
+    auto simpleWheelsMesh = painted(ProceduralMesh::Merge(simpleWheelParts), paints + 1);
     for (const CityDef& c : def.cities) {
         if (c.parked <= 0) continue;
         Dice dice(c.seed + 101);
@@ -319,7 +372,7 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
                     const Matrix4 place = glm::translate(Matrix4(1), spot) * glm::rotate(Matrix4(1), glm::radians(yaw), Vector3(0, 1, 0));
                     cells.Add(parkedLook, bodies[static_cast<size_t>(dice.Pick(paints))], place, spot);
                     cells.Add(parkedLook, cabinMesh, place, spot);
-                    cells.Add(parkedLook, wheelsMesh, place, spot);
+                    cells.Add(parkedLook, wheelsMesh, place, spot, simpleWheelsMesh);
                     cells.Solid(spot + Vector3(0, carSize.y / 2, 0), z ? carSize : Vector3(carSize.z, carSize.y, carSize.x));
                     ++count;
                 }

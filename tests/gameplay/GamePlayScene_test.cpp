@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
+#include "engine/render/Render.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/UIDraw.h"
@@ -183,6 +184,30 @@ TEST_F(GamePlaySceneBuild, EveryPictureTheSceneNamesIsDrawn) {
         for (const std::string* n : {&zone->header, &zone->reward, &zone->description}) names.push_back(*n);
     ASSERT_GT(names.size(), 13u * 3);  // the career zones and more
     for (const std::string& n : names) EXPECT_NE(Sprites::Find(n), nullptr) << n;
+}
+
+// Parked cars are most of the map's triangles: the low quality draws a
+// cheaper stand-in of every cell of them, over the same ground.
+TEST_F(GamePlaySceneBuild, ParkedCarsHaveACheaperStandInOverTheSameGround) {
+    Open();
+    int cells = 0;
+    for (MeshFilter* f : scene->FindObjectsOfType<MeshFilter>(true)) {
+        if (f->gameObject()->name.find("Parked_Cars") == std::string::npos) continue;
+        SCOPED_TRACE(f->gameObject()->name);
+        ++cells;
+        ASSERT_NE(f->simpleMesh, nullptr);
+        const Mesh& full = *f->mesh;
+        const Mesh& simple = *f->simpleMesh;
+        EXPECT_LT(simple.indices.size(), full.indices.size() * 7 / 10);
+        EXPECT_LT(simple.vertices.size(), full.vertices.size() * 7 / 10);
+        EXPECT_EQ(simple.subMeshes.size(), full.subMeshes.size());
+        for (int axis : {0, 2}) {
+            EXPECT_NEAR(simple.boundsMin[axis], full.boundsMin[axis], 0.2f);
+            EXPECT_NEAR(simple.boundsMax[axis], full.boundsMax[axis], 0.2f);
+        }
+        EXPECT_NEAR(simple.boundsMax.y, full.boundsMax.y, 1e-3f);
+    }
+    EXPECT_GT(cells, 0);
 }
 
 }  // namespace

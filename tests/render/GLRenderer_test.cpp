@@ -667,8 +667,36 @@ TEST_F(GLRendererTest, TheLowQualityScalesTheSceneUpUnderAFullSizeInterface) {
     EXPECT_TRUE(Near(p.At(41, 120), {0, 1, 0, 1}, 0.01f)) << Describe(p.At(41, 120));
     EXPECT_TRUE(Near(p.At(40, 120), kBackground, 0.02f)) << Describe(p.At(40, 120));
     EXPECT_TRUE(Near(p.At(42, 120), kBackground, 0.02f)) << Describe(p.At(42, 120));
+    // Each scene pixel is repeated, not blended into the next: across the
+    // quad's edges the window's pixels go in equal pairs.
+    int edges = 0;
+    for (int x = 0; x + 1 < p.width; x += 2) {
+        if (x >= 40 && x <= 42) continue;  // the interface's line
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(Near(p.At(x, 120), p.At(x + 1, 120), 0.001f)) << Describe(p.At(x, 120)) << " " << Describe(p.At(x + 1, 120));
+        if (x > 0 && !Near(p.At(x - 1, 120), p.At(x, 120), 0.01f)) ++edges;
+    }
+    EXPECT_EQ(edges, 2);
     gl->ApplyQuality(2);
     EXPECT_EQ(gl->renderScale, 1.0f);
+}
+
+// The low quality draws a mesh's cheaper stand-in where it has one.
+TEST_F(GLRendererTest, TheLowQualityDrawsAMeshesSimpleStandIn) {
+    build = [&](Scene& s) {
+        MeshRenderer* r = Quad(s, "quad", {0, 0, 5}, {2, 2, 0.1f}, Unlit({1, 0, 0, 1}));
+        r->GetComponent<MeshFilter>()->simpleMesh = PM::Box({1, 1, 0.1f}, {-1.6f, 0, 0});
+    };
+    const Vector3 full(0.5f, 0, 5), stand(-1.7f, 0, 5);
+    gl->ApplyQuality(2);
+    Picture high = Frame();
+    EXPECT_TRUE(Near(high.At(Screen(full)), {1, 0, 0, 1}, 0.02f)) << Describe(high.At(Screen(full)));
+    EXPECT_TRUE(Near(high.At(Screen(stand)), kBackground, 0.02f)) << Describe(high.At(Screen(stand)));
+    gl->ApplyQuality(0);
+    Picture low = Again();
+    EXPECT_TRUE(Near(low.At(Screen(full)), kBackground, 0.02f)) << Describe(low.At(Screen(full)));
+    EXPECT_TRUE(Near(low.At(Screen(stand)), {1, 0, 0, 1}, 0.02f)) << Describe(low.At(Screen(stand)));
+    gl->ApplyQuality(2);
 }
 
 // What cannot show is not drawn: outside the view, past the draw distance,

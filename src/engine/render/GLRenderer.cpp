@@ -432,6 +432,7 @@ void GLRenderer::ApplyQuality(int quality) {
             drawDistance = 250.0f;
             fogAtDrawDistance = true;
             renderScale = 0.5f;  // the interface stays sharp over it
+            smoothScaleUp = false;
             break;
         case 1:
             shadows = m_shadowsSupported;
@@ -441,6 +442,7 @@ void GLRenderer::ApplyQuality(int quality) {
             drawDistance = 600.0f;
             fogAtDrawDistance = false;
             renderScale = 1.0f;
+            smoothScaleUp = true;
             break;
         default:
             shadows = m_shadowsSupported;
@@ -450,6 +452,7 @@ void GLRenderer::ApplyQuality(int quality) {
             drawDistance = 0.0f;
             fogAtDrawDistance = false;
             renderScale = 1.0f;
+            smoothScaleUp = true;
             break;
     }
 }
@@ -680,7 +683,8 @@ void GLRenderer::Render(Scene& scene) {
     if (toScene) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
-        glBlitFramebuffer(0, 0, m_viewW, m_viewH, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, m_viewW, m_viewH, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                          smoothScaleUp ? GL_LINEAR : GL_NEAREST);
         m_drawFbo = frameFbo;
         glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
         glViewport(0, 0, m_width, m_height);
@@ -726,6 +730,7 @@ void GLRenderer::Prepare(Scene& scene) {
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (filter && filter->mesh) Upload(filter->mesh.get());
+        if (filter && filter->simpleMesh) Upload(filter->simpleMesh.get());
         for (auto& m : r->sharedMaterials)
             if (m)
                 for (auto& [property, tex] : m->textures())
@@ -833,7 +838,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     for (MeshRenderer* r : m_renderers) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) continue;
-        const MeshEntry* mesh = Upload(filter->mesh.get());
+        const Mesh* source = simpleShading && filter->simpleMesh ? filter->simpleMesh.get() : filter->mesh.get();
+        const MeshEntry* mesh = Upload(source);
         if (!mesh) continue;
         m_stats.submitted++;
         Matrix4 model = r->transform().localToWorldMatrix();
@@ -850,7 +856,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         if (!visible) m_stats.culled++;
         // Out of view it only matters as a shadow caster.
         if (!visible && !(shadows && !simpleShading && haveSun && m_shadowFbo)) continue;
-        const auto& subs = filter->mesh->subMeshes;
+        const auto& subs = source->subMeshes;
         for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
             auto& sm = r->sharedMaterials[slot];
             if (!sm) continue;
@@ -1060,7 +1066,8 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             key.Of(it.renderer);
             key.Of(it.material);
             // Serials, not addresses or GL names: those come back for other objects.
-            key.Of(it.renderer->GetComponent<MeshFilter>()->mesh->gpuHandle);
+            const MeshFilter* filter = it.renderer->GetComponent<MeshFilter>();
+            key.Of((simpleShading && filter->simpleMesh ? filter->simpleMesh : filter->mesh)->gpuHandle);
             key.Of(it.mesh->version);
             key.Of(it.first);
             key.Of(it.count);

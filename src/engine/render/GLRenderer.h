@@ -66,6 +66,9 @@ public:
     // The 3D scene drawn at this fraction of the window's size and scaled up
     // (the interface stays at the full size); without multisampling only.
     float renderScale = 1.0f;
+    // The scaled scene blends neighbouring pixels as it grows; off, each
+    // pixel is repeated, which costs a software rasteriser half as much.
+    bool smoothScaleUp = true;
     // Objects farther than this from the camera are not drawn (0: all).
     float drawDistance = 0.0f;
     // Fog that thickens into the sky by the draw distance, so nothing pops

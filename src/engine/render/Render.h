@@ -89,6 +89,9 @@ private:
 class MeshFilter final : public Component {
 public:
     std::shared_ptr<Mesh> mesh;
+    // A cheaper stand-in for mesh, drawn instead where the renderer draws
+    // simply (the low quality): the same place, materials and sub-meshes.
+    std::shared_ptr<Mesh> simpleMesh;
 };
 
 // Material slots follow the usual engine rule: sharedMaterials are the
