@@ -19,16 +19,22 @@ private:
     void Pick(Vector2 n) { picker->SetHsv(Mathf::Clamp01(n.x), Mathf::Clamp01(n.y), picker->value()); }
 };
 
+// A clamped picture of w x h opaque white pixels, to be filled in.
+std::shared_ptr<Texture> PickerPicture(const char* name, int w, int h) {
+    auto tex = std::make_shared<Texture>();
+    tex->name = name;
+    tex->wrap = Texture::Wrap::Clamp;
+    tex->width = w;
+    tex->height = h;
+    tex->pixels.assign(static_cast<size_t>(w) * h * 4, 255);
+    return tex;
+}
+
 std::shared_ptr<Texture> HueSatTexture() {
     static std::shared_ptr<Texture> tex;
     if (tex) return tex;
-    tex = std::make_shared<Texture>();
-    tex->name = "ColorPickerHueSat";
-    tex->wrap = Texture::Wrap::Clamp;
     const int w = 128, h = 64;
-    tex->width = w;
-    tex->height = h;
-    tex->pixels.resize(static_cast<size_t>(w) * h * 4);
+    tex = PickerPicture("ColorPickerHueSat", w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Color c = HsvToRgb((x + 0.5f) / w, 1 - (y + 0.5f) / h, 1);
@@ -36,7 +42,6 @@ std::shared_ptr<Texture> HueSatTexture() {
             tex->pixels[i] = static_cast<unsigned char>(c.r * 255 + 0.5f);
             tex->pixels[i + 1] = static_cast<unsigned char>(c.g * 255 + 0.5f);
             tex->pixels[i + 2] = static_cast<unsigned char>(c.b * 255 + 0.5f);
-            tex->pixels[i + 3] = 255;
         }
     return tex;
 }
@@ -45,12 +50,7 @@ std::shared_ptr<Texture> HueSatTexture() {
 std::shared_ptr<Texture> ValueRamp() {
     static std::shared_ptr<Texture> tex;
     if (tex) return tex;
-    tex = std::make_shared<Texture>();
-    tex->name = "ColorPickerValue";
-    tex->wrap = Texture::Wrap::Clamp;
-    tex->width = 64;
-    tex->height = 1;
-    tex->pixels.assign(64 * 4, 255);
+    tex = PickerPicture("ColorPickerValue", 64, 1);
     for (int x = 0; x < 64; ++x)
         for (int k = 0; k < 3; ++k) tex->pixels[static_cast<size_t>(x) * 4 + k] = static_cast<unsigned char>((x * 255 + 31) / 63);
     return tex;
