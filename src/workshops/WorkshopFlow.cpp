@@ -58,9 +58,7 @@ void Orbit(GameObject* camera, bool on) {
     if (!camera) return;
     if (auto* orbit = camera->GetComponent<FreeOrbitCamera>()) orbit->SetEnabled(on);
 }
-}  // namespace
 
-namespace {
 // A close-up of one part holds the turntable at the angle its view was laid
 // out for, so the part stays in the picture; any other view lets it turn.
 void HoldFor(GameObject* camera, GameObject* marker) {

@@ -78,6 +78,19 @@ protected:
         r->sharedMaterials = {std::move(m)};
         return r;
     }
+    // A light grey ground of the given size under a sun shining straight down.
+    static MeshRenderer* GroundUnderOverheadSun(Scene& s, Vector2 size) {
+        auto grey = std::make_shared<Material>("ground");
+        grey->color = Color(0.8f, 0.8f, 0.8f, 1);
+        GameObject* g = s.CreateObject("Ground");
+        g->AddComponent<MeshFilter>()->mesh = PM::Plane(size);
+        auto* r = g->AddComponent<MeshRenderer>();
+        r->sharedMaterials = {grey};
+        GameObject* l = s.CreateObject("Sun");
+        l->AddComponent<Light>();
+        l->transform().SetEulerAngles({90, 0, 0});
+        return r;
+    }
     static std::shared_ptr<Material> Unlit(Color c) {
         auto m = std::make_shared<Material>("unlit");
         m->shader = "Unlit";
@@ -322,15 +335,8 @@ TEST_F(GLRendererTest, SunCastsShadowsFromCastersOnly) {
     build = [&](Scene& s) {
         camera->transform().SetPosition({0, 6, -6});
         camera->transform().LookAt({0, 0, 0});
-        auto ground = std::make_shared<Material>("ground");
-        ground->color = Color(0.8f, 0.8f, 0.8f, 1);
-        GameObject* g = s.CreateObject("Ground");
-        g->AddComponent<MeshFilter>()->mesh = PM::Plane({20, 20});
-        g->AddComponent<MeshRenderer>()->sharedMaterials = {ground};
+        GroundUnderOverheadSun(s, {20, 20});
         blocker = Quad(s, "Blocker", {0, 2, 0}, {2, 0.2f, 2}, std::make_shared<Material>("block"));
-        GameObject* l = s.CreateObject("Sun");
-        l->AddComponent<Light>();
-        l->transform().SetEulerAngles({90, 0, 0});  // straight down
     };
     Picture p = Frame();
     // Ground under the blocker's near edge (still in view) and ground in the open.
@@ -357,18 +363,10 @@ TEST_F(GLRendererTest, TheShadowMapFitsWhatTakesShadowsSoASmallRoomGetsSharpShad
     build = [&](Scene& s) {
         camera->transform().SetPosition({0, 2, -0.5f});
         camera->transform().LookAt({0, 0, 0});
-        auto grey = std::make_shared<Material>("ground");
-        grey->color = Color(0.8f, 0.8f, 0.8f, 1);
-        GameObject* g = s.CreateObject("Ground");
-        g->AddComponent<MeshFilter>()->mesh = PM::Plane({4, 4});
-        ground = g->AddComponent<MeshRenderer>();
-        ground->sharedMaterials = {grey};
-        // Above the camera, out of view: only its shadow shows.
+        ground = GroundUnderOverheadSun(s, {4, 4});
+        // Above the camera, out of view: only its shadow shows, its edge under x = 0.
         blocker = Quad(s, "Blocker", {-1, 3, 0}, {2, 0.05f, 2}, std::make_shared<Material>("block"));
         blocker->receiveShadows = false;
-        GameObject* l = s.CreateObject("Sun");
-        l->AddComponent<Light>();
-        l->transform().SetEulerAngles({90, 0, 0});  // straight down: the edge lies under x = 0
     };
     const Picture p = Frame();
     const float shaded = Luma(p.At(Screen({-0.3f, 0, 0}))), lit = Luma(p.At(Screen({0.3f, 0, 0})));

@@ -724,6 +724,10 @@ void GLRenderer::Render(Scene& scene) {
     }
 }
 
+const Mesh* GLRenderer::DrawnMesh(const MeshFilter& f) const {
+    return simpleShading && f.simpleMesh ? f.simpleMesh.get() : f.mesh.get();
+}
+
 void GLRenderer::Prepare(Scene& scene) {
     if (!m_context) return;
     SDL_GL_MakeCurrent(m_window, m_context);
@@ -838,7 +842,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     for (MeshRenderer* r : m_renderers) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) continue;
-        const Mesh* source = simpleShading && filter->simpleMesh ? filter->simpleMesh.get() : filter->mesh.get();
+        const Mesh* source = DrawnMesh(*filter);
         const MeshEntry* mesh = Upload(source);
         if (!mesh) continue;
         m_stats.submitted++;
@@ -1067,7 +1071,7 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             key.Of(it.material);
             // Serials, not addresses or GL names: those come back for other objects.
             const MeshFilter* filter = it.renderer->GetComponent<MeshFilter>();
-            key.Of((simpleShading && filter->simpleMesh ? filter->simpleMesh : filter->mesh)->gpuHandle);
+            key.Of(DrawnMesh(*filter)->gpuHandle);
             key.Of(it.mesh->version);
             key.Of(it.first);
             key.Of(it.count);

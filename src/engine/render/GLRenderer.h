@@ -21,6 +21,7 @@ class Mesh;
 class Camera;
 class Light;
 class MeshRenderer;
+class MeshFilter;
 
 struct GLRendererOptions {
     int width = 1280;
@@ -138,6 +139,8 @@ private:
     unsigned Link(const std::string& vs, const std::string& fs, std::string* log);
     const TexEntry& Upload(const Texture* tex);
     const MeshEntry* Upload(const Mesh* mesh);
+    // The mesh this quality draws for the filter: its stand-in where drawing simply.
+    const Mesh* DrawnMesh(const MeshFilter& f) const;
     void DrawScene(Scene& scene);
     void DrawCamera(Scene& scene, Camera& camera, bool clearColor);
     void DrawUI(Scene& scene);
