@@ -793,52 +793,112 @@ void GLRenderer::DrawScene(Scene& scene) {
     for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(scene, *cameras[i], i == 0);
 }
 
-void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
-    const Color bg = camera.backgroundColor;
+// One camera's frame: the lights, the draw list and what the shadow, opaque,
+// sky and see-through passes hand on to each other.
+struct GLRenderer::DrawItem {
+    MeshRenderer* renderer;
+    Material* material;
+    const MeshEntry* mesh;
+    unsigned first, count;
+    Matrix4 model;
+    float distance;
+    bool transparent;
+    bool visible;            // in the camera's view
+    bool flat;               // nothing to cast
+    Vector3 centre, extent;  // world box
+    bool receives = false;   // inside the sun's box and asks for shadows
+    float sphere = 0;        // bounding radius, the same however the object turns
+};
 
-    float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
-    Matrix4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
-    Vector3 camPos = camera.transform().position();
-
-    // Lights: the first directional light, and the point lights nearest the camera.
-    Vector3 lightDir(0, -1, 0), lightColor(0);
-    std::vector<Light*> points;
+struct GLRenderer::CameraPass {
+    Camera* camera = nullptr;
+    Color bg;
+    Matrix4 viewProj{1};
+    Vector3 camPos{0};
+    float reach = 0;  // nothing farther is drawn
+    // The first directional light, and the point lights nearest the camera.
+    Vector3 lightDir{0, -1, 0}, lightColor{0};
     bool haveSun = false;
+    std::vector<Light*> points;
+    std::vector<Vector3> pointPos;
+    std::vector<DrawItem> opaque, transparent;
+    bool castShadows = false;
+    Matrix4 lightViewProj{1};
+    float shadowBias = 0;
+    float fogStart = 0, fogEnd = 0;
+    bool fog = false;
+    Color fogColor;
+    // State already set is not set again: every call costs a software
+    // renderer a validation, and most draws share their material.
+    int lampsSet[GLShaders::kMeshVariants];
+    bool passSet[GLShaders::kMeshVariants] = {};
+    const Material* materialSet[GLShaders::kMeshVariants] = {};
+    unsigned currentProgram = 0;
+    unsigned boundTex = 0, boundSampler = 0, boundVao = 0;
+    GLenum frontFace = 0;
+    bool useBackdrop = false;
+    KeyHash key;
+    CameraPass() { std::fill(std::begin(lampsSet), std::end(lampsSet), -1); }
+};
+
+void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
+    CameraPass pass;
+    pass.camera = &camera;
+    pass.bg = camera.backgroundColor;
+    const float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
+    pass.viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    pass.camPos = camera.transform().position();
+    pass.reach = drawDistance > 0 ? std::min(drawDistance, camera.farClip) : camera.farClip;
+
+    CollectLights(pass);
+    BuildDrawList(pass);
+    ShadowPass(pass);
+    // The pass's uniforms go to each program variant the first time it is used.
+    pass.fogStart = camera.fogStart;
+    pass.fogEnd = camera.fogEnd;
+    if (fogAtDrawDistance && drawDistance > 0 && !(pass.fogEnd > pass.fogStart && pass.fogEnd <= pass.reach)) {
+        pass.fogStart = pass.reach * 0.6f;
+        pass.fogEnd = pass.reach;
+    }
+    pass.fog = pass.fogEnd > pass.fogStart;
+    pass.fogColor = camera.sky ? Light::horizonColor : pass.bg;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+    OpaquePass(pass, clearColor);
+    SkyPass(pass);
+    TransparentPass(pass);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+}
+
+void GLRenderer::CollectLights(CameraPass& pass) {
     for (Light* l : m_lights) {
         if (l->type == Light::Type::Directional) {
-            if (haveSun) continue;
-            haveSun = true;
-            lightDir = glm::normalize(l->transform().forward());
-            lightColor = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
+            if (pass.haveSun) continue;
+            pass.haveSun = true;
+            pass.lightDir = glm::normalize(l->transform().forward());
+            pass.lightColor = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
         } else {
-            points.push_back(l);
+            pass.points.push_back(l);
         }
     }
-    std::stable_sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+    const Vector3 camPos = pass.camPos;
+    std::stable_sort(pass.points.begin(), pass.points.end(), [&](Light* a, Light* b) {
         return glm::length(a->transform().position() - camPos) < glm::length(b->transform().position() - camPos);
     });
-    if (points.size() > 4) points.resize(4);
+    if (pass.points.size() > 4) pass.points.resize(4);
+    for (Light* l : pass.points) pass.pointPos.push_back(l->transform().position());
+}
 
-    struct Item {
-        MeshRenderer* renderer;
-        Material* material;
-        const MeshEntry* mesh;
-        unsigned first, count;
-        Matrix4 model;
-        float distance;
-        bool transparent;
-        bool visible;       // in the camera's view
-        bool flat;          // nothing to cast
-        Vector3 centre, extent;  // world box
-        bool receives = false;   // inside the sun's box and asks for shadows
-        float sphere = 0;        // bounding radius, the same however the object turns
-    };
-    std::vector<Item> opaque, transparent;
-    const Frustum view(viewProj);
-    const float reach = drawDistance > 0 ? std::min(drawDistance, camera.farClip) : camera.farClip;
+void GLRenderer::BuildDrawList(CameraPass& pass) {
+    const Camera& camera = *pass.camera;
+    const Frustum view(pass.viewProj);
     // World size per unit of distance that spans smallObjectCull of the view.
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
     const float smallAt = smallObjectCull * 2 * tanHalf;
+    const bool mayCast = shadows && !simpleShading && pass.haveSun && m_shadowFbo;
     for (MeshRenderer* r : m_renderers) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) continue;
@@ -853,13 +913,13 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         const glm::mat3 absBasis(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
         const Vector3 centre = Vector3(model * Vector4(localCentre, 1));
         const Vector3 extent = absBasis * localExtent;
-        float dist = glm::length(centre - camPos);
+        float dist = glm::length(centre - pass.camPos);
         const float radius = glm::length(extent);
-        const bool visible = dist - radius <= reach && radius >= smallAt * dist && view.Touches(centre, extent);
+        const bool visible = dist - radius <= pass.reach && radius >= smallAt * dist && view.Touches(centre, extent);
         const bool flat = localExtent.y < 5e-4f && localExtent != Vector3(0);
         if (!visible) m_stats.culled++;
         // Out of view it only matters as a shadow caster.
-        if (!visible && !(shadows && !simpleShading && haveSun && m_shadowFbo)) continue;
+        if (!visible && !mayCast) continue;
         const auto& subs = source->subMeshes;
         for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
             auto& sm = r->sharedMaterials[slot];
@@ -873,303 +933,282 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             }
             Texture* mainTex = sm->GetTexture("_MainTex");
             bool texAlpha = mainTex && Upload(mainTex).alpha;
-            Item it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha), visible, flat, centre, extent};
+            DrawItem it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha), visible, flat, centre, extent};
             it.sphere = glm::length(localExtent * Vector3(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])));
-            (it.transparent ? transparent : opaque).push_back(it);
+            (it.transparent ? pass.transparent : pass.opaque).push_back(it);
         }
     }
     // Near to far for the opaque pass lets the depth test skip hidden pixels;
     // far to near for blending.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
 
-    // Shadow pass: the opaque casters seen from the sun, over the area ahead
-    // of the camera narrowed to what in view takes shadows, so a small room
-    // gets the whole map's texels. Receivers count by their turn-proof
-    // spheres and the size goes in steps, so a turning car does not make the
-    // shadow's texels swim; the box moves in whole texels so edges do not
-    // crawl. The simple path has no shadow map to read.
-    bool castShadows = shadows && !simpleShading && haveSun && m_shadowFbo;
-    Matrix4 lightViewProj(1);
-    float shadowBias = 0;
+// The opaque casters seen from the sun, over the area ahead of the camera
+// narrowed to what in view takes shadows, so a small room gets the whole
+// map's texels. Receivers count by their turn-proof spheres and the size
+// goes in steps, so a turning car does not make the shadow's texels swim;
+// the box moves in whole texels so edges do not crawl. The simple path has
+// no shadow map to read.
+void GLRenderer::ShadowPass(CameraPass& pass) {
+    pass.castShadows = shadows && !simpleShading && pass.haveSun && m_shadowFbo;
+    if (!pass.castShadows) return;
     const float r = shadowDistance * 0.5f;
-    const Vector3 lightUp = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    const Matrix4 lightView = glm::lookAt(Vector3(0), lightDir, lightUp);
-    const Vector4 ahead = lightView * Vector4(camPos + glm::normalize(camera.transform().forward()) * r, 1);
-    Vector2 shadowLo(0), shadowHi(0);
-    if (castShadows) {
-        Vector2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        for (auto* list : {&opaque, &transparent})
-            for (const Item& it : *list) {
-                if (!it.visible || !it.renderer->receiveShadows || it.renderer->backdrop || it.material->shader != "Standard")
-                    continue;
-                const Vector2 q(lightView * Vector4(it.centre, 1));
-                lo = glm::min(lo, q - it.sphere);
-                hi = glm::max(hi, q + it.sphere);
-            }
-        lo = glm::max(lo, Vector2(ahead) - r);
-        hi = glm::min(hi, Vector2(ahead) + r);
-        castShadows = lo.x < hi.x && lo.y < hi.y;  // no receiver in reach: no map needed
-        shadowLo = lo;
-        shadowHi = hi;
-    }
-    if (castShadows) {
-        const float step = r / 32;
-        const float half = std::min(r, std::ceil(std::max(shadowHi.x - shadowLo.x, shadowHi.y - shadowLo.y) * 0.5f / step) * step);
-        const float texel = 2 * half / kShadowMapSize;
-        const Vector2 mid = glm::floor((shadowLo + shadowHi) * 0.5f / texel) * texel;
-        const float depth = -ahead.z, range = 300.0f;
-        Matrix4 proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, depth - range * 0.5f, depth + range * 0.5f);
-        lightViewProj = proj * lightView;
-        // The depth bias is a few texels' worth of metres, in the map's depth units.
-        shadowBias = 7.5f * texel / range;
+    const Vector3 lightUp = std::abs(pass.lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 lightView = glm::lookAt(Vector3(0), pass.lightDir, lightUp);
+    const Vector4 ahead = lightView * Vector4(pass.camPos + glm::normalize(pass.camera->transform().forward()) * r, 1);
+    Vector2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (auto* list : {&pass.opaque, &pass.transparent})
+        for (const DrawItem& it : *list) {
+            if (!it.visible || !it.renderer->receiveShadows || it.renderer->backdrop || it.material->shader != "Standard")
+                continue;
+            const Vector2 q(lightView * Vector4(it.centre, 1));
+            lo = glm::min(lo, q - it.sphere);
+            hi = glm::max(hi, q + it.sphere);
+        }
+    lo = glm::max(lo, Vector2(ahead) - r);
+    hi = glm::min(hi, Vector2(ahead) + r);
+    pass.castShadows = lo.x < hi.x && lo.y < hi.y;  // no receiver in reach: no map needed
+    if (!pass.castShadows) return;
 
-        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);  // thin parts cast from both sides
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(m_shadow.id);
-        glUniformMatrix4fv(m_shadow.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
-        // Only casters inside the sun's box can darken what is drawn; the
-        // box reaches far enough towards the sun to catch tall ones.
-        const Frustum sunBox(lightViewProj);
-        // What lies outside the box has no shadow to show: it draws with the
-        // cheaper program that takes no shadow taps.
-        for (auto* list : {&opaque, &transparent})
-            for (Item& it : *list)
-                it.receives = it.renderer->receiveShadows && !it.renderer->backdrop && sunBox.Touches(it.centre, it.extent);
-        for (const Item& it : opaque) {
-            if (!it.renderer->castShadows || it.material->shader != "Standard") continue;
-            // Flat meshes (ground, roads, decals) have nothing to cast.
-            if (it.flat || !sunBox.Touches(it.centre, it.extent)) continue;
-            // A caster too small to leave a texel of shadow is skipped.
-            if (glm::length(it.extent) < 0.5f * texel) continue;
-            glUniformMatrix4fv(m_shadow.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
-            glBindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
-            m_stats.drawCalls++;
-            m_stats.shadowDrawCalls++;
-            m_stats.triangles += static_cast<int>(it.count / 3);
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
-        glViewport(0, 0, m_viewW, m_viewH);
-    }
+    const float step = r / 32;
+    const float half = std::min(r, std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f / step) * step);
+    const float texel = 2 * half / kShadowMapSize;
+    const Vector2 mid = glm::floor((lo + hi) * 0.5f / texel) * texel;
+    const float depth = -ahead.z, range = 300.0f;
+    Matrix4 proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, depth - range * 0.5f, depth + range * 0.5f);
+    pass.lightViewProj = proj * lightView;
+    // The depth bias is a few texels' worth of metres, in the map's depth units.
+    pass.shadowBias = 7.5f * texel / range;
 
-    // The pass's uniforms go to each program variant the first time it is used.
-    float fogStart = camera.fogStart, fogEnd = camera.fogEnd;
-    if (fogAtDrawDistance && drawDistance > 0 && !(fogEnd > fogStart && fogEnd <= reach)) {
-        fogStart = reach * 0.6f;
-        fogEnd = reach;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // thin parts cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m_shadow.id);
+    glUniformMatrix4fv(m_shadow.U("uLightViewProj"), 1, GL_FALSE, &pass.lightViewProj[0][0]);
+    // Only casters inside the sun's box can darken what is drawn; the
+    // box reaches far enough towards the sun to catch tall ones.
+    const Frustum sunBox(pass.lightViewProj);
+    // What lies outside the box has no shadow to show: it draws with the
+    // cheaper program that takes no shadow taps.
+    for (auto* list : {&pass.opaque, &pass.transparent})
+        for (DrawItem& it : *list)
+            it.receives = it.renderer->receiveShadows && !it.renderer->backdrop && sunBox.Touches(it.centre, it.extent);
+    for (const DrawItem& it : pass.opaque) {
+        if (!it.renderer->castShadows || it.material->shader != "Standard") continue;
+        // Flat meshes (ground, roads, decals) have nothing to cast.
+        if (it.flat || !sunBox.Touches(it.centre, it.extent)) continue;
+        // A caster too small to leave a texel of shadow is skipped.
+        if (glm::length(it.extent) < 0.5f * texel) continue;
+        glUniformMatrix4fv(m_shadow.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
+        m_stats.drawCalls++;
+        m_stats.shadowDrawCalls++;
+        m_stats.triangles += static_cast<int>(it.count / 3);
     }
-    bool fog = fogEnd > fogStart;
-    const Color fogColor = camera.sky ? Light::horizonColor : bg;
-    auto setPass = [&](Program& p) {
-        glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
-        glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowMapSize);
-        glUniform1f(p.U("uShadowBias"), shadowBias);
-        glUniform1i(p.U("uShadowMap"), 2);
-        glUniform3f(p.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(p.U("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-        glUniform3f(p.U("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);
-        glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(p.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
-        glUniform3f(p.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
-        glUniform3f(p.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
-        glUniform3f(p.U("uFog"), fogStart, fogEnd, fog ? 1.0f : 0.0f);
-        glUniform3f(p.U("uFogColor"), fogColor.r, fogColor.g, fogColor.b);
-        glUniform1i(p.U("uMainTex"), 0);
-        glUniform1i(p.U("uBumpMap"), 1);
-    };
-    // Each object gets the lamps whose reach touches its box: the others add
-    // nothing there, and every lamp is a loop turn for each of its pixels.
-    std::vector<Vector3> pointPos;
-    for (Light* l : points) pointPos.push_back(l->transform().position());
-    auto lampsFor = [&](const Item& it) {
-        unsigned mask = 0;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const Vector3 q = glm::clamp(pointPos[i], it.centre - it.extent, it.centre + it.extent);
-            if (glm::length(q - pointPos[i]) <= points[i]->range) mask |= 1u << i;
-        }
-        return mask;
-    };
-    int lampsSet[GLShaders::kMeshVariants];
-    std::fill(std::begin(lampsSet), std::end(lampsSet), -1);
-    auto setLamps = [&](Program& p, unsigned variant, unsigned mask) {
-        if (lampsSet[variant] == static_cast<int>(mask)) return;
-        lampsSet[variant] = static_cast<int>(mask);
-        int n = 0;
-        for (size_t i = 0; i < points.size(); ++i) {
-            if (!(mask & (1u << i))) continue;
-            const Vector3 pp = pointPos[i];
-            const Color c = points[i]->color;
-            const float k = points[i]->intensity;
-            glUniform4f(p.pointPos[n], pp.x, pp.y, pp.z, points[i]->range);
-            glUniform3f(p.pointColor[n], c.r * k, c.g * k, c.b * k);
-            ++n;
-        }
-        glUniform1i(p.slot[Program::kPointCount], n);
-    };
-    bool passSet[GLShaders::kMeshVariants] = {};
-    unsigned currentProgram = 0;
-    auto use = [&](unsigned variant) -> Program& {
-        Program& p = m_meshPrograms[variant];
-        if (p.id != currentProgram) {
-            glUseProgram(p.id);
-            currentProgram = p.id;
-        }
-        if (!passSet[variant]) {
-            passSet[variant] = true;
-            setPass(p);
-        }
-        return p;
-    };
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_shadowTex);
-    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    glViewport(0, 0, m_viewW, m_viewH);
+}
 
-    // The backdrop's kept picture serves while everything it was drawn from
-    // stays the same: the view, the lights and its own objects. It stands in
-    // for the colour clear; a sky would be drawn over it, so a sky camera
-    // draws its backdrop every frame.
-    bool useBackdrop = false;
-    KeyHash key;
-    if (clearColor && !camera.sky && m_copy.id) {
-        key.Of(m_viewW);
-        key.Of(m_viewH);
-        key.Of(simpleShading);
-        key.Of(viewProj);
-        key.Of(camPos);
-        key.Of(lightDir);
-        key.Of(lightColor);
-        key.Of(bg);
-        key.Of(Light::ambient);
-        key.Of(Light::skyColor);
-        key.Of(Light::horizonColor);
-        key.Of(Light::groundColor);
-        key.Of(camera.fogStart);
-        key.Of(camera.fogEnd);
-        for (size_t i = 0; i < points.size(); ++i) {
-            key.Of(pointPos[i]);
-            key.Of(points[i]->color);
-            key.Of(points[i]->intensity);
-            key.Of(points[i]->range);
-        }
-        for (const Item& it : opaque) {
-            if (!it.visible || !it.renderer->backdrop) continue;
-            useBackdrop = true;
-            const Material& m = *it.material;
-            key.Of(it.renderer);
-            key.Of(it.material);
-            // Serials, not addresses or GL names: those come back for other objects.
-            const MeshFilter* filter = it.renderer->GetComponent<MeshFilter>();
-            key.Of(DrawnMesh(*filter)->gpuHandle);
-            key.Of(it.mesh->version);
-            key.Of(it.first);
-            key.Of(it.count);
-            key.Of(it.model);
-            key.Bytes(m.shader.data(), m.shader.size());
-            key.Of(m.color);
-            key.Of(m.GetColor("_EmissionColor"));
-            key.Of(m.GetFloat("_Metallic", 0));
-            key.Of(m.GetFloat("_Glossiness", -1));
-            for (const char* t : {"_MainTex", "_BumpMap"}) {
-                const Texture* tex = m.GetTexture(t);
-                key.Of(tex ? tex->gpuHandle : 0u);
-                key.Of(tex ? tex->version : 0);
-            }
-            key.Of(m.GetTextureScale("_MainTex"));
-            key.Of(m.GetTextureOffset("_MainTex"));
-        }
-        useBackdrop = useBackdrop && EnsureBackdropTarget();
+void GLRenderer::SetPassUniforms(const CameraPass& pass, Program& p) {
+    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, &pass.lightViewProj[0][0]);
+    glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowMapSize);
+    glUniform1f(p.U("uShadowBias"), pass.shadowBias);
+    glUniform1i(p.U("uShadowMap"), 2);
+    glUniform3f(p.U("uLightDir"), pass.lightDir.x, pass.lightDir.y, pass.lightDir.z);
+    glUniform3f(p.U("uLightColor"), pass.lightColor.x, pass.lightColor.y, pass.lightColor.z);
+    glUniform3f(p.U("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);
+    glUniform3f(p.U("uCamPos"), pass.camPos.x, pass.camPos.y, pass.camPos.z);
+    glUniform3f(p.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
+    glUniform3f(p.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
+    glUniform3f(p.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+    glUniform3f(p.U("uFog"), pass.fogStart, pass.fogEnd, pass.fog ? 1.0f : 0.0f);
+    glUniform3f(p.U("uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
+    glUniform1i(p.U("uMainTex"), 0);
+    glUniform1i(p.U("uBumpMap"), 1);
+}
+
+// Each object gets the lamps whose reach touches its box: the others add
+// nothing there, and every lamp is a loop turn for each of its pixels.
+void GLRenderer::SetLamps(CameraPass& pass, Program& p, unsigned variant, const DrawItem& it) {
+    unsigned mask = 0;
+    for (size_t i = 0; i < pass.points.size(); ++i) {
+        const Vector3 q = glm::clamp(pass.pointPos[i], it.centre - it.extent, it.centre + it.extent);
+        if (glm::length(q - pass.pointPos[i]) <= pass.points[i]->range) mask |= 1u << i;
     }
+    if (pass.lampsSet[variant] == static_cast<int>(mask)) return;
+    pass.lampsSet[variant] = static_cast<int>(mask);
+    int n = 0;
+    for (size_t i = 0; i < pass.points.size(); ++i) {
+        if (!(mask & (1u << i))) continue;
+        const Vector3 pp = pass.pointPos[i];
+        const Color c = pass.points[i]->color;
+        const float k = pass.points[i]->intensity;
+        glUniform4f(p.pointPos[n], pp.x, pp.y, pp.z, pass.points[i]->range);
+        glUniform3f(p.pointColor[n], c.r * k, c.g * k, c.b * k);
+        ++n;
+    }
+    glUniform1i(p.slot[Program::kPointCount], n);
+}
+
+GLRenderer::Program& GLRenderer::UseMeshProgram(CameraPass& pass, unsigned variant) {
+    Program& p = m_meshPrograms[variant];
+    if (p.id != pass.currentProgram) {
+        glUseProgram(p.id);
+        pass.currentProgram = p.id;
+    }
+    if (!pass.passSet[variant]) {
+        pass.passSet[variant] = true;
+        SetPassUniforms(pass, p);
+    }
+    return p;
+}
+
+void GLRenderer::Draw(CameraPass& pass, const DrawItem& it) {
+    const Material& m = *it.material;
+    const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
+    Texture* bump = unlit || simpleShading ? nullptr : m.GetTexture("_BumpMap");
+    const unsigned variant =
+        simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
+        : unlit       ? GLShaders::kUnlit
+                      : (bump ? GLShaders::kBump : 0u) | (pass.castShadows && it.receives ? GLShaders::kShadow : 0u);
+    Program& p = UseMeshProgram(pass, variant);
+    if (!unlit) SetLamps(pass, p, variant, it);
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
+    const GLenum face = glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW;
+    if (face != pass.frontFace) glFrontFace(pass.frontFace = face);
+    glUniformMatrix4fv(p.slot[Program::kModel], 1, GL_FALSE, &it.model[0][0]);
+    glUniformMatrix3fv(p.slot[Program::kNormalMat], 1, GL_FALSE, &normalMat[0][0]);
+    Texture* mt = m.GetTexture("_MainTex");
+    if (pass.materialSet[variant] != &m) {
+        pass.materialSet[variant] = &m;
+        // Saved decal colours carry an alpha of 255 (0..255 written into a
+        // 0..1 colour); drawn as is it would turn a decal's soft edges solid.
+        glUniform4f(p.slot[Program::kColor], m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
+        Color em = m.GetColor("_EmissionColor");  // black when unset
+        glUniform3f(p.slot[Program::kEmission], em.r, em.g, em.b);
+        glUniform1i(p.slot[Program::kAdditive], m.shader == "Additive" ? 1 : 0);
+        const float metallic = m.GetFloat("_Metallic", 0);
+        glUniform1f(p.slot[Program::kMetallic], metallic);
+        glUniform1f(p.slot[Program::kGloss], m.GetFloat("_Glossiness", metallic > 0.5f ? 0.85f : 0.5f));
+        Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
+        glUniform4f(p.slot[Program::kMainST], sc.x, sc.y, off.x, off.y);
+    }
+    const unsigned tex = mt ? Upload(mt).id : m_white;
+    if (tex != pass.boundTex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pass.boundTex = tex);
+    }
+    // The simple path reads the nearest texel of one mip level: a bilinear
+    // read is four on a software rasteriser.
+    if (simpleShading) {
+        const unsigned sampler = m_simpleSamplers[mt ? static_cast<int>(mt->wrap) : 0];
+        if (sampler != pass.boundSampler) glBindSampler(0, pass.boundSampler = sampler);
+    }
+    if (bump) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, Upload(bump).id);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (it.mesh->vao != pass.boundVao) glBindVertexArray(pass.boundVao = it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
+    m_stats.drawCalls++;
+    m_stats.triangles += static_cast<int>(it.count / 3);
+}
+
+// The backdrop's kept picture serves while everything it was drawn from
+// stays the same: the view, the lights and its own objects. It stands in
+// for the colour clear; a sky would be drawn over it, so a sky camera
+// draws its backdrop every frame.
+bool GLRenderer::KeyBackdrop(CameraPass& pass, bool clearColor) {
+    const Camera& camera = *pass.camera;
+    if (!clearColor || camera.sky || !m_copy.id) return false;
+    KeyHash& key = pass.key;
+    key.Of(m_viewW);
+    key.Of(m_viewH);
+    key.Of(simpleShading);
+    key.Of(pass.viewProj);
+    key.Of(pass.camPos);
+    key.Of(pass.lightDir);
+    key.Of(pass.lightColor);
+    key.Of(pass.bg);
+    key.Of(Light::ambient);
+    key.Of(Light::skyColor);
+    key.Of(Light::horizonColor);
+    key.Of(Light::groundColor);
+    key.Of(camera.fogStart);
+    key.Of(camera.fogEnd);
+    for (size_t i = 0; i < pass.points.size(); ++i) {
+        key.Of(pass.pointPos[i]);
+        key.Of(pass.points[i]->color);
+        key.Of(pass.points[i]->intensity);
+        key.Of(pass.points[i]->range);
+    }
+    bool any = false;
+    for (const DrawItem& it : pass.opaque) {
+        if (!it.visible || !it.renderer->backdrop) continue;
+        any = true;
+        const Material& m = *it.material;
+        key.Of(it.renderer);
+        key.Of(it.material);
+        // Serials, not addresses or GL names: those come back for other objects.
+        const MeshFilter* filter = it.renderer->GetComponent<MeshFilter>();
+        key.Of(DrawnMesh(*filter)->gpuHandle);
+        key.Of(it.mesh->version);
+        key.Of(it.first);
+        key.Of(it.count);
+        key.Of(it.model);
+        key.Bytes(m.shader.data(), m.shader.size());
+        key.Of(m.color);
+        key.Of(m.GetColor("_EmissionColor"));
+        key.Of(m.GetFloat("_Metallic", 0));
+        key.Of(m.GetFloat("_Glossiness", -1));
+        for (const char* t : {"_MainTex", "_BumpMap"}) {
+            const Texture* tex = m.GetTexture(t);
+            key.Of(tex ? tex->gpuHandle : 0u);
+            key.Of(tex ? tex->version : 0);
+        }
+        key.Of(m.GetTextureScale("_MainTex"));
+        key.Of(m.GetTextureOffset("_MainTex"));
+    }
+    return any && EnsureBackdropTarget();
+}
+
+void GLRenderer::OpaquePass(CameraPass& pass, bool clearColor) {
+    pass.useBackdrop = KeyBackdrop(pass, clearColor);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // layered materials on one mesh (decals) draw on top
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-
-    // State already set is not set again: every call costs a software
-    // renderer a validation, and most draws share their material.
-    const Material* materialSet[GLShaders::kMeshVariants] = {};
-    unsigned boundTex = 0, boundSampler = 0, boundVao = 0;
-    GLenum frontFace = 0;
-    auto draw = [&](const Item& it) {
-        const Material& m = *it.material;
-        const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
-        Texture* bump = unlit || simpleShading ? nullptr : m.GetTexture("_BumpMap");
-        const unsigned variant =
-            simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
-            : unlit       ? GLShaders::kUnlit
-                          : (bump ? GLShaders::kBump : 0u) | (castShadows && it.receives ? GLShaders::kShadow : 0u);
-        Program& p = use(variant);
-        if (!unlit) setLamps(p, variant, lampsFor(it));
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        const GLenum face = glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW;
-        if (face != frontFace) glFrontFace(frontFace = face);
-        glUniformMatrix4fv(p.slot[Program::kModel], 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(p.slot[Program::kNormalMat], 1, GL_FALSE, &normalMat[0][0]);
-        Texture* mt = m.GetTexture("_MainTex");
-        if (materialSet[variant] != &m) {
-            materialSet[variant] = &m;
-            // Saved decal colours carry an alpha of 255 (0..255 written into a
-            // 0..1 colour); drawn as is it would turn a decal's soft edges solid.
-            glUniform4f(p.slot[Program::kColor], m.color.r, m.color.g, m.color.b, std::clamp(m.color.a, 0.0f, 1.0f));
-            Color em = m.GetColor("_EmissionColor");  // black when unset
-            glUniform3f(p.slot[Program::kEmission], em.r, em.g, em.b);
-            glUniform1i(p.slot[Program::kAdditive], m.shader == "Additive" ? 1 : 0);
-            const float metallic = m.GetFloat("_Metallic", 0);
-            glUniform1f(p.slot[Program::kMetallic], metallic);
-            glUniform1f(p.slot[Program::kGloss], m.GetFloat("_Glossiness", metallic > 0.5f ? 0.85f : 0.5f));
-            Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
-            glUniform4f(p.slot[Program::kMainST], sc.x, sc.y, off.x, off.y);
-        }
-        const unsigned tex = mt ? Upload(mt).id : m_white;
-        if (tex != boundTex) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, boundTex = tex);
-        }
-        // The simple path reads the nearest texel of one mip level: a bilinear
-        // read is four on a software rasteriser.
-        if (simpleShading) {
-            const unsigned sampler = m_simpleSamplers[mt ? static_cast<int>(mt->wrap) : 0];
-            if (sampler != boundSampler) glBindSampler(0, boundSampler = sampler);
-        }
-        if (bump) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, Upload(bump).id);
-            glActiveTexture(GL_TEXTURE0);
-        }
-        if (it.mesh->vao != boundVao) glBindVertexArray(boundVao = it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(unsigned)));
-        m_stats.drawCalls++;
-        m_stats.triangles += static_cast<int>(it.count / 3);
-    };
-
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);  // depth clears to its default 1.0 (glClearDepth is not in OpenGL ES)
-    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClearColor(pass.bg.r, pass.bg.g, pass.bg.b, 1);
     const bool canSingleSample = m_samples > 1 && m_dialect == GLShaders::Dialect::Desktop330;
-    if (useBackdrop) {
-        if (key.h != m_backdropKey) {
+    if (pass.useBackdrop) {
+        if (pass.key.h != m_backdropKey) {
             glBindFramebuffer(GL_FRAMEBUFFER, m_backdropFbo);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            for (auto& it : opaque)
+            for (auto& it : pass.opaque)
                 if (it.visible && it.renderer->backdrop) {
-                    draw(it);
+                    Draw(pass, it);
                     m_stats.backdropDraws++;
                 }
             glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
-            m_backdropKey = key.h;
+            m_backdropKey = pass.key.h;
         }
         // Copied under everything, one sample a pixel; the rest then depth
         // tests against a clear buffer, which nothing of the backdrop hides.
@@ -1179,11 +1218,11 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
         glDepthMask(GL_FALSE);
         if (canSingleSample) glDisable(GL_MULTISAMPLE);
         glUseProgram(m_copy.id);
-        currentProgram = m_copy.id;
+        pass.currentProgram = m_copy.id;
         glUniform1i(m_copy.U("uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, boundTex = m_backdropTex);
-        glBindVertexArray(boundVao = m_skyVao);
+        glBindTexture(GL_TEXTURE_2D, pass.boundTex = m_backdropTex);
+        glBindVertexArray(pass.boundVao = m_skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         m_stats.drawCalls++;
         m_stats.triangles += 1;
@@ -1198,47 +1237,51 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     // pixel (written to every sample); what stands in front is then drawn
     // over it multisampled and keeps its smooth edges. OpenGL ES cannot
     // switch multisampling off: there it is drawn like the rest.
+    const auto drawn = [&](const DrawItem& it) { return it.visible && !(pass.useBackdrop && it.renderer->backdrop); };
     if (canSingleSample) glDisable(GL_MULTISAMPLE);
-    for (auto& it : opaque)
-        if (it.visible && !it.renderer->smoothEdges && !(useBackdrop && it.renderer->backdrop)) draw(it);
+    for (auto& it : pass.opaque)
+        if (drawn(it) && !it.renderer->smoothEdges) Draw(pass, it);
     if (canSingleSample) glEnable(GL_MULTISAMPLE);
-    for (auto& it : opaque)
-        if (it.visible && it.renderer->smoothEdges && !(useBackdrop && it.renderer->backdrop)) draw(it);
+    for (auto& it : pass.opaque)
+        if (drawn(it) && it.renderer->smoothEdges) Draw(pass, it);
+}
 
-    // The sky fills what the opaque pass left at the far plane; the
-    // see-through things then blend over it.
+// The sky fills what the opaque pass left at the far plane; the see-through
+// things then blend over it.
+void GLRenderer::SkyPass(CameraPass& pass) {
     Program& sky = simpleShading ? m_simpleSky : m_sky;
-    if (camera.sky && sky.id) {
-        const Matrix4 inv = glm::inverse(viewProj);
-        const Vector3 sunDir = -lightDir;
-        glUseProgram(sky.id);
-        currentProgram = sky.id;
-        glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-        glUniform3f(sky.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(sky.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
-        glUniform3f(sky.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
-        glUniform3f(sky.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
-        glUniform3f(sky.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(sky.U("uSunColor"), lightColor.x, lightColor.y, lightColor.z);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        if (simpleShading) {
-            glBindVertexArray(m_skyGridVao);
-            glDrawElements(GL_TRIANGLES, m_skyGridCount, GL_UNSIGNED_INT, nullptr);
-            m_stats.triangles += m_skyGridCount / 3;
-        } else {
-            glBindVertexArray(m_skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            m_stats.triangles += 1;
-        }
-        m_stats.drawCalls++;
-        boundVao = 0;
-        glEnable(GL_CULL_FACE);
+    if (!pass.camera->sky || !sky.id) return;
+    const Matrix4 inv = glm::inverse(pass.viewProj);
+    const Vector3 sunDir = -pass.lightDir;
+    glUseProgram(sky.id);
+    pass.currentProgram = sky.id;
+    glUniformMatrix4fv(sky.U("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(sky.U("uCamPos"), pass.camPos.x, pass.camPos.y, pass.camPos.z);
+    glUniform3f(sky.U("uSky"), Light::skyColor.r, Light::skyColor.g, Light::skyColor.b);
+    glUniform3f(sky.U("uHorizon"), Light::horizonColor.r, Light::horizonColor.g, Light::horizonColor.b);
+    glUniform3f(sky.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
+    glUniform3f(sky.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(sky.U("uSunColor"), pass.lightColor.x, pass.lightColor.y, pass.lightColor.z);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    if (simpleShading) {
+        glBindVertexArray(m_skyGridVao);
+        glDrawElements(GL_TRIANGLES, m_skyGridCount, GL_UNSIGNED_INT, nullptr);
+        m_stats.triangles += m_skyGridCount / 3;
+    } else {
+        glBindVertexArray(m_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        m_stats.triangles += 1;
     }
+    m_stats.drawCalls++;
+    pass.boundVao = 0;
+    glEnable(GL_CULL_FACE);
+}
 
+void GLRenderer::TransparentPass(CameraPass& pass) {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (auto& it : transparent) {
+    for (auto& it : pass.transparent) {
         if (!it.visible) continue;
         // A clear colour leaves every pixel as it was (a car's vinyl layer
         // before a vinyl is bought): not worth the fill.
@@ -1247,13 +1290,10 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        draw(it);
+        Draw(pass, it);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(0);
-    glBindSampler(0, 0);
 }
 
 void GLRenderer::DrawUI(Scene& scene) {

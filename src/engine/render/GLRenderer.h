@@ -143,6 +143,20 @@ private:
     const Mesh* DrawnMesh(const MeshFilter& f) const;
     void DrawScene(Scene& scene);
     void DrawCamera(Scene& scene, Camera& camera, bool clearColor);
+    // One camera's frame in passes sharing one state (GLRenderer.cpp).
+    struct DrawItem;
+    struct CameraPass;
+    void CollectLights(CameraPass& pass);
+    void BuildDrawList(CameraPass& pass);
+    void ShadowPass(CameraPass& pass);
+    bool KeyBackdrop(CameraPass& pass, bool clearColor);  // true: the kept backdrop serves
+    void OpaquePass(CameraPass& pass, bool clearColor);
+    void SkyPass(CameraPass& pass);
+    void TransparentPass(CameraPass& pass);
+    void SetPassUniforms(const CameraPass& pass, Program& p);
+    void SetLamps(CameraPass& pass, Program& p, unsigned variant, const DrawItem& it);
+    Program& UseMeshProgram(CameraPass& pass, unsigned variant);
+    void Draw(CameraPass& pass, const DrawItem& it);
     void DrawUI(Scene& scene);
     void Evict();
 
