@@ -10,7 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/GLRenderer.h"
 #include "BenchSupport.h"
-#include "scenes/RenderTestScene.h"
+#include "tools/RenderTestScene.h"
 
 namespace {
 void RenderScene(benchmark::State& state, const char* scene, bool shadows, int msaa) {

@@ -4,7 +4,7 @@
 set(rank_engine 0)
 set(rank_platform 1)
 set(rank_content 2)
-foreach(game progress level gameplay garage workshops shell scenes)
+foreach(game progress level gameplay garage workshops shell world scenes tools)
   set(rank_${game} 3)
 endforeach()
 set(rank_app 4)

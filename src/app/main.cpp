@@ -27,9 +27,9 @@
 #include "content/CarCatalog.h"
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
-#include "scenes/EconomyTable.h"
+#include "tools/EconomyTable.h"
 #include "scenes/GameScenes.h"
-#include "scenes/LevelValidator.h"
+#include "tools/LevelValidator.h"
 #include "shell/SettingsWork.h"
 
 namespace {

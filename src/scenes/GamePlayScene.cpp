@@ -28,15 +28,15 @@
 #include "platform/vehicle/VehicleFactory.h"
 #include "progress/GameManager.h"
 #include "scenes/GamePlayHud.h"
-#include "scenes/IndustryBuilder.h"
+#include "world/IndustryBuilder.h"
 #include "scenes/LevelContentBuilder.h"
-#include "scenes/MapBuilder.h"
+#include "world/MapBuilder.h"
 #include "scenes/OutcomeIcons.h"
-#include "scenes/SceneryBuilder.h"
+#include "world/SceneryBuilder.h"
 #include "scenes/ShellConfig.h"
-#include "scenes/TerrainBuilder.h"
-#include "scenes/WayFindingBuilder.h"
-#include "scenes/PropBuilders.h"
+#include "world/TerrainBuilder.h"
+#include "world/WayFindingBuilder.h"
+#include "world/PropBuilders.h"
 
 namespace {
 

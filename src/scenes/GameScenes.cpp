@@ -1,13 +1,13 @@
 #include "scenes/GameScenes.h"
 
 #include "progress/Varn_SaveLoad.h"
-#include "scenes/EngineDemoScene.h"
+#include "tools/EngineDemoScene.h"
 #include "content/CarCatalog.h"
 #include "content/LevelDefs.h"
 #include "scenes/GamePlayScene.h"
-#include "scenes/PrefsScriptValues.h"
-#include "scenes/RenderTestScene.h"
-#include "scenes/ScriptBindings.h"
+#include "tools/PrefsScriptValues.h"
+#include "tools/RenderTestScene.h"
+#include "tools/ScriptBindings.h"
 #include "scenes/ShellScenes.h"
 
 void RegisterGameScenes() {

@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Render.h"
 #include "render/RenderTestSupport.h"
-#include "scenes/RenderTestScene.h"
+#include "tools/RenderTestScene.h"
 
 using namespace RenderTestSupport;
 using namespace TestSceneLayout;

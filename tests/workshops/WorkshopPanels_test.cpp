@@ -8,7 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UINavigation.h"
-#include "scenes/ScriptBindings.h"
+#include "tools/ScriptBindings.h"
 #include "scenes/WorkshopPanels.h"
 #include "workshops/PaintWork.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/MapBuilder.h"
+#include "world/MapBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,9 @@
 #include "platform/ProceduralTextures.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "scenes/GamePlayScene.h"
-#include "scenes/ScenePieces.h"
-#include "scenes/SceneryBuilder.h"
-#include "scenes/TerrainBuilder.h"
+#include "world/ScenePieces.h"
+#include "world/SceneryBuilder.h"
+#include "world/TerrainBuilder.h"
 #include "engine/core/PathSpline.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "gameplay/GamePlayFixture.h"
 #include "scenes/GameScenes.h"
-#include "scenes/LevelValidator.h"
+#include "tools/LevelValidator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "content/CarCatalog.h"
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
-#include "scenes/EconomyTable.h"
+#include "tools/EconomyTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/ScriptBindings.h"
+#include "tools/ScriptBindings.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/LevelValidator.h"
+#include "tools/LevelValidator.h"
 
 class CarCatalog;
 struct LevelDefs;

@@ -1,4 +1,4 @@
-#include "scenes/LevelValidator.h"
+#include "tools/LevelValidator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "platform/AdService.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
-#include "scenes/ScriptBindings.h"
+#include "tools/ScriptBindings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/EngineDemoScene.h"
+#include "tools/EngineDemoScene.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "scenes/WayFindingBuilder.h"
+#include "world/WayFindingBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "gameplay/MiniMap.h"
 #include "platform/vehicle/VehicleController.h"
 #include "scenes/GamePlayScene.h"
-#include "scenes/ScenePieces.h"
+#include "world/ScenePieces.h"
 #include "scenes/ShellUI.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "scenes/IndustryBuilder.h"
+#include "world/IndustryBuilder.h"
 
 namespace {
 

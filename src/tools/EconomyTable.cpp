@@ -1,4 +1,4 @@
-#include "scenes/EconomyTable.h"
+#include "tools/EconomyTable.h"
 
 #include <algorithm>
 #include <cmath>

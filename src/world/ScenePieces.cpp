@@ -1,4 +1,4 @@
-#include "scenes/ScenePieces.h"
+#include "world/ScenePieces.h"
 
 #include <algorithm>
 

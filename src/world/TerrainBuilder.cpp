@@ -1,4 +1,4 @@
-#include "scenes/TerrainBuilder.h"
+#include "world/TerrainBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "platform/ProceduralTextures.h"
-#include "scenes/SceneryBuilder.h"
-#include "scenes/ScenePieces.h"
+#include "world/SceneryBuilder.h"
+#include "world/ScenePieces.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/PrefsScriptValues.h"
+#include "tools/PrefsScriptValues.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "scenes/IndustryBuilder.h"
+#include "world/IndustryBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,8 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "platform/ProceduralTextures.h"
-#include "scenes/ScenePieces.h"
-#include "scenes/SceneryBuilder.h"
+#include "world/ScenePieces.h"
+#include "world/SceneryBuilder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/RenderTestScene.h"
+#include "tools/RenderTestScene.h"
 
 #include <cstdio>
 #include <string>

@@ -21,9 +21,9 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleFactory.h"
 #include "platform/vehicle/VehicleSettings.h"
-#include "scenes/MapBuilder.h"
-#include "scenes/SceneryBuilder.h"
-#include "scenes/TerrainBuilder.h"
+#include "world/MapBuilder.h"
+#include "world/SceneryBuilder.h"
+#include "world/TerrainBuilder.h"
 
 namespace {
 

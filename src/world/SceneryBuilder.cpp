@@ -1,4 +1,4 @@
-#include "scenes/SceneryBuilder.h"
+#include "world/SceneryBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "platform/ProceduralTextures.h"
-#include "scenes/ScenePieces.h"
-#include "scenes/TerrainBuilder.h"
+#include "world/ScenePieces.h"
+#include "world/TerrainBuilder.h"
 #include "engine/core/PathSpline.h"
 
 namespace {

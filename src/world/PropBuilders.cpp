@@ -1,4 +1,4 @@
-#include "scenes/PropBuilders.h"
+#include "world/PropBuilders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@
 #include "gameplay/SwingScript.h"
 #include "platform/SplineMesh.h"
 #include "scenes/GamePlayScene.h"
-#include "scenes/MapBuilder.h"
+#include "world/MapBuilder.h"
 
 namespace {
 
