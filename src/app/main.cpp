@@ -20,7 +20,6 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/VirtualPad.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UINavigation.h"
 #include "platform/input/DriveInputBinding.h"
@@ -210,7 +209,6 @@ int main(int argc, char** argv) {
     Engine engine;
     DriveInputBinding::Install();  // steering follows the pause menu's choice
     UINavigation::Install();       // menus by keyboard and pad on every screen
-    VirtualPad::RegisterScriptCommand();
     RegisterGameScenes();
     if (!opt.scene.empty() && !SceneManager::HasScene(opt.scene)) {
         std::cerr << "tarmac: --scene: no scene named \"" << opt.scene << "\"\n";

@@ -585,11 +585,8 @@ void Autopilot::Update() {
 }
 
 void Autopilot::RegisterScriptCommand() {
-    ScriptRunner::RegisterCommand("autopilot", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
-        if (args.size() != 1 || (args[0] != "route" && args[0] != "off")) {
-            error = "autopilot: expected \"autopilot route\" or \"autopilot off\"";
-            return false;
-        }
+    ScriptRunner::RegisterCommand({"autopilot", "autopilot route|off", {1, 1}, [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
+        if (args[0] != "route" && args[0] != "off") return false;
         Scene* scene = SceneManager::GetActiveScene();
         GameObject* car = PlayerContact::PlayerCar(scene);
         if (!car) {
@@ -612,5 +609,5 @@ void Autopilot::RegisterScriptCommand() {
         }
         pilot->SetEnabled(true);
         return true;
-    });
+    }});
 }

@@ -317,11 +317,7 @@ void RegisterGamePlayScene() {
     SceneManager::RegisterStaged(SceneName(Scenes::GamePlay),
                                  [](Scene& s, SceneBuild& build) { PlanGamePlayScene(s, build, {}, nullptr); });
 
-    ScriptRunner::RegisterCommand("teleport", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
-        if (args.size() != 1) {
-            error = "usage: teleport PATH";
-            return false;
-        }
+    ScriptRunner::RegisterCommand({"teleport", "teleport PATH", {1, 1}, [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
         GamePlayWork* gp = ActiveWork(error);
         if (!gp) return false;
         if (!gp->player) {
@@ -350,7 +346,7 @@ void RegisterGamePlayScene() {
             cs->lastPos = cs->DriftPos = cs->DistPos = p;
         }
         return true;
-    });
+    }});
 
     ScriptRunner::RegisterValues("Car.", [](const std::string& name, ScriptValue& out, std::string& error) {
         if (name != "Car.Speed" && name != "Car.Gear") {

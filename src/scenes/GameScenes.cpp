@@ -1,5 +1,7 @@
 #include "scenes/GameScenes.h"
 
+#include "engine/input/VirtualPad.h"
+#include "gameplay/Autopilot.h"
 #include "progress/Varn_SaveLoad.h"
 #include "tools/EngineDemoScene.h"
 #include "content/CarCatalog.h"
@@ -11,6 +13,8 @@
 #include "scenes/ShellScenes.h"
 
 void RegisterGameScenes() {
+    VirtualPad::RegisterScriptCommand();
+    Autopilot::RegisterScriptCommand();
     RegisterEngineDemoScene();
     RegisterTestScenes();  // "RenderTest", "UITest": look checks for screenshots
     RegisterShellScenes();

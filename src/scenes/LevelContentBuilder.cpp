@@ -433,7 +433,6 @@ void BuildLevel(Context& c, const LevelDef& l) {
 }  // namespace
 
 void BuildLevelContent(Scene& scene, GamePlaySceneRefs& refs, const LevelDefs& levels) {
-    Autopilot::RegisterScriptCommand();
     RegisterPropKinds();
     if (!refs.work) {
         Log::Error("levels.json: the gameplay scene has no GamePlayWork; no level content is built");

@@ -319,12 +319,8 @@ void RegisterProgressScriptValues() {
         [](const std::string& name, const std::string& text, std::string& error) {
             return AccessGameManager(name, true, &text, nullptr, error);
         });
-    ScriptRunner::RegisterCommand("print-progress", [](ScriptRunner& runner, const ScriptRunner::Args& args,
-                                                       std::string& error) {
-        if (!args.empty()) {
-            error = "usage: print-progress";
-            return false;
-        }
+    ScriptRunner::RegisterCommand({"print-progress", "print-progress", {0, 0},
+                                   [](ScriptRunner& runner, const ScriptRunner::Args&, std::string& error) {
         const std::string path = Varn_SaveLoad::GetSavePath();
         if (!FileUtil::Exists(path)) {
             runner.out() << "no progress file at " << path << "\n";
@@ -336,15 +332,12 @@ void RegisterProgressScriptValues() {
         if (!text.empty() && text.back() != '\n') runner.out() << "\n";
         runner.out() << "---\n";
         return true;
-    });
+    }});
 }
 
 void RegisterAdScriptCommands() {
-    ScriptRunner::RegisterCommand("ad", [](ScriptRunner& runner, const ScriptRunner::Args& args, std::string& error) {
-        if (args.size() != 1) {
-            error = "usage: ad ready|unavailable|watch|close";
-            return false;
-        }
+    ScriptRunner::RegisterCommand({"ad", "ad ready|unavailable|watch|close", {1, 1},
+                                   [](ScriptRunner& runner, const ScriptRunner::Args& args, std::string& error) {
         AdService& ads = AdService::Instance();
         const std::string& what = args[0];
         if (what == "ready") {
@@ -370,17 +363,13 @@ void RegisterAdScriptCommands() {
             }
             return true;
         }
-        error = "usage: ad ready|unavailable|watch|close";
         return false;
-    });
+    }});
 }
 
 void RegisterColourScriptCommand() {
-    ScriptRunner::RegisterCommand("colour", [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
-        if (args.size() != 4) {
-            error = "usage: colour PATH R G B (each 0..1)";
-            return false;
-        }
+    ScriptRunner::RegisterCommand({"colour", "colour PATH R G B (each 0..1)", {4, 4},
+                                   [](ScriptRunner&, const ScriptRunner::Args& args, std::string& error) {
         float rgb[3];
         for (int i = 0; i < 3; ++i) {
             const std::string& w = args[static_cast<size_t>(i) + 1];
@@ -412,5 +401,5 @@ void RegisterColourScriptCommand() {
         picker->SetColor(c);
         picker->onColorChanged.Invoke(picker->color());
         return true;
-    });
+    }});
 }

@@ -71,6 +71,9 @@ TEST_F(ScriptTest, FailuresNameTheLineWhatWasExpectedAndWhatWasFound) {
         {"expect SaveData.Coins == 5", "SaveData.Coins: not available yet"},
         {"input steer 2", "steer takes -1..1"},
         {"expect text \"unclosed", "unclosed quote"},
+        {"scene", "t.txt:1: usage: scene NAME"},
+        {"key Escape sideways", "usage: key NAME down|up"},
+        {"expect-no-log", "usage: expect-no-log TEXT"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(Run(c.script), 1) << c.script;
@@ -109,6 +112,25 @@ TEST_F(ScriptTest, RegisteredValuesCompareAsNumbersBooleansAndTexts) {
         << out.str();
     EXPECT_EQ(Run("expect Car.Owned == 1"), 1);
     ScriptRunner::ClearRegistrations();
+}
+
+TEST_F(ScriptTest, RegisteredCommandsAreCheckedLikeTheRunnersOwnAndClearedWithoutThem) {
+    int height = 0;
+    ScriptRunner::RegisterCommand({"jump", "jump HEIGHT", {1, 1}, [&](ScriptRunner&, const ScriptRunner::Args& a, std::string&) {
+        if (a[0] != "high" && a[0] != "low") return false;
+        height = a[0] == "high" ? 2 : 1;
+        return true;
+    }});
+    EXPECT_EQ(Run("jump high"), 0) << out.str();
+    EXPECT_EQ(height, 2);
+    for (const char* misuse : {"jump", "jump high twice", "jump sideways"}) {
+        EXPECT_EQ(Run(misuse), 1) << misuse;
+        EXPECT_NE(out.str().find("t.txt:1: usage: jump HEIGHT"), std::string::npos) << out.str();
+    }
+    ScriptRunner::ClearRegistrations();
+    EXPECT_EQ(Run("jump high"), 1);
+    EXPECT_NE(out.str().find("unknown command jump"), std::string::npos);
+    EXPECT_EQ(Run("frames 1"), 0) << out.str();
 }
 
 namespace {

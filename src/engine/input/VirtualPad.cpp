@@ -73,17 +73,10 @@ void VirtualPad::Detach() {
 }
 
 void VirtualPad::RegisterScriptCommand() {
-    ScriptRunner::RegisterCommand("pad", [](ScriptRunner&, const ScriptRunner::Args& w, std::string& error) {
-        const char* usage = "usage: pad BUTTON down|up, or pad AXIS VALUE (-1..1)";
-        if (w.size() != 2) {
-            error = usage;
-            return false;
-        }
+    ScriptRunner::RegisterCommand({"pad", "pad BUTTON down|up, or pad AXIS VALUE (-1..1)", {2, 2},
+                                   [](ScriptRunner&, const ScriptRunner::Args& w, std::string& error) {
         if (auto b = Buttons().find(w[0]); b != Buttons().end()) {
-            if (w[1] != "down" && w[1] != "up") {
-                error = usage;
-                return false;
-            }
+            if (w[1] != "down" && w[1] != "up") return false;
             if (!Attach(error)) return false;
             SDL_JoystickSetVirtualButton(g_pad, b->second, w[1] == "down" ? 1 : 0);
             Deliver();
@@ -103,5 +96,5 @@ void VirtualPad::RegisterScriptCommand() {
         }
         error = "pad: unknown button or axis \"" + w[0] + "\"";
         return false;
-    });
+    }});
 }

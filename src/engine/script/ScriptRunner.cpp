@@ -20,7 +20,6 @@
 
 namespace {
 struct Registry {
-    std::map<std::string, ScriptRunner::Command> commands;
     struct Values {
         std::string prefix;
         ScriptRunner::ValueReader reader;
@@ -103,7 +102,21 @@ ScriptValue ScriptValue::Float(double v) {
 
 std::string ScriptValue::ToString() const { return text; }
 
-void ScriptRunner::RegisterCommand(const std::string& name, Command command) { R().commands[name] = std::move(command); }
+std::map<std::string, ScriptCommand>& ScriptRunner::Commands() {
+    static std::map<std::string, ScriptCommand> commands = BuiltInCommands();
+    return commands;
+}
+
+void ScriptRunner::RegisterCommand(ScriptCommand command) {
+    std::string name = command.name;
+    Commands()[name] = std::move(command);
+}
+
+std::vector<std::string> ScriptRunner::CommandNames() {
+    std::vector<std::string> names;
+    for (auto& [name, command] : Commands()) names.push_back(name);
+    return names;
+}
 
 void ScriptRunner::RegisterValues(const std::string& prefix, ValueReader reader, ValueWriter writer) {
     for (auto& v : R().values)
@@ -116,7 +129,7 @@ void ScriptRunner::RegisterValues(const std::string& prefix, ValueReader reader,
 }
 
 void ScriptRunner::ClearRegistrations() {
-    R().commands.clear();
+    Commands() = BuiltInCommands();
     R().values.clear();
     R().prefSet = nullptr;
 }
@@ -393,13 +406,198 @@ bool ScriptRunner::EvalCondition(const Args& w, size_t b, size_t e, bool& result
     return true;
 }
 
+std::map<std::string, ScriptCommand> ScriptRunner::BuiltInCommands() {
+    const ScriptCommand table[] = {
+        {"scene", "scene NAME", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             if (!SceneManager::LoadSceneNow(a[0])) {
+                 error = "no scene named " + a[0];
+                 return false;
+             }
+             r.RunFrames(1);  // Start runs in the first frame
+             return true;
+         }},
+        {"frames", "frames N (0 <= N <= 2147483647)", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string&) {
+             long long n;
+             if (!ParseInt(a[0], n) || n < 0 || n > INT32_MAX) return false;
+             r.RunFrames(static_cast<int>(n));
+             return true;
+         }},
+        {"wait", "wait SECONDS", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             double s;
+             if (!ParseDouble(a[0], s) || s < 0) return false;
+             double count = std::ceil(s / r.m_dt - 1e-6);
+             // Converting a count past int's range is undefined: refuse it.
+             if (count > INT32_MAX) {
+                 error = "wait " + a[0] + ": longer than " + std::to_string(INT32_MAX) + " frames";
+                 return false;
+             }
+             r.RunFrames(static_cast<int>(count));
+             return true;
+         }},
+        // The condition's own checks say what is wrong with it.
+        {"wait-until", "wait-until CONDITION [within SECONDS]", {},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             size_t end = a.size();
+             double within = 30;
+             if (a.size() >= 3 && a[a.size() - 2] == "within") {
+                 if (!ParseDouble(a.back(), within) || within < 0) return false;
+                 end = a.size() - 2;
+             }
+             bool ok = false;
+             std::string condError;
+             bool held = r.RunUntil(
+                 [&] {
+                     condError.clear();
+                     bool now = false;
+                     ok = r.EvalCondition(a, 0, end, now, condError);
+                     return !ok || now;
+                 },
+                 within);
+             if (!ok) {
+                 error = condError;
+                 return false;
+             }
+             if (!held) {
+                 error = "waited " + ScriptValue::Float(within).text + " s: " + condError;
+                 return false;
+             }
+             return true;
+         }},
+        {"expect", "expect CONDITION", {},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             bool held = false;
+             return r.EvalCondition(a, 0, a.size(), held, error) && held;
+         }},
+        {"expect-log", "expect-log TEXT", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             if (r.m_capture.Contains(a[0])) return true;
+             error = "expected a log line containing \"" + a[0] + "\", found none";
+             return false;
+         }},
+        {"expect-no-log", "expect-no-log TEXT", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             if (!r.m_capture.Contains(a[0])) return true;
+             error = "expected no log line containing \"" + a[0] + "\", found one";
+             return false;
+         }},
+        {"press", "press PATH", {1, 1},
+         [](ScriptRunner&, const Args& a, std::string& error) {
+             GameObject* o = FindObject(a[0], error);
+             if (!o) return false;
+             auto* btn = o->GetComponent<Button>();
+             if (!btn) {
+                 error = a[0] + " has no button";
+                 return false;
+             }
+             if (!o->activeInHierarchy()) {
+                 error = "button " + a[0] + " is inactive";
+                 return false;
+             }
+             if (!btn->IsInteractable()) {
+                 error = "button " + a[0] + " is not interactable";
+                 return false;
+             }
+             btn->Press();
+             return true;
+         }},
+        {"slider", "slider PATH VALUE", {2, 2},
+         [](ScriptRunner&, const Args& a, std::string& error) {
+             double v;
+             if (!ParseDouble(a[1], v)) return false;
+             GameObject* o = FindObject(a[0], error);
+             if (!o) return false;
+             auto* s = o->GetComponent<Slider>();
+             if (!s) {
+                 error = a[0] + " has no slider";
+                 return false;
+             }
+             if (!s->IsInteractable()) {
+                 error = "slider " + a[0] + " is inactive or not interactable";
+                 return false;
+             }
+             s->SetValue(static_cast<float>(v));
+             return true;
+         }},
+        {"key", "key NAME down|up", {2, 2},
+         [](ScriptRunner&, const Args& a, std::string& error) {
+             if (a[1] != "down" && a[1] != "up") return false;
+             KeyCode k = Input::KeyFromName(a[0]);
+             if (k == KeyCode::None) {
+                 error = "unknown key " + a[0];
+                 return false;
+             }
+             Input::SetKey(k, a[1] == "down");
+             return true;
+         }},
+        {"input", "input throttle|brake|steer|handbrake VALUE", {2, 2},
+         [](ScriptRunner&, const Args& a, std::string& error) {
+             DriveAxis axis;
+             double v;
+             if (!Input::AxisFromName(a[0], axis) || !ParseDouble(a[1], v)) return false;
+             double lo = axis == DriveAxis::Steer ? -1 : 0;
+             if (v < lo || v > 1) {
+                 error = a[0] + " takes " + (axis == DriveAxis::Steer ? "-1..1" : "0..1") + ", found " + a[1];
+                 return false;
+             }
+             Input::SetAxis(axis, static_cast<float>(v));
+             return true;
+         }},
+        {"pref", "pref KEY INTEGER", {2, 2},
+         [](ScriptRunner&, const Args& a, std::string&) {
+             long long v;
+             if (!ParseInt(a[1], v) || v < INT32_MIN || v > INT32_MAX) return false;
+             Prefs::SetInt(a[0], static_cast<int>(v));
+             if (R().prefSet) R().prefSet();
+             return true;
+         }},
+        {"print", "print VALUE", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             ScriptValue v;
+             if (!r.ReadValue(a[0], v, error)) return false;
+             r.m_out << v.ToString() << "\n";
+             return true;
+         }},
+        {"screenshot", "screenshot FILE", {1, 1},
+         [](ScriptRunner& r, const Args& a, std::string& error) {
+             if (r.m_engine.renderer().headless()) {
+                 r.m_out << "note: headless run, screenshot " << a[0] << " skipped\n";
+                 return true;
+             }
+             if (!r.m_engine.renderer().Screenshot(a[0])) {
+                 error = "cannot write screenshot " + a[0];
+                 return false;
+             }
+             return true;
+         }},
+        {"set", "set VALUE X", {2, 2},
+         [](ScriptRunner&, const Args& a, std::string& error) {
+             for (auto& v : R().values)
+                 if (a[0].rfind(v.prefix, 0) == 0) {
+                     if (!v.writer) {
+                         error = a[0] + " cannot be set";
+                         return false;
+                     }
+                     return v.writer(a[0], a[1], error);
+                 }
+             for (const char* late : kLateValues)
+                 if (a[0].rfind(late, 0) == 0) {
+                     error = "set " + a[0] + ": not available yet";
+                     return false;
+                 }
+             error = "unknown value " + a[0];
+             return false;
+         }},
+    };
+    std::map<std::string, ScriptCommand> commands;
+    for (const ScriptCommand& c : table) commands[c.name] = c;
+    return commands;
+}
+
 bool ScriptRunner::Execute(const Args& w, std::string& error) {
     const std::string& cmd = w[0];
-    auto argc = w.size() - 1;
-    auto usage = [&](const char* form) {
-        error = std::string("usage: ") + form;
-        return false;
-    };
     // A player can touch a scene only in a frame, after its objects have
     // started; a script acting between frames right after a load must not
     // reach a button or the car before that (the garage reads the cars'
@@ -408,187 +606,20 @@ bool ScriptRunner::Execute(const Args& w, std::string& error) {
     for (const char* acting : kActing)
         if (cmd == acting && Active()) Active()->RunPendingStarts();
 
-    if (cmd == "scene") {
-        if (argc != 1) return usage("scene NAME");
-        if (!SceneManager::LoadSceneNow(w[1])) {
-            error = "no scene named " + w[1];
-            return false;
-        }
-        RunFrames(1);  // Start runs in the first frame
-        return true;
-    }
-    if (cmd == "frames") {
-        long long n;
-        if (argc != 1 || !ParseInt(w[1], n) || n < 0 || n > INT32_MAX) return usage("frames N (0 <= N <= 2147483647)");
-        RunFrames(static_cast<int>(n));
-        return true;
-    }
-    if (cmd == "wait") {
-        double s;
-        if (argc != 1 || !ParseDouble(w[1], s) || s < 0) return usage("wait SECONDS");
-        double count = std::ceil(s / m_dt - 1e-6);
-        // Converting a count past int's range is undefined: refuse it.
-        if (count > INT32_MAX) {
-            error = "wait " + w[1] + ": longer than " + std::to_string(INT32_MAX) + " frames";
-            return false;
-        }
-        int frames = static_cast<int>(count);
-        RunFrames(frames);
-        return true;
-    }
-    if (cmd == "wait-until") {
-        size_t end = w.size();
-        double within = 30;
-        if (w.size() >= 4 && w[w.size() - 2] == "within") {
-            if (!ParseDouble(w.back(), within) || within < 0) return usage("wait-until CONDITION [within SECONDS]");
-            end = w.size() - 2;
-        }
-        bool ok = false;
-        std::string condError;
-        bool held = RunUntil(
-            [&] {
-                condError.clear();
-                bool r = false;
-                ok = EvalCondition(w, 1, end, r, condError);
-                return !ok || r;
-            },
-            within);
-        if (!ok) {
-            error = condError;
-            return false;
-        }
-        if (!held) {
-            error = "waited " + ScriptValue::Float(within).text + " s: " + condError;
-            return false;
-        }
-        return true;
-    }
-    if (cmd == "expect") {
-        bool r = false;
-        if (!EvalCondition(w, 1, w.size(), r, error)) return false;
-        return r;
-    }
-    if (cmd == "expect-log" || cmd == "expect-no-log") {
-        if (argc != 1) return usage("expect-log TEXT");
-        bool found = m_capture.Contains(w[1]);
-        if (cmd == "expect-log" && !found) error = "expected a log line containing \"" + w[1] + "\", found none";
-        if (cmd == "expect-no-log" && found) error = "expected no log line containing \"" + w[1] + "\", found one";
-        return cmd == "expect-log" ? found : !found;
-    }
-    if (cmd == "press") {
-        if (argc != 1) return usage("press PATH");
-        GameObject* o = FindObject(w[1], error);
-        if (!o) return false;
-        auto* btn = o->GetComponent<Button>();
-        if (!btn) {
-            error = w[1] + " has no button";
-            return false;
-        }
-        if (!o->activeInHierarchy()) {
-            error = "button " + w[1] + " is inactive";
-            return false;
-        }
-        if (!btn->IsInteractable()) {
-            error = "button " + w[1] + " is not interactable";
-            return false;
-        }
-        btn->Press();
-        return true;
-    }
-    if (cmd == "slider") {
-        double v;
-        if (argc != 2 || !ParseDouble(w[2], v)) return usage("slider PATH VALUE");
-        GameObject* o = FindObject(w[1], error);
-        if (!o) return false;
-        auto* s = o->GetComponent<Slider>();
-        if (!s) {
-            error = w[1] + " has no slider";
-            return false;
-        }
-        if (!s->IsInteractable()) {
-            error = "slider " + w[1] + " is inactive or not interactable";
-            return false;
-        }
-        s->SetValue(static_cast<float>(v));
-        return true;
-    }
-    if (cmd == "key") {
-        if (argc != 2 || (w[2] != "down" && w[2] != "up")) return usage("key NAME down|up");
-        KeyCode k = Input::KeyFromName(w[1]);
-        if (k == KeyCode::None) {
-            error = "unknown key " + w[1];
-            return false;
-        }
-        Input::SetKey(k, w[2] == "down");
-        return true;
-    }
-    if (cmd == "input") {
-        DriveAxis a;
-        double v;
-        if (argc != 2 || !Input::AxisFromName(w[1], a) || !ParseDouble(w[2], v))
-            return usage("input throttle|brake|steer|handbrake VALUE");
-        double lo = a == DriveAxis::Steer ? -1 : 0;
-        if (v < lo || v > 1) {
-            error = w[1] + " takes " + (a == DriveAxis::Steer ? "-1..1" : "0..1") + ", found " + w[2];
-            return false;
-        }
-        Input::SetAxis(a, static_cast<float>(v));
-        return true;
-    }
-    if (cmd == "pref") {
-        long long v;
-        if (argc != 2 || !ParseInt(w[2], v) || v < INT32_MIN || v > INT32_MAX) return usage("pref KEY INTEGER");
-        Prefs::SetInt(w[1], static_cast<int>(v));
-        if (R().prefSet) R().prefSet();
-        return true;
-    }
-    if (cmd == "print") {
-        if (argc != 1) return usage("print VALUE");
-        ScriptValue v;
-        if (!ReadValue(w[1], v, error)) return false;
-        m_out << v.ToString() << "\n";
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (argc != 1) return usage("screenshot FILE");
-        if (m_engine.renderer().headless()) {
-            m_out << "note: headless run, screenshot " << w[1] << " skipped\n";
-            return true;
-        }
-        if (!m_engine.renderer().Screenshot(w[1])) {
-            error = "cannot write screenshot " + w[1];
-            return false;
-        }
-        return true;
-    }
-    if (cmd == "set") {
-        if (argc != 2) return usage("set VALUE X");
-        for (auto& v : R().values)
-            if (w[1].rfind(v.prefix, 0) == 0) {
-                if (!v.writer) {
-                    error = w[1] + " cannot be set";
-                    return false;
-                }
-                return v.writer(w[1], w[2], error);
-            }
-        for (const char* late : kLateValues)
-            if (w[1].rfind(late, 0) == 0) {
-                error = "set " + w[1] + ": not available yet";
+    auto it = Commands().find(cmd);
+    if (it == Commands().end()) {
+        for (const char* late : kLateCommands)
+            if (cmd == late) {
+                error = cmd + ": not available yet";
                 return false;
             }
-        error = "unknown value " + w[1];
+        error = "unknown command " + cmd;
         return false;
     }
-    auto it = R().commands.find(cmd);
-    if (it != R().commands.end()) {
-        Args args(w.begin() + 1, w.end());
-        return it->second(*this, args, error);
-    }
-    for (const char* late : kLateCommands)
-        if (cmd == late) {
-            error = cmd + ": not available yet";
-            return false;
-        }
-    error = "unknown command " + cmd;
+    const ScriptCommand& command = it->second;
+    Args args(w.begin() + 1, w.end());
+    bool counted = args.size() >= command.arguments.min && args.size() <= command.arguments.max;
+    if (counted && command.run(*this, args, error)) return true;
+    if (error.empty()) error = "usage: " + command.usage;
     return false;
 }

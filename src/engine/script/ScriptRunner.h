@@ -1,8 +1,9 @@
 #pragma once
-// Plays a scenario script against the running game: one command a line
-// (scene, frames, wait, wait-until, press, slider, key, input, pref, expect,
-// expect-log, expect-no-log, screenshot, print, plus the commands game
-// layers register: teleport, autopilot, ad, set, colour). Prints a transcript; the exit code
+// Plays a scenario script against the running game: one command a line,
+// each from one table of commands (the runner's own: scene, frames, wait,
+// wait-until, press, slider, key, input, pref, expect, expect-log,
+// expect-no-log, screenshot, print, set; and those game layers register:
+// teleport, autopilot, ad, colour, ...). Prints a transcript; the exit code
 // is 0 when every command held, 1 at the first failure, 2 when the file
 // cannot be read.
 #include <functional>
@@ -29,11 +30,28 @@ struct ScriptValue {
     std::string ToString() const;
 };
 
+class ScriptRunner;
+
+// A command of the scenario language. The runner checks the number of words
+// after the name against `arguments`; when it is wrong, or when `run` fails
+// without saying why, the script fails with "usage: " and `usage`.
+struct ScriptCommand {
+    using Args = std::vector<std::string>;
+    struct Count {
+        static constexpr size_t kAny = static_cast<size_t>(-1);
+        size_t min = 0, max = kAny;
+    };
+    std::string name;
+    std::string usage;  // "slider PATH VALUE"
+    Count arguments;
+    // Gets the words after the name; returns false on failure, with error
+    // filled or left empty for a misuse.
+    std::function<bool(ScriptRunner& runner, const Args& args, std::string& error)> run;
+};
+
 class ScriptRunner {
 public:
-    using Args = std::vector<std::string>;
-    // A command returns false and fills error on failure.
-    using Command = std::function<bool(ScriptRunner& runner, const Args& args, std::string& error)>;
+    using Args = ScriptCommand::Args;
     // Reads a value by its full name ("SaveData.Coins"); false if unknown.
     using ValueReader = std::function<bool(const std::string& name, ScriptValue& out, std::string& error)>;
     // Writes a value by its full name from text ("set NAME X").
@@ -41,8 +59,12 @@ public:
 
     // Game layers register what they make possible. Until then a script that
     // uses it fails with "not available yet".
-    static void RegisterCommand(const std::string& name, Command command);
+    static void RegisterCommand(ScriptCommand command);
+    // Every command a script can use now, the runner's own and the
+    // registered ones, sorted by name.
+    static std::vector<std::string> CommandNames();
     static void RegisterValues(const std::string& prefix, ValueReader reader, ValueWriter writer = nullptr);
+    // Forgets what game layers registered; the runner's own commands stay.
     static void ClearRegistrations();
     // Called after `pref` stored a preference, to put it in force at once
     // (the game reads its preferences at start and in its consent flow,
@@ -78,6 +100,8 @@ public:
     static bool Parse(const std::string& text, std::vector<Line>& lines, int& errorLine, std::string& error);
 
 private:
+    static std::map<std::string, ScriptCommand>& Commands();
+    static std::map<std::string, ScriptCommand> BuiltInCommands();
     bool Execute(const Args& words, std::string& error);
     bool EvalCondition(const Args& words, size_t begin, size_t end, bool& result, std::string& error);
     bool ReadValue(const std::string& name, ScriptValue& out, std::string& error);
