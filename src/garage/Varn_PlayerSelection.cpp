@@ -64,10 +64,12 @@ void Varn_PlayerSelection::InitializeGame() {
 
 void Varn_PlayerSelection::PopulateData() {
     SaveData& save = *SaveData::Instance;
-    if (save.CarData.size() == static_cast<size_t>(SaveData::kCarCount)) return;
-    save.CarData.clear();
-    Varn_SaveLoad::SaveProgress();
-    for (const PlayerAttributes& p : Players) {
+    // Matched by index: the records there are kept (those past the
+    // catalogue too, from a build with more cars), and only cars without
+    // one get their factory record.
+    if (save.CarData.size() >= Players.size()) return;
+    for (size_t k = save.CarData.size(); k < Players.size(); ++k) {
+        const PlayerAttributes& p = Players[k];
         CarsData d;
         if (p.PlayerObject) {
             // The factory colours of the model become the car's saved colours.

@@ -29,6 +29,7 @@ struct SaveState {
     bool protectedFile = false;
     bool lifecycleInstalled = false;
     bool toldNotSaving = false;
+    std::string cannotSave;  // why saves are refused while protectedFile
     int levelCount = 0;
     Varn_SaveLoad::IndexLimits indexLimits;
     Varn_SaveLoad::Notice notice;
@@ -96,18 +97,12 @@ FileKind Inspect(const std::string& path, std::uintmax_t& size, std::string& rea
     return FileKind::Regular;
 }
 
-void CannotRead(const std::string& path, const std::string& reason) {
-    State().protectedFile = true;
-    Log::Error("Varn_SaveLoad: cannot read the progress file " + path + ": " + reason +
-               "; playing on with the progress in memory and leaving the file as it is");
-}
-
 bool ReadOnlyRun() { return FileUtil::WritesRefused(); }
 
 void TellNotSaving() {
     if (State().toldNotSaving) return;
     State().toldNotSaving = true;
-    State().notice = {Varn_SaveLoad::NoticeKind::NotSaving, std::string()};
+    State().notice = {Varn_SaveLoad::NoticeKind::NotSaving, std::string(), std::string()};
     Log::Warning("Varn_SaveLoad: another running copy of the game holds the data folder " + Paths::DataDir() +
                  "; this copy saves no progress");
 }
@@ -134,8 +129,8 @@ bool WriteInstance(const std::string& path, std::string* written) {
         return false;
     }
     if (State().protectedFile) {
-        Log::Error("Varn_SaveLoad: progress not saved to " + path +
-                   ": the file there could not be read or kept aside, so it is left as it is");
+        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": " + State().cannotSave +
+                   ", so it is left as it is");
         return false;
     }
     // The same text with the digest in its place, without serialising again.
@@ -157,15 +152,16 @@ template <class T> std::string Str(T v) { return std::to_string(v); }
 // Clamps what is safe to clamp (each named in repairs) and returns false
 // with the reason for what cannot be repaired.
 bool CheckValues(SaveData& s, std::vector<std::string>& repairs, std::string& why) {
+    // Matched to the catalogue by index: a build with a car more or fewer
+    // keeps every player's cars. Entries past the catalogue are kept and
+    // written back (a later build may have those cars again); cars the file
+    // does not know yet are not owned, and the garage gives them their
+    // factory records.
     const size_t cars = static_cast<size_t>(SaveData::kCarCount);
-    if (s.CarsLock.size() != cars) {
-        // Every screen indexes ownership by car index.
-        why = "CarsLock has " + Str(s.CarsLock.size()) + " entries instead of one per car (" + Str(cars) + ")";
-        return false;
-    }
-    if (!s.CarData.empty() && s.CarData.size() != cars) {
-        why = "CarData has " + Str(s.CarData.size()) + " car records instead of none or one per car (" + Str(cars) + ")";
-        return false;
+    if (s.CarsLock.size() < cars) {
+        repairs.push_back("CarsLock has " + Str(s.CarsLock.size()) + " entries for " + Str(cars) +
+                          " cars; the cars after them are not owned");
+        s.CarsLock.resize(cars, false);
     }
     auto clamp = [&](int32_t& v, int32_t lo, int32_t hi, const std::string& name) {
         if (v >= lo && v <= hi) return;
@@ -243,95 +239,126 @@ Outcome LoadFile(const std::string& path, std::uintmax_t size, SaveData& out, st
     return Outcome::Rejected;
 }
 
-std::string TimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
-// Moves the rejected file aside under a name with the time, never over an
-// earlier copy, and keeps the newest few. The kept name, or empty.
-std::string KeepRejected(const std::string& path, std::string& error) {
-    const std::filesystem::path p(path);
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    const std::string stamp = p.filename().string() + Varn_SaveLoad::kRejectedInfix + TimeStamp();
-    // Within one second the copies count on ("-02", "-03"...) past the last
-    // one there, so the newest always sorts last.
-    int next = 1;
-    if (FileUtil::Exists(Paths::Combine(folder, stamp))) next = 2;
-    for (const std::string& name : FileUtil::ListWithPrefix(folder, stamp + "-"))
-        next = std::max(next, std::atoi(name.c_str() + stamp.size() + 1) + 1);
-    std::string aside;
-    for (int n = next; n <= 99; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "-%02d", n);
-        aside = Paths::Combine(folder, n == 1 ? stamp : stamp + suffix);
-        error.clear();
-        if (FileUtil::RenameNoReplace(path, aside, &error)) break;
-        if (errno != EEXIST && errno != ENOTEMPTY) return std::string();
-        aside.clear();
-    }
-    if (aside.empty()) return std::string();
-    std::vector<std::string> kept =
-        FileUtil::ListWithPrefix(folder, p.filename().string() + Varn_SaveLoad::kRejectedInfix);
-    // Names sort by their time; the oldest go.
-    for (size_t k = 0; k + Varn_SaveLoad::kRejectedKept < kept.size(); ++k) {
-        std::string ignored;
-        FileUtil::RemoveFile(Paths::Combine(folder, kept[k]), &ignored);
-    }
-    return aside;
-}
-
 void LogRepairs(const std::string& path, const std::vector<std::string>& repairs) {
     for (const std::string& r : repairs) Log::Warning("Varn_SaveLoad: progress file " + path + ": " + r);
 }
 
-// A rejected main file: kept aside, then the backup if it verifies, else a
-// new game.
-void Recover(const std::string& path, const std::string& why) {
-    Log::Warning("Varn_SaveLoad: progress file " + path + " rejected: " + why);
+// One file of the table in the header, as a start finds it.
+struct Found {
+    enum State { Missing, Good, Damaged, Unreadable } state = Missing;
+    SaveData record;  // Good: the verified record
+    std::vector<std::string> repairs;
+    std::string why;   // Damaged, Unreadable: what is wrong
+    std::string text;  // Good: the bytes read
+};
+
+Found Examine(const std::string& path) {
+    Found f;
+    std::uintmax_t size = 0;
+    switch (Inspect(path, size, f.why)) {
+        case FileKind::Missing: f.state = Found::Missing; return f;
+        case FileKind::Other:
+        case FileKind::Unreachable: f.state = Found::Unreadable; return f;
+        case FileKind::Regular: break;
+    }
+    switch (LoadFile(path, size, f.record, f.repairs, f.why, f.text)) {
+        case Outcome::Loaded: f.state = Found::Good; break;
+        case Outcome::Rejected: f.state = Found::Damaged; break;
+        case Outcome::Unreadable: f.state = Found::Unreadable; break;
+    }
+    return f;
+}
+
+// Filled in place: screens may hold the singleton.
+void Adopt(Found& f, const std::string& from) {
+    *SaveData::Instance = std::move(f.record);
+    LogRepairs(from, f.repairs);
+}
+
+// Saves are refused from here on; the first menu says why.
+void Protect(const std::string& path, const std::string& reason) {
+    State().protectedFile = true;
+    State().cannotSave = reason;
+    State().notice = {Varn_SaveLoad::NoticeKind::CannotSave, path, reason};
+}
+
+// The backup becomes the bytes of the main file that just verified and
+// loaded; left alone when it holds them already (no write on most starts).
+void RefreshBackup(const std::string& backup, const std::string& text) {
+    std::string current;
+    if (FileUtil::ReadFile(backup, current, nullptr, text.size()) && current == text) return;
+    std::string error;
+    if (!FileUtil::WriteFileAtomic(backup, text, &error))
+        Log::Error("Varn_SaveLoad: cannot keep the backup " + backup + ": " + error);
+}
+
+// Main is missing, damaged (and kept aside: aside) or unreadable; plays
+// the newest good progress there is and writes only what the table says.
+void Recover(const std::string& path, Found& main) {
     const std::string backup = path + Varn_SaveLoad::kBackupSuffix;
+    const bool readOnly = ReadOnlyRun();
+    if (main.state == Found::Damaged) Log::Warning("Varn_SaveLoad: progress file " + path + " rejected: " + main.why);
+    if (main.state == Found::Unreadable)
+        Log::Error("Varn_SaveLoad: cannot read the progress file " + path + ": " + main.why);
+    Found bak = Examine(backup);
+    if (bak.state == Found::Damaged || bak.state == Found::Unreadable)
+        Log::Warning("Varn_SaveLoad: the backup " + backup + " cannot be used: " + bak.why);
+
     std::string aside;
-    if (!ReadOnlyRun()) {
+    std::string leftAlone;  // why main stays as it is
+    if (main.state == Found::Unreadable) {
+        leftAlone = "the progress file there cannot be read (" + main.why + ")";
+    } else if (main.state == Found::Damaged && !readOnly) {
         std::string error;
-        aside = KeepRejected(path, error);
+        aside = FileUtil::KeepAside(path, Varn_SaveLoad::kRejectedKept, &error);
         if (aside.empty()) {
-            // Without a copy the rejected file is the only one: keep it, and
-            // keep later saves from replacing it.
-            State().protectedFile = true;
-            Log::Error("Varn_SaveLoad: cannot keep a copy of the rejected file: " + error +
-                       "; playing on with a new game in memory and leaving " + path + " as it is");
-            SaveData::Instance = std::make_unique<SaveData>();
-            Log::Warning("Save file modification detected, Resetting your progress !");
-            State().notice = {Varn_SaveLoad::NoticeKind::Reset, path};
-            return;
+            Log::Error("Varn_SaveLoad: cannot keep a copy of the rejected file: " + error);
+            leftAlone = "the damaged progress file there cannot be kept aside (" + error + ")";
+        } else {
+            Log::Info("Varn_SaveLoad: kept the rejected file as " + aside);
         }
-        Log::Info("Varn_SaveLoad: kept the rejected file as " + aside);
     }
 
-    std::uintmax_t size = 0;
-    std::string reason;
-    if (Inspect(backup, size, reason) == FileKind::Regular) {
-        SaveData restored;
-        std::vector<std::string> repairs;
-        std::string backupWhy, text;
-        if (LoadFile(backup, size, restored, repairs, backupWhy, text) == Outcome::Loaded) {
-            *SaveData::Instance = std::move(restored);
-            LogRepairs(backup, repairs);
-            Log::Warning("Varn_SaveLoad: restored the progress from the backup " + backup);
-            if (!ReadOnlyRun() && WriteInstance(path, nullptr)) Log::Info("Game Load Successful --> " + backup);
-            State().notice = {Varn_SaveLoad::NoticeKind::Restored, aside};
+    if (bak.state == Found::Good) {
+        Adopt(bak, backup);
+        if (!leftAlone.empty()) {
+            Log::Warning("Varn_SaveLoad: playing the progress of the backup " + backup + "; " + path +
+                         " is left as it is and nothing is saved");
+            Protect(path, leftAlone);
             return;
         }
-        Log::Warning("Varn_SaveLoad: the backup " + backup + " cannot be used either: " + backupWhy);
+        Log::Warning("Varn_SaveLoad: restored the progress from the backup " + backup);
+        if (main.state == Found::Damaged)
+            State().notice = {Varn_SaveLoad::NoticeKind::Restored, aside, std::string()};
+        if (readOnly) return;
+        // The backup stays as it is until this copy has verified and loaded.
+        if (WriteInstance(path, nullptr)) Log::Info("Game Load Successful --> " + backup);
+        return;
+    }
+
+    // No good progress anywhere: a new game.
+    if (!leftAlone.empty()) {
+        // What is in memory (a new game at a start) is played, unsaved.
+        Log::Warning("Varn_SaveLoad: no good backup; playing a new game that is not saved while " + path +
+                     " is left as it is");
+        Protect(path, leftAlone);
+        return;
     }
     SaveData::Instance = std::make_unique<SaveData>();
-    Log::Warning("Save file modification detected, Resetting your progress !");
-    State().notice = {Varn_SaveLoad::NoticeKind::Reset, aside};
-    if (ReadOnlyRun()) return;
+    if (main.state == Found::Damaged || bak.state == Found::Damaged) {
+        Log::Warning("Save file modification detected, Resetting your progress !");
+        if (bak.state == Found::Damaged && !readOnly) {
+            std::string error;
+            std::string kept = FileUtil::KeepAside(backup, Varn_SaveLoad::kRejectedKept, &error);
+            if (!kept.empty()) Log::Info("Varn_SaveLoad: kept the rejected backup as " + kept);
+            if (aside.empty()) aside = kept;
+        }
+        State().notice = {Varn_SaveLoad::NoticeKind::Reset, aside, std::string()};
+    }
+    if (readOnly) {
+        Log::Info("Varn_SaveLoad: no progress file at " + path + "; playing a new game that is not saved");
+        return;
+    }
     if (WriteInstance(path, nullptr))
         Log::Info("New Game Creation Successful --> " + path);
     else
@@ -360,6 +387,8 @@ void Varn_SaveLoad::SaveProgress() { WriteInstance(GetSavePath(), nullptr); }
 void Varn_SaveLoad::LoadProgress() {
     EnsureInstance();
     State().loaded = true;
+    State().protectedFile = false;
+    State().cannotSave.clear();
     InstallLifecycleSave();
     const std::string path = GetSavePath();
     const std::string backup = path + kBackupSuffix;
@@ -371,46 +400,26 @@ void Varn_SaveLoad::LoadProgress() {
             Log::Info("Varn_SaveLoad: removed " + std::to_string(left) +
                       " temporary file(s) left by an interrupted save in " + Paths::DataDir());
     }
-    std::uintmax_t size = 0;
-    std::string reason;
-    switch (Inspect(path, size, reason)) {
-        case FileKind::Missing:
-            State().protectedFile = false;
-            if (ReadOnlyRun()) {
-                Log::Info("Varn_SaveLoad: no progress file at " + path + "; playing a new game that is not saved");
-            } else if (WriteInstance(path, nullptr)) {
-                Log::Info("New Game Creation Successful --> " + path);
-            } else {
-                Log::Error("Varn_SaveLoad: a new game was started, but it could not be saved to " + path);
-            }
-            return;
-        case FileKind::Other:
-        case FileKind::Unreachable: CannotRead(path, reason); return;
-        case FileKind::Regular: break;
+    Found main = Examine(path);
+    if (main.state != Found::Good) {
+        Recover(path, main);
+        return;
     }
-    State().protectedFile = false;
-    SaveData loaded;
-    std::vector<std::string> repairs;
-    std::string why, text;
-    switch (LoadFile(path, size, loaded, repairs, why, text)) {
-        case Outcome::Unreadable: CannotRead(path, why); return;
-        case Outcome::Rejected: Recover(path, why); return;
-        case Outcome::Loaded: break;
-    }
-    // Filled in place: screens may hold the singleton.
-    *SaveData::Instance = std::move(loaded);
-    LogRepairs(path, repairs);
+    Adopt(main, path);
     Log::Info("Game Load Successful --> " + path);
     if (ReadOnlyRun()) return;
     // A repaired record goes back at once, so the file says what is played.
-    if (!repairs.empty() && !WriteInstance(path, &text)) return;
-    std::string error;
-    if (!FileUtil::WriteFileAtomic(backup, text, &error))
-        Log::Error("Varn_SaveLoad: cannot keep the backup " + backup + ": " + error);
+    if (!main.repairs.empty() && !WriteInstance(path, &main.text)) return;
+    RefreshBackup(backup, main.text);
 }
 
 void Varn_SaveLoad::DeleteProgress() {
     const std::string path = GetSavePath();
+    // The player asked for a new game: the backup goes first, or the next
+    // load would bring the progress back from it.
+    std::string bakError;
+    if (!FileUtil::RemoveFile(path + kBackupSuffix, &bakError))
+        Log::Error("Varn_SaveLoad: cannot delete the backup " + path + kBackupSuffix + ": " + bakError);
     std::error_code ec;
     // The entry itself: a link is removed, not what it points at.
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
@@ -468,11 +477,13 @@ Varn_SaveLoad::Notice Varn_SaveLoad::TakeNotice() {
     return n;
 }
 bool Varn_SaveLoad::FileProtected() { return State().protectedFile; }
+std::string Varn_SaveLoad::CannotSaveReason() { return State().protectedFile ? State().cannotSave : std::string(); }
 
 void Varn_SaveLoad::ResetForTesting() {
     State().loaded = false;
     State().protectedFile = false;
     State().toldNotSaving = false;
+    State().cannotSave.clear();
     State().notice = Notice{};
     SaveData::Instance.reset();
 }

@@ -4,15 +4,37 @@
 // a file changed outside the game resets the progress to a new game.
 //
 // Beyond the plain load and save: saves are durable (temp file, fsync,
-// rename). The digest covers the record as stored, so a file from a build
-// with more or fewer members verifies, and members this build does not know
-// are written back. A file that is not a well-formed record, or holds values
-// no screen could have written, is rejected like a wrong digest: it is kept
-// as "SavedGame.json.rejected-YYYYMMDD-HHMMSS" (the last five), and the
-// backup "SavedGame.json.bak" (refreshed after every good load) is loaded
-// instead when it verifies. A file that cannot be read at all is never
-// replaced, and the game plays on with the progress in memory. While another
-// running copy holds the data folder nothing is written at all.
+// rename, folder fsync). The digest covers the record as stored, so a file
+// from a build with more or fewer members (or cars) verifies, and what this
+// build does not know is written back. A file that is not a well-formed
+// record, or holds values no screen could have written, is "damaged".
+// "SavedGame.json.bak" is a copy of the last file that verified and loaded.
+// While another running copy holds the data folder nothing is written.
+//
+// What a start finds and what it does. Nothing is deleted or renamed over
+// before what replaces it is durable, and the backup is only ever replaced
+// by a main file that verified and loaded, so the newest good progress is
+// always on disk. "Keep aside" gives the file a second name,
+// "SavedGame.json.rejected-YYYYMMDD-HHMMSS.nSEQ" (the five newest by SEQ
+// stay), without moving it. "Restore" writes the backup's bytes as the main
+// file durably. Temp files a killed save left are removed first.
+//
+//   main        backup    plays      does
+//   missing     missing   new game   writes the new game as main
+//   missing     good      backup     restores
+//   missing     damaged   new game   keeps the backup aside, writes main
+//   good        any       main       backup := main (only if bytes differ)
+//   damaged     good      backup     keeps main aside, then restores
+//   damaged     missing   new game   keeps main aside, then writes main
+//   damaged     damaged   new game   keeps both aside, then writes main
+//   unreadable  good      backup     nothing: main is left as it is, and
+//   unreadable  other     new game     saves are refused (notice says why)
+//
+// "Unreadable" is anything at the main name that cannot be read: a folder,
+// a FIFO, a device, a link loop, a read error. A main that cannot be kept
+// aside is left as it is too, and played like an unreadable one. When a
+// write fails the game plays on what it loaded; the next start finds the
+// same files and does the same again.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,8 +45,8 @@
 class Varn_SaveLoad {
 public:
     static constexpr const char* kFileName = "SavedGame.json";
-    // Appended to the file's name: ".rejected-YYYYMMDD-HHMMSS" and ".bak".
-    static constexpr const char* kRejectedInfix = ".rejected-";
+    // Appended to the file's name: ".rejected-YYYYMMDD-HHMMSS.nSEQ" and ".bak".
+    static constexpr const char* kRejectedInfix = ".rejected-";  // then the time and ".nSEQ"
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr int kRejectedKept = 5;
 
@@ -50,8 +72,9 @@ public:
     static bool ProgressLoaded();
     // True while the file on disk could not be read (or could not be kept
     // aside) and is therefore left alone: saves are refused until a load or
-    // a delete succeeds.
+    // a delete succeeds. CannotSaveReason says why.
     static bool FileProtected();
+    static std::string CannotSaveReason();
 
     // The checks of a load without the file: the text read, its digest
     // verified over the record as stored, its values checked. Good: out
@@ -71,12 +94,15 @@ public:
     static void SetIndexLimits(IndexLimits limits);
 
     // What the player is told on the first menu, once: progress restored
-    // from the backup, progress reset, or this copy saving nothing because
-    // another one holds the data folder. keptFile names the rejected copy.
-    enum class NoticeKind { None, Restored, Reset, NotSaving };
+    // from the backup, progress reset, this copy saving nothing because
+    // another one holds the data folder, or no saving possible because of
+    // the file there (reason says what). keptFile names the rejected copy
+    // (for CannotSave: the file that is left alone).
+    enum class NoticeKind { None, Restored, Reset, NotSaving, CannotSave };
     struct Notice {
         NoticeKind kind = NoticeKind::None;
         std::string keptFile;
+        std::string reason;
     };
     // The pending notice, cleared by reading it.
     static Notice TakeNotice();

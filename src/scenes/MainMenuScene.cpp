@@ -83,6 +83,7 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     menu->ProgressRestoredText = c.ProgressRestoredText;
     menu->ProgressResetText = c.ProgressResetText;
     menu->ProgressNotSavedText = c.ProgressNotSavedText;
+    menu->ProgressCannotSaveText = c.ProgressCannotSaveText;
     wall->OfferWall = offer;
 }
 

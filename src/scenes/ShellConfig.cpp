@@ -61,6 +61,7 @@ ShellConfig LoadShellConfig(const std::string& path) {
             r.String(*s, "MainMenu", "ProgressRestoredText", c.mainMenu.ProgressRestoredText, false);
             r.String(*s, "MainMenu", "ProgressResetText", c.mainMenu.ProgressResetText, false);
             r.String(*s, "MainMenu", "ProgressNotSavedText", c.mainMenu.ProgressNotSavedText, false);
+            r.String(*s, "MainMenu", "ProgressCannotSaveText", c.mainMenu.ProgressCannotSaveText, false);
             r.Int(*s, "MainMenu", "OfferWallSequenceID", c.mainMenu.OfferWallSequenceID, 0, 1000000, false);
             r.String(*s, "MainMenu", "OfferWallText", c.mainMenu.OfferWallText, false);
             Link(r, *s, "MainMenu", "RateUsLink", c.mainMenu.RateUsLink);
@@ -135,6 +136,7 @@ ShellConfig LoadShellConfig() {
     tr("MainMenu.ProgressRestoredText", c.mainMenu.ProgressRestoredText);
     tr("MainMenu.ProgressResetText", c.mainMenu.ProgressResetText);
     tr("MainMenu.ProgressNotSavedText", c.mainMenu.ProgressNotSavedText);
+    tr("MainMenu.ProgressCannotSaveText", c.mainMenu.ProgressCannotSaveText);
     tr("MainMenu.OfferWallText", c.mainMenu.OfferWallText);
     tr("MainMenu.ResetConfirmText", c.mainMenu.ResetConfirmText);
     return c;

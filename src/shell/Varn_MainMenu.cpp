@@ -40,8 +40,10 @@ void Varn_MainMenu::ShowProgressNotice() {
         case Varn_SaveLoad::NoticeKind::Restored: text = ProgressRestoredText; break;
         case Varn_SaveLoad::NoticeKind::Reset: text = ProgressResetText; break;
         case Varn_SaveLoad::NoticeKind::NotSaving: text = ProgressNotSavedText; break;
+        case Varn_SaveLoad::NoticeKind::CannotSave: text = ProgressCannotSaveText; break;
     }
     if (size_t at = text.find("{file}"); at != std::string::npos) text.replace(at, 6, notice.keptFile);
+    if (size_t at = text.find("{reason}"); at != std::string::npos) text.replace(at, 8, notice.reason);
     if (ProgressNoticeText) ProgressNoticeText->text = text;
     ProgressNotice->SetActive(!text.empty());
 }

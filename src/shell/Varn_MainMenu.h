@@ -18,6 +18,7 @@ public:
     GameObject* ProgressNotice = nullptr;
     Text* ProgressNoticeText = nullptr;
     std::string ProgressRestoredText, ProgressResetText, ProgressNotSavedText;  // "{file}": the kept copy
+    std::string ProgressCannotSaveText;  // "{file}": the file left alone, "{reason}": why
     // Store and studio pages; empty when the game has none to open.
     std::string RateUsLink;
     std::string MoreGamesLink;

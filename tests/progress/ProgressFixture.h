@@ -92,12 +92,7 @@ protected:
     }
 
     // The kept copies of rejected files, oldest first.
-    std::vector<std::string> RejectedCopies() const {
-        std::vector<std::string> out;
-        for (const std::string& name : FileUtil::ListWithPrefix(dir, "SavedGame.json.rejected-"))
-            out.push_back(dir + "/" + name);
-        return out;
-    }
+    std::vector<std::string> RejectedCopies() const { return FileUtil::KeptCopies(path); }
     // What the newest kept copy holds ("?" when there is none).
     std::string LatestRejected() const {
         auto copies = RejectedCopies();

@@ -147,14 +147,14 @@ TEST_F(SaveEvolution, FormatsGenerationsRangesAndBackup) {
         {"an index past the end of its list", withMain([](std::string& t) { ReplaceAll(t, "\"MetalHood\": 3", "\"MetalHood\": 99999"); }),
          Then::Loaded, 15420, {"CarData[3].MetalHood 99999 is past the 10 entries of its list; set to 0"},
          [&] { EXPECT_EQ(SaveData::Instance->CarData[3].MetalHood, 0); }},
-        {"450 car records cannot be repaired", withMain([](std::string& t) {
+        {"a build with 450 cars: every record is kept", withMain([](std::string& t) {
              std::string cars = t.substr(t.find("  \"CarData\": [\n") + 15);
              cars = cars.substr(0, cars.rfind("\n  ]"));
              std::string many = cars;
              for (int k = 0; k < 44; ++k) many += ",\n" + cars;
              t.replace(t.find(cars), cars.size(), many);
          }),
-         Then::Reset, 0, {"CarData has 450 car records instead of none or one per car (10)"}, nullptr},
+         Then::Loaded, 15420, {}, [&] { EXPECT_EQ(SaveData::Instance->CarData.size(), 450u); }},
         {"a rejected file falls back to a good backup", [&] {
              Spit(path + ".bak", today);
              Spit(path, "{ damaged");
@@ -168,7 +168,7 @@ TEST_F(SaveEvolution, FormatsGenerationsRangesAndBackup) {
              Spit(path + ".bak", today.substr(0, 300));
              Spit(path, "{ damaged");
          },
-         Then::Reset, 0, {"the backup " + backup + " cannot be used either"}, nullptr},
+         Then::Reset, 0, {"the backup " + backup + " cannot be used"}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

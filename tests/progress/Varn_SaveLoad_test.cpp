@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -231,39 +232,71 @@ TEST_F(ProgressTest, FilesThatAreNoRecordAreRejectedLikeAWrongDigest) {
     }
 }
 
-TEST_F(ProgressTest, AnOwnershipListOfTheWrongLengthIsRejected) {
-    // Even with a matching digest: screens index it by car index.
-    for (size_t length : {size_t{0}, size_t{3}, size_t{11}}) {
-        SCOPED_TRACE(length);
-        SaveData::Instance->CarsLock.assign(length, true);
+TEST_F(ProgressTest, BuildsWithACarMoreOrFewerKeepTheProgress) {
+    // Matched by index: what a build with other cars stored stays, extras
+    // included, through a load and the next save.
+    for (size_t cars : {size_t{9}, size_t{10}, size_t{11}}) {
+        SCOPED_TRACE(cars);
+        SaveData s = Customised();
+        s.CarsLock.assign(cars, false);
+        s.CarsLock[0] = s.CarsLock[cars - 1] = true;
+        s.CarData.resize(cars, s.CarData.back());
+        s.CarData.back().BestDrift = 4242;
+        *SaveData::Instance = s;
         Varn_SaveLoad::SaveProgress();
-        log.Clear();
-        Varn_SaveLoad::LoadProgress();
-        EXPECT_TRUE(log.Contains("CarsLock has " + std::to_string(length) + " entries", LogLevel::Warning));
-        EXPECT_TRUE(log.Contains(kWarning, LogLevel::Warning));
-        ExpectNewGame(*SaveData::Instance);
+        for (int start = 0; start < 2; ++start) {
+            Varn_SaveLoad::ResetForTesting();
+            SaveData::Instance = std::make_unique<SaveData>();
+            log.Clear();
+            Varn_SaveLoad::LoadProgress();
+            const SaveData& got = *SaveData::Instance;
+            EXPECT_FALSE(log.Contains(kWarning));
+            EXPECT_EQ(got.Coins, 15420 + start);
+            ASSERT_EQ(got.CarsLock.size(), std::max<size_t>(cars, SaveData::kCarCount));
+            EXPECT_TRUE(got.CarsLock[cars - 1]);
+            ASSERT_EQ(got.CarData.size(), cars);  // the garage adds a missing one
+            EXPECT_EQ(got.CarData.back().BestDrift, 4242);
+            SaveData::Instance->AddCoins(1);
+            Varn_SaveLoad::SaveProgress();
+        }
     }
 }
 
 TEST_F(ProgressTest, ARejectedFileThatCannotBeKeptAsideIsNotDestroyed) {
-    // The move aside fails (a read-only folder would do the same).
+    SaveCustomisedAndForget();
+    Varn_SaveLoad::LoadProgress();  // leaves the backup
+    ASSERT_EQ(Slurp(backup), Slurp(path));
+    // Neither a second name nor a copy can be made (a read-only folder).
     FileUtil::WriteCalls calls;
-    calls.renameNoReplace = [](const char*, const char*) {
+    calls.link = [](const char*, const char*) {
+        errno = EROFS;
+        return -1;
+    };
+    calls.open = [](const char*, int, mode_t) {
         errno = EROFS;
         return -1;
     };
     FileUtil::SetWriteCallsForTesting(calls);
     Spit(path, "not json at all");
+    Varn_SaveLoad::ResetForTesting();
+    SaveData::Instance = std::make_unique<SaveData>();
+    log.Clear();
     Varn_SaveLoad::LoadProgress();
-    ExpectNewGame(*SaveData::Instance);
-    EXPECT_TRUE(log.Contains(kWarning, LogLevel::Warning));
+    // The backup is played, and the player is told nothing is saved.
+    EXPECT_EQ(SaveData::Instance->Coins, 15420);
     EXPECT_TRUE(log.Contains("cannot keep a copy", LogLevel::Error));
+    const Varn_SaveLoad::Notice notice = Varn_SaveLoad::TakeNotice();
+    EXPECT_EQ(notice.kind, Varn_SaveLoad::NoticeKind::CannotSave);
+    EXPECT_EQ(notice.keptFile, path);
+    EXPECT_NE(notice.reason.find("cannot be kept aside"), std::string::npos) << notice.reason;
     EXPECT_EQ(Slurp(path), "not json at all");
     // Nor does a later save replace it.
+    FileUtil::SetWriteCallsForTesting({});
     SaveData::Instance->Coins = 40;
     Varn_SaveLoad::SaveProgress();
     EXPECT_EQ(Slurp(path), "not json at all");
     EXPECT_TRUE(log.Contains("progress not saved to " + path, LogLevel::Error));
+    EXPECT_EQ(ordered::parse(Slurp(backup))["Coins"], 15420);
 }
 
 TEST_F(ProgressTest, MenuResetLeavesANewGameFile) {
@@ -274,6 +307,7 @@ TEST_F(ProgressTest, MenuResetLeavesANewGameFile) {
     SaveData::Instance.reset();
     Varn_SaveLoad::DeleteProgress();
     EXPECT_FALSE(FileUtil::Exists(path));
+    EXPECT_FALSE(FileUtil::Exists(backup));  // or the next load would bring it back
     SaveData::Instance = std::make_unique<SaveData>();
     log.Clear();
     Varn_SaveLoad::LoadProgress();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -30,6 +31,9 @@ int SysClose(int fd) { return Calls().close ? Calls().close(fd) : ::close(fd); }
 int SysRename(const char* from, const char* to) {
     return Calls().rename ? Calls().rename(from, to) : ::rename(from, to);
 }
+int SysUnlink(const char* path) { return Calls().unlink ? Calls().unlink(path) : ::unlink(path); }
+int SysLink(const char* from, const char* to) { return Calls().link ? Calls().link(from, to) : ::link(from, to); }
+int SysSyncFolder(int fd) { return Calls().syncFolder ? Calls().syncFolder(fd) : ::fsync(fd); }
 
 std::string Reason(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
@@ -85,14 +89,16 @@ bool IsRegularFile(const std::string& path) {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO with no writer would block the open for ever; it
+    // is refused below like any other file that is not a regular one.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = Reason("cannot open", path, errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (error) *error = "cannot read " + path + ": not a regular file";
+        if (error) *error = "cannot read " + path + ": it is not a regular file";
         ::close(fd);
         return false;
     }
@@ -145,7 +151,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     auto fail = [&](const char* what, int err) {
         if (error) *error = Reason(what, tmp, err);
         SysClose(fd);
-        ::unlink(tmp.c_str());
+        SysUnlink(tmp.c_str());
         return false;
     };
     size_t off = 0;
@@ -164,29 +170,142 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     // A failing close can mean the data never reached the disk (NFS).
     if (SysClose(fd) != 0) {
         int err = errno;
-        ::unlink(tmp.c_str());
+        SysUnlink(tmp.c_str());
         if (error) *error = Reason("cannot close", tmp, err);
         return false;
     }
     if (SysRename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
-        ::unlink(tmp.c_str());
+        SysUnlink(tmp.c_str());
         if (error) *error = Reason("cannot replace", path, err);
         return false;
     }
-    // The rename is only durable once the folder entry is on disk; the new
-    // file is in place either way, so a failure here is not a lost save.
+    // The rename is only durable once the folder entry is on disk: callers
+    // that move or replace anything next must know when it is not.
+    return SyncFolder(folder, error);
+}
+
+bool SyncFolder(const std::string& folder, std::string* error) {
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    // A folder that cannot be opened for reading cannot be synced either;
+    // its entries are as durable as the file system makes them.
+    if (dfd < 0) return true;
+    int rc = SysSyncFolder(dfd);
+    int err = errno;
+    ::close(dfd);
+    // Some file systems do not sync folders at all (EINVAL): nothing more
+    // can be done there.
+    if (rc != 0 && err != EINVAL && err != ENOTSUP) {
+        if (error) *error = Reason("cannot flush the folder", folder, err);
+        return false;
     }
     return true;
 }
 
+bool LinkFile(const std::string& from, const std::string& to, std::string* error) {
+    if (Refuse("cannot link " + from + " to", to, error)) return false;
+    if (SysLink(from.c_str(), to.c_str()) != 0) {
+        int err = errno;
+        if (error) *error = Reason("cannot link " + from + " to", to, err);
+        errno = err;
+        return false;
+    }
+    return SyncFolder(FolderOf(to), error);
+}
+
+namespace {
+constexpr const char* kAsideInfix = ".rejected-";
+
+// The sequence number of a kept copy's name (".nSEQ" at its end); 0 for
+// copies named before sequence numbers.
+long SequenceOf(const std::string& name) {
+    size_t at = name.rfind(".n");
+    if (at == std::string::npos || at + 2 >= name.size()) return 0;
+    char* end = nullptr;
+    long n = std::strtol(name.c_str() + at + 2, &end, 10);
+    return *end == '\0' && n > 0 ? n : 0;
+}
+
+std::vector<std::string> KeptNames(const std::string& folder, const std::string& base) {
+    std::vector<std::string> names = ListWithPrefix(folder, base + kAsideInfix);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return SequenceOf(a) < SequenceOf(b); });
+    return names;
+}
+
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / name).string();
+}
+}  // namespace
+
+std::vector<std::string> KeptCopies(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    std::vector<std::string> out;
+    for (const std::string& name : KeptNames(folder, BaseName(path))) out.push_back(Join(folder, name));
+    return out;
+}
+
+std::string KeepAside(const std::string& path, int keep, std::string* error) {
+    if (Refuse("cannot keep a copy of", path, error)) return std::string();
+    const std::string folder = FolderOf(path);
+    const std::string base = BaseName(path);
+    std::vector<std::string> names = KeptNames(folder, base);
+    struct stat self {};
+    if (::lstat(path.c_str(), &self) != 0) {
+        if (error) *error = Reason("cannot keep a copy of", path, errno);
+        return std::string();
+    }
+    for (const std::string& name : names) {
+        struct stat st {};
+        const std::string full = Join(folder, name);
+        if (::lstat(full.c_str(), &st) == 0 && st.st_ino == self.st_ino && st.st_dev == self.st_dev) return full;
+    }
+    long seq = names.empty() ? 0 : SequenceOf(names.back());
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside;
+    for (int attempt = 0; attempt < 8 && aside.empty(); ++attempt) {
+        const std::string name = base + kAsideInfix + stamp + ".n" + std::to_string(++seq);
+        const std::string full = Join(folder, name);
+        std::string why;
+        if (LinkFile(path, full, &why)) {
+            aside = full;
+            break;
+        }
+        if (errno == EEXIST) continue;
+        // No second names here (some phone storage): a durable copy instead.
+        std::string text;
+        if (ReadFile(path, text, &why, 64u << 20) && !Exists(full) && WriteFileAtomic(full, text, &why)) {
+            aside = full;
+            break;
+        }
+        // A link made before the folder could not be synced stays: it is
+        // only a second name.
+        if (error) *error = why;
+        return std::string();
+    }
+    if (aside.empty()) {
+        if (error) *error = "cannot keep a copy of " + path + ": no free name for it";
+        return std::string();
+    }
+    // The oldest go; the copy just made has the highest number.
+    names = KeptNames(folder, base);
+    for (size_t k = 0; k + static_cast<size_t>(keep) < names.size(); ++k) {
+        const std::string full = Join(folder, names[k]);
+        if (full == aside) continue;
+        SysUnlink(full.c_str());
+    }
+    return aside;
+}
+
 bool RemoveFile(const std::string& path, std::string* error) {
     if (Refuse("cannot delete", path, error)) return false;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (SysUnlink(path.c_str()) != 0 && errno != ENOENT) {
         if (error) *error = Reason("cannot delete", path, errno);
         return false;
     }
@@ -245,14 +364,17 @@ int RemoveTempFiles(const std::string& path) {
     const std::string folder = FolderOf(path);
     const std::string base = std::filesystem::path(path).filename().string();
     int removed = 0;
-    // ".tmp" alone is what earlier builds used.
+    // ".tmp" alone is what earlier builds used. lstat, not the throwing
+    // std::filesystem calls: this runs on the way to the first menu, in
+    // folders that may not even be searchable.
     std::vector<std::string> names = ListWithPrefix(folder, base + ".tmp-");
-    if (FileUtil::Exists(path + ".tmp") || std::filesystem::is_symlink(path + ".tmp")) names.push_back(base + ".tmp");
+    struct stat old {};
+    if (::lstat((path + ".tmp").c_str(), &old) == 0) names.push_back(base + ".tmp");
     for (const std::string& name : names) {
-        std::string full = (std::filesystem::path(folder) / name).string();
+        std::string full = Join(folder, name);
         struct stat st {};
         if (::lstat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-        if (::unlink(full.c_str()) == 0) ++removed;
+        if (SysUnlink(full.c_str()) == 0) ++removed;
     }
     return removed;
 }

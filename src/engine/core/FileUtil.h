@@ -33,6 +33,24 @@ bool RenameFile(const std::string& from, const std::string& to, std::string* err
 // something is.
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error);
 
+// A second name for the file at `from`, made durable (the folder is
+// synced); fails when something is at `to` already.
+bool LinkFile(const std::string& from, const std::string& to, std::string* error);
+// Makes the folder's entries (renames, links, removals) durable.
+bool SyncFolder(const std::string& folder, std::string* error);
+
+// Keeps the file at `path` as "<name>.rejected-YYYYMMDD-HHMMSS.nSEQ" beside
+// it without moving it (a second name, or a durable copy where links are
+// not allowed), so what it held survives whatever replaces it. SEQ counts
+// on from the highest one there, so age never depends on the clock; only
+// the `keep` newest copies stay, and the one just made is never removed.
+// Returns the copy's path, or empty with the reason in *error. A copy that
+// is already the same file (a second start finding it again) is reused.
+std::string KeepAside(const std::string& path, int keep, std::string* error);
+// The kept copies of `path`, oldest first (by SEQ; copies from before SEQ
+// existed count as the oldest, in the order of their names).
+std::vector<std::string> KeptCopies(const std::string& path);
+
 // Temporary files of durable writes of `path` that a killed run left
 // behind; returns how many were removed. Only the folder's writer may call
 // it: another copy's write in flight looks the same.
@@ -69,6 +87,9 @@ struct WriteCalls {
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(const char* from, const char* to)> renameNoReplace;  // fails with EEXIST on a taken name
+    std::function<int(const char* path)> unlink;
+    std::function<int(const char* from, const char* to)> link;
+    std::function<int(int folderFd)> syncFolder;  // fsync of a folder
 };
 void SetWriteCallsForTesting(WriteCalls calls);
 
