@@ -1,0 +1,178 @@
+// Recovery against every start it can meet: each combination of the files a
+// start finds, with each system call of its writes failing once, a few
+// times in a row or for good (a full disk). After it the game saves once,
+// and the starts that follow must all load the newest good progress.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "ProgressFixture.h"
+
+namespace {
+
+enum class Main { Missing, Good, Damaged, Unreadable };
+enum class Bak { Missing, Good, Damaged };
+enum class Call { None, Create, Write, Fsync, Close, Rename, FolderFsync, Unlink, Link };
+
+constexpr int32_t kMainCoins = 200, kBackupCoins = 100;
+const char* const kDamaged = "{ \"Level\": 3, damaged";
+
+const char* Name(Call c) {
+    static const char* const names[] = {"none", "create", "write", "fsync", "close", "rename", "folder fsync", "unlink", "link"};
+    return names[static_cast<int>(c)];
+}
+
+// Fails the nth call of one kind (0: every one from the first), as the
+// system would: -1 with errno set.
+struct Faults {
+    Call call = Call::None;
+    int nth = 0;
+    std::map<Call, int> seen;
+
+    bool Hit(Call c) {
+        if (c != call) return false;
+        int n = ++seen[c];
+        return nth == 0 || n == nth;
+    }
+    FileUtil::WriteCalls Calls() {
+        FileUtil::WriteCalls w;
+        auto fail = [](int err) {
+            errno = err;
+            return -1;
+        };
+        // Flushes that succeed cost nothing: the table runs thousands.
+        w.open = [this, fail](const char* p, int f, mode_t m) { return Hit(Call::Create) ? fail(ENOSPC) : ::open(p, f, m); };
+        w.write = [this](int fd, const void* d, size_t n) -> ssize_t {
+            if (!Hit(Call::Write)) return ::write(fd, d, n);
+            errno = ENOSPC;
+            return -1;
+        };
+        w.fsync = [this, fail](int) { return Hit(Call::Fsync) ? fail(EIO) : 0; };
+        w.close = [this, fail](int fd) {
+            int rc = ::close(fd);
+            return Hit(Call::Close) ? fail(EIO) : rc;
+        };
+        w.rename = [this, fail](const char* a, const char* b) { return Hit(Call::Rename) ? fail(EIO) : ::rename(a, b); };
+        w.unlink = [this, fail](const char* p) { return Hit(Call::Unlink) ? fail(EIO) : ::unlink(p); };
+        w.link = [this, fail](const char* a, const char* b) { return Hit(Call::Link) ? fail(EIO) : ::link(a, b); };
+        w.syncFolder = [this, fail](int) { return Hit(Call::FolderFsync) ? fail(EIO) : 0; };
+        return w;
+    }
+};
+
+}  // namespace
+
+class RecoveryTable : public ProgressTest {
+protected:
+    std::string Signed(int32_t coins) {
+        *SaveData::Instance = Customised();
+        SaveData::Instance->Coins = coins;
+        Varn_SaveLoad::SaveProgress();
+        std::string text = Slurp(path);
+        std::filesystem::remove(path);
+        return text;
+    }
+
+    // One start of the game, as the splash screen makes it.
+    int32_t Start() {
+        Varn_SaveLoad::ResetForTesting();
+        SaveData::Instance = std::make_unique<SaveData>();
+        Varn_SaveLoad::LoadProgress();
+        return SaveData::Instance->Coins;
+    }
+};
+
+TEST_F(RecoveryTable, EveryFileStateAndFailurePointKeepsTheNewestGoodProgress) {
+    const std::string good = Signed(kMainCoins), older = Signed(kBackupCoins);
+    const std::vector<Main> mains = {Main::Missing, Main::Good, Main::Damaged, Main::Unreadable};
+    const std::vector<Bak> baks = {Bak::Missing, Bak::Good, Bak::Damaged};
+    const std::vector<Call> calls = {Call::None,   Call::Create,      Call::Write,  Call::Fsync, Call::Close,
+                                     Call::Rename, Call::FolderFsync, Call::Unlink, Call::Link};
+    int runs = 0, lost = 0;
+    for (Main m : mains)
+        for (Bak b : baks)
+            for (bool leftovers : {false, true})
+                for (Call call : calls)
+                    for (int nth : {1, 2, 3, 0}) {
+                        if (call == Call::None && nth != 1) continue;
+                        // A fault that lasts (nth 0) also lasts into the second start.
+                        for (int faultyStarts : nth == 0 ? std::vector<int>{1, 2} : std::vector<int>{1}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "main " << static_cast<int>(m) << ", backup " << static_cast<int>(b)
+                                         << (leftovers ? ", leftovers" : "") << ", " << Name(call) << " #" << nth
+                                         << " failing in " << faultyStarts << " start(s)");
+                            std::filesystem::remove_all(dir);
+                            std::filesystem::create_directories(dir);
+                            if (m == Main::Good) Spit(path, good);
+                            if (m == Main::Damaged) Spit(path, kDamaged);
+                            if (m == Main::Unreadable) std::filesystem::create_directories(path);
+                            if (b == Bak::Good) Spit(backup, older);
+                            if (b == Bak::Damaged) Spit(backup, older.substr(0, older.size() / 2));
+                            if (leftovers) {
+                                Spit(path + ".tmp-zz0001", good.substr(0, 100));
+                                // Five older rejected copies, stamped ahead of the clock.
+                                for (int k = 1; k <= 5; ++k)
+                                    Spit(path + ".rejected-2099010" + std::to_string(k) + "-000000", "old " + std::to_string(k));
+                            }
+                            int32_t newest = m == Main::Good ? kMainCoins : (b == Bak::Good ? kBackupCoins : 0);
+
+                            Faults faults{call, nth, {}};
+                            FileUtil::SetWriteCallsForTesting(faults.Calls());
+                            ++runs;
+                            int32_t played = Start();
+                            if (faultyStarts == 2) {
+                                EXPECT_EQ(played, newest);
+                                played = Start();
+                            }
+                            FileUtil::SetWriteCallsForTesting(Faults{}.Calls());
+                            EXPECT_EQ(played, newest);
+                            // The player earns a coin; a save that is allowed lands.
+                            SaveData::Instance->AddCoins(1);
+                            const bool refused = Varn_SaveLoad::FileProtected();
+                            Varn_SaveLoad::SaveProgress();
+                            if (!refused) ++newest;
+                            bool ok = true;
+                            for (int next = 0; next < 3; ++next) {
+                                int32_t coins = Start();
+                                EXPECT_EQ(coins, newest) << "start " << next + 2;
+                                ok = ok && coins == newest;
+                            }
+                            if (!ok) ++lost;
+                            if (m == Main::Damaged && call == Call::None) {
+                                EXPECT_EQ(LatestRejected(), kDamaged);
+                            }
+                            if (m == Main::Unreadable) {
+                                EXPECT_TRUE(std::filesystem::is_directory(path));
+                            }
+                            if (leftovers && call == Call::None) {
+                                EXPECT_LE(RejectedCopies().size(), 5u);
+                                EXPECT_FALSE(FileUtil::Exists(path + ".tmp-zz0001"));
+                            }
+                        }
+                    }
+    std::cout << "recovery table: " << runs << " runs, " << lost << " lost the newest good progress\n";
+    EXPECT_EQ(lost, 0);
+}
+
+TEST_F(RecoveryTable, TheNewestRejectedCopyStaysWhenTheClockIsBehind) {
+    // Five older copies whose names sort after today's (a clock set back
+    // since, or one that was ahead then).
+    for (int k = 1; k <= 5; ++k) Spit(path + ".rejected-2099010" + std::to_string(k) + "-000000", "old " + std::to_string(k));
+    Spit(path, "newest damage");
+    Start();
+    const std::vector<std::string> kept = RejectedCopies();
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(Slurp(kept.back()), "newest damage");
+    EXPECT_FALSE(FileUtil::Exists(path + ".rejected-20990101-000000"));  // the oldest went
+    EXPECT_TRUE(log.Contains("kept the rejected file as " + kept.back(), LogLevel::Info));
+    // And by sequence from there on.
+    for (int k = 0; k < 3; ++k) {
+        Spit(path, "damage " + std::to_string(k));
+        Start();
+        EXPECT_EQ(LatestRejected(), "damage " + std::to_string(k));
+    }
+    EXPECT_EQ(Slurp(RejectedCopies().front()), "old 5");
+}
