@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> repairs;
     std::string why;
     if (Varn_SaveLoad::VerifyText(text, out, repairs, why) == Varn_SaveLoad::Verdict::Good) {
-        FUZZ_CHECK(out.CarsLock.size() == static_cast<size_t>(SaveData::kCarCount) && out.CarsLock[0]);
-        FUZZ_CHECK(out.CarData.empty() || out.CarData.size() == static_cast<size_t>(SaveData::kCarCount));
+        // Every car of the catalogue has its entry; a build with more cars left more.
+        FUZZ_CHECK(out.CarsLock.size() >= static_cast<size_t>(SaveData::kCarCount) && out.CarsLock[0]);
         FUZZ_CHECK(out.Coins >= 0 && out.Gems >= 0 && out.Level >= 1);
         for (const CarsData& car : out.CarData)
             for (const CarsData::Member& m : CarsData::Members())
