@@ -2,15 +2,14 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
 #include "shell/UIAdjuster.h"
 
 namespace ShellUI {
 
 GameObject* MakeCanvas(Scene& s, const std::string& name, Color background, Canvas** canvasOut) {
-    GameObject* o = s.CreateObject(name);
-    o->AddComponent<RectTransform>()->Stretch();
-    auto* canvas = o->AddComponent<Canvas>();
-    o->AddComponent<Image>()->color = background;
+    Canvas* canvas = nullptr;
+    GameObject* o = ui::Screen(s, name, background, &canvas);
     o->AddComponent<UIAdjuster>()->canvases = {canvas};
     if (canvasOut) *canvasOut = canvas;
     return o;

@@ -1,9 +1,11 @@
 #pragma once
 // On large screens (1080 pixels high or more) the canvases lay out against
-// the display's own resolution instead of their configured reference.
+// the display's own resolution instead of their configured reference; a
+// window moved to or from such a size follows.
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 class Canvas;
 
@@ -15,4 +17,10 @@ public:
 
 protected:
     void Start() override;
+    void LateUpdate() override;
+
+private:
+    void Adjust();
+    std::vector<Vector2> m_configured;
+    int m_w = 0, m_h = 0;
 };

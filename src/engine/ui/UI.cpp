@@ -16,7 +16,10 @@ RectTransform::Rect RectTransform::CanvasRect(Vector2 canvasSize) const {
     GameObject* p = gameObject()->parent();
     RectTransform* prt = p ? p->GetComponent<RectTransform>() : nullptr;
     if (GetComponent<Canvas>()) return {0, 0, canvasSize.x, canvasSize.y};
-    if (prt && !p->GetComponent<Canvas>()) {
+    if (Canvas* parentCanvas = p ? p->GetComponent<Canvas>() : nullptr) {
+        const UIInsets& safe = parentCanvas->safeArea;
+        parentRect = {safe.left, safe.bottom, canvasSize.x - safe.left - safe.right, canvasSize.y - safe.bottom - safe.top};
+    } else if (prt) {
         parentRect = prt->CanvasRect(canvasSize);
     } else {
         parentRect = {0, 0, canvasSize.x, canvasSize.y};

@@ -38,6 +38,13 @@ public:
     }
 };
 
+// Space kept clear inside a rect's edges, in canvas units.
+struct UIInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    static UIInsets All(float v) { return {v, v, v, v}; }
+    static UIInsets Sides(float x, float y) { return {x, x, y, y}; }
+};
+
 // Root of a UI tree. The scaler matches the reference resolution to the
 // screen (match 0 = width, 1 = height).
 class Canvas final : public Component {
@@ -45,6 +52,9 @@ public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // The part of the screen a notch or rounded corners cover: the canvas's
+    // children lay out inside the rest; the canvas's own background fills all.
+    UIInsets safeArea;
     // Screen pixels per canvas unit for a screen of the given size.
     float ScaleFactor(float screenW, float screenH) const;
     Vector2 CanvasSize(float screenW, float screenH) const;

@@ -1,0 +1,107 @@
+#include "engine/ui/UIFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UIDraw.h"
+
+namespace {
+
+using Rect = RectTransform::Rect;
+
+std::string Describe(const GameObject* o, const Rect& r) {
+    std::ostringstream s;
+    s << o->Path() << " [" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << "]";
+    return s.str();
+}
+
+bool IsUnder(const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+float Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+struct Control {
+    GameObject* object;
+    Rect rect;
+    Rect safe;  // the canvas's part of the screen clear of a notch
+};
+
+// Whether the text needs more room than its box, in screen pixels.
+std::string Overflow(const Text& text, const Rect& r, float scale) {
+    Font* font = Font::Get(text.bold);
+    if (!font) return {};
+    const int px = static_cast<int>(std::lround(text.fontSize * scale));
+    if (px < 1) return {};
+    const FontAtlas& atlas = font->Atlas(px);
+    const float k = static_cast<float>(px) / static_cast<float>(atlas.pixelSize);
+    const float width = r.w * scale, height = r.h * scale;
+    const auto lines = WrapText(text.text, atlas.pixelSize, text.bold, width / k);
+    float widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, atlas.Measure(l) * k);
+    const float tall = atlas.lineHeight() * k * static_cast<float>(lines.size()) - atlas.lineGap * k;
+    std::ostringstream s;
+    if (widest > width + 1) s << "needs " << std::lround(widest) << " px across, has " << std::lround(width);
+    else if (tall > height + 1) s << lines.size() << " line(s) need " << std::lround(tall) << " px, have " << std::lround(height);
+    return s.str();
+}
+
+}  // namespace
+
+std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
+    std::vector<UIFitProblem> out;
+    std::vector<Control> controls;
+    std::map<const GameObject*, bool> seen;
+    ForEachUIElement(scene, w, h, [&](const UIElement& e) {
+        if (auto* t = dynamic_cast<Text*>(e.widget)) {
+            if (t->text.empty() || t->color.a < 0.02f) return;
+            std::string why = Overflow(*t, e.rect, e.scale);
+            if (!why.empty())
+                out.push_back({UIFitProblem::Kind::TextOverflow, Describe(e.object, e.rect) + " \"" + t->text + "\": " + why});
+            return;
+        }
+        auto* sel = e.object->GetComponent<Selectable>();
+        if (!sel || !sel->isActiveAndEnabled() || seen[e.object]) return;
+        seen[e.object] = true;
+        const Vector2 size = e.canvas->CanvasSize(w, h);
+        const UIInsets& in = e.canvas->safeArea;
+        controls.push_back({e.object, e.rect, {in.left, in.bottom, size.x - in.left - in.right, size.y - in.bottom - in.top}});
+    });
+    // Reachable: a click on its middle lands on it (or on its own parts).
+    std::vector<Control> live;
+    for (const Control& c : controls) {
+        const Canvas* canvas = c.object->GetComponentInParent<Canvas>();
+        if (!canvas) continue;
+        const float s = canvas->ScaleFactor(w, h);
+        const Vector2 mid((c.rect.x + c.rect.w / 2) * s, h - (c.rect.y + c.rect.h / 2) * s);
+        GameObject* hit = UIRaycast(scene, mid, w, h);
+        if (hit && IsUnder(hit, c.object)) live.push_back(c);
+    }
+    constexpr float kSlack = 0.5f;
+    for (const Control& c : live) {
+        const Rect& r = c.rect;
+        if (r.x < c.safe.x - kSlack || r.y < c.safe.y - kSlack || r.x + r.w > c.safe.x + c.safe.w + kSlack ||
+            r.y + r.h > c.safe.y + c.safe.h + kSlack)
+            out.push_back({UIFitProblem::Kind::OffScreen, Describe(c.object, r)});
+    }
+    for (size_t i = 0; i < live.size(); ++i)
+        for (size_t j = i + 1; j < live.size(); ++j) {
+            const Control &a = live[i], &b = live[j];
+            if (IsUnder(a.object, b.object) || IsUnder(b.object, a.object)) continue;
+            if (Overlap(a.rect, b.rect) > 1.0f)
+                out.push_back({UIFitProblem::Kind::Overlap, Describe(a.object, a.rect) + " and " + Describe(b.object, b.rect)});
+        }
+    return out;
+}
