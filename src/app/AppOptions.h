@@ -5,6 +5,7 @@
 struct AppOptions {
     bool headless = false;
     std::string script;      // scenario file; empty: the built-in tour when headless
+    bool tour = false;       // the tour even on a data folder that holds progress
     int frames = -1;         // stop after this many frames (-1: run on)
     float fps = 60.0f;       // fixed frame rate of headless runs
     std::string dataDir;     // overrides the persistent data folder

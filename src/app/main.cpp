@@ -89,6 +89,15 @@ bool TakeDataFolder(bool headless) {
         case FileUtil::FolderLock::Unavailable:
             Log::Warning("tarmac: " + error + "; running without the guard against a second copy");
             return true;
+        case FileUtil::FolderLock::Unusable:
+            // Headless, a run that cannot save is no run of the game; in a
+            // window the first menu says so and the game plays unsaved.
+            if (headless) {
+                std::cerr << "tarmac: " << error << "; not starting (use another --data-dir)\n";
+                return false;
+            }
+            Log::Error("tarmac: " + error + "; this run saves nothing");
+            return true;
     }
     return true;
 }
@@ -156,6 +165,8 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", opt.headless, "Run without a window (null renderer, silent audio)");
     // No existence check here: an unreadable script is the runner's exit code 2.
     app.add_option("--script", opt.script, "Play a scenario script and exit with its result");
+    app.add_flag("--tour", opt.tour,
+                 "Play the built-in tour headless even on a --data-dir that holds progress (it ends by resetting it)");
     app.add_option("--frames", opt.frames, "Stop after this many frames")->check(WholeNumber(0, 100000000));
     app.add_option("--fps", opt.fps, "Frame rate of headless runs (fixed frame time)")->check(FiniteNumber(1.0, 10000.0));
     app.add_option("--data-dir", opt.dataDir, "Folder for progress and preferences");
@@ -176,6 +187,14 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    if (app.count("--script") > 0 && opt.script.empty()) {
+        std::cerr << "tarmac: --script: the file name is empty\n";
+        return 2;
+    }
+    if (opt.tour && (!opt.script.empty() || opt.frames >= 0)) {
+        std::cerr << "tarmac: --tour plays the built-in tour; drop --script and --frames\n";
+        return 2;
+    }
     // An empty folder name would quietly mean the player's own folder.
     if (app.count("--data-dir") > 0 && opt.dataDir.empty()) {
         std::cerr << "tarmac: --data-dir: the folder name is empty\n";
@@ -219,6 +238,17 @@ int main(int argc, char** argv) {
     const bool tourFolder = opt.headless && opt.script.empty() && opt.frames < 0 && opt.dataDir.empty() &&
                             !std::getenv("TARMAC_DATA_DIR");  // the tour, or the level runs
     if (!tourFolder && !TakeDataFolder(opt.headless)) return 2;
+    // The tour presses reset: on a folder that holds progress only when asked.
+    const bool touring = opt.headless && !proving && opt.script.empty() && opt.frames < 0;
+    if (touring && !tourFolder && !opt.tour) {
+        const std::string save = Paths::Combine(Paths::DataDir(), "SavedGame.json");
+        if (FileUtil::Exists(save) || FileUtil::Exists(save + ".bak")) {
+            std::cerr << "tarmac: the data folder " << Paths::DataDir()
+                      << " holds progress, and the built-in tour ends by resetting it; pass --tour to play it there "
+                         "anyway, or --script to play a script\n";
+            return 2;
+        }
+    }
 
     int code = 0;
     std::string tourDir;  // the tour's own data folder, if it made one

@@ -102,6 +102,13 @@ bool ReadOnlyRun() { return FileUtil::WritesRefused(); }
 void TellNotSaving() {
     if (State().toldNotSaving) return;
     State().toldNotSaving = true;
+    const std::string reason = FileUtil::WritesRefusedReason();
+    if (!reason.empty()) {
+        // An unusable folder, not a second copy.
+        State().notice = {Varn_SaveLoad::NoticeKind::CannotSave, Paths::DataDir(), reason};
+        Log::Warning("Varn_SaveLoad: " + reason + "; this copy saves no progress");
+        return;
+    }
     State().notice = {Varn_SaveLoad::NoticeKind::NotSaving, std::string(), std::string()};
     Log::Warning("Varn_SaveLoad: another running copy of the game holds the data folder " + Paths::DataDir() +
                  "; this copy saves no progress");

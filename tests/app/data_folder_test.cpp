@@ -3,6 +3,7 @@
 // tells the player about a damaged progress file.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,53 @@ TEST_F(DataFolder, FlagsThatWouldMisleadTheRunAreRefused) {
     }
 }
 
+TEST_F(DataFolder, ScriptsAndFoldersThatCannotBeUsedAreRefused) {
+    const std::string fifo = dir + "/fifo.tarmac";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it would block
+    const std::string big = dir + "/big.tarmac";
+    std::ofstream(big, std::ios::binary) << std::string(5u << 20, '#');
+    std::ofstream(dir + "/SavedGame.json") << "a player's progress";
+    const std::string longName = "/tmp/" + std::string(300, 'd');
+    struct Case {
+        std::string args, message;
+    };
+    const std::vector<Case> cases = {
+        {"--script ''", "--script: the file name is empty"},
+        {"--script /dev/zero", "it is not a regular file"},
+        {"--script " + fifo, "it is not a regular file"},
+        {"--script " + big, "file is larger than 4194304 bytes"},
+        {"", "holds progress, and the built-in tour ends by resetting it; pass --tour"},
+        {"--tour --script " + big, "--tour plays the built-in tour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string out;
+        EXPECT_EQ(testsupport::RunTarmac(dir, c.args, out, headless), 2) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    EXPECT_EQ(Slurp(dir + "/SavedGame.json"), "a player's progress");
+    // A folder name longer than the system takes: named, never a crash.
+    std::string out;
+    EXPECT_EQ(testsupport::RunTarmac(longName, "--script " + Script("frames 1\n"), out, headless), 2) << out;
+    EXPECT_NE(out.find("the data folder " + longName + " cannot be opened: File name too long"), std::string::npos) << out;
+}
+
+TEST_F(DataFolder, APlantedLockNameLeavesTheGuardOn) {
+    fs::create_directories(dir + "/tarmac.lock");
+    const std::string script = Script("frames 1\n");
+    // The first copy holds the folder; a second one is refused all the same.
+    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    std::string out;
+    EXPECT_EQ(testsupport::RunTarmac(dir, "--script " + script, out, headless), 2) << out;
+    EXPECT_NE(out.find("is in use by another running copy of the game"), std::string::npos) << out;
+    ::close(folder);
+    out.clear();
+    EXPECT_EQ(testsupport::RunTarmac(dir, "--script " + script, out, headless), 0) << out;
+    EXPECT_NE(out.find(dir + "/tarmac.lock is a folder, not the game's lock file"), std::string::npos) << out;
+    EXPECT_EQ(out.find("without the guard"), std::string::npos) << out;
+}
+
 TEST_F(DataFolder, ScriptCountsThatDoNotFitAreRefused) {
     struct Case {
         std::string script, message;
@@ -77,6 +125,7 @@ TEST_F(DataFolder, ScriptCountsThatDoNotFitAreRefused) {
     const std::vector<Case> cases = {
         {"frames 4294967297\n", ":1: usage: frames N (0 <= N <= 2147483647)", 1},
         {"wait 1e300\n", ":1: wait 1e300: longer than 2147483647 frames", 1},
+        {"wait-until scene == MainMenu within 1e9\n", ":1: within 1e9: longer than 2147483647 frames", 1},
         {"frames 1\n\r\r\nframes 1\n", "script passed: 2 commands", 0},  // a line of carriage returns is blank
     };
     for (const Case& c : cases) {

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/core/Log.h"
+
 namespace FileUtil {
 namespace {
 WriteCalls& Calls() {
@@ -40,8 +42,10 @@ std::string Reason(const std::string& what, const std::string& path, int err) {
 }
 
 struct LockState {
-    int fd = -1;
+    int fd = -1;        // tarmac.lock
+    int folderFd = -1;  // the folder itself
     bool refused = false;
+    std::string reason;  // refused for another reason than a second copy
 };
 LockState& Lock() {
     static LockState s;
@@ -50,7 +54,10 @@ LockState& Lock() {
 
 bool Refuse(const std::string& what, const std::string& path, std::string* error) {
     if (!Lock().refused) return false;
-    if (error) *error = what + " " + path + ": another running copy of the game holds the data folder";
+    if (error)
+        *error = what + " " + path + ": " +
+                 (Lock().reason.empty() ? std::string("another running copy of the game holds the data folder")
+                                        : Lock().reason);
     return true;
 }
 
@@ -381,36 +388,91 @@ int RemoveTempFiles(const std::string& path) {
 
 FolderLock LockDataFolder(const std::string& folder, std::string* error) {
     LockState& s = Lock();
-    if (s.fd >= 0) return FolderLock::Held;
+    if (s.fd >= 0 || s.folderFd >= 0) return FolderLock::Held;
+    auto unusable = [&](const std::string& why) {
+        s.refused = true;
+        s.reason = why;
+        if (error) *error = why;
+        return FolderLock::Unusable;
+    };
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return unusable("the data folder " + folder + " cannot be opened: " + std::strerror(errno));
+    bool folderLocked = false;
+    while (!folderLocked) {
+        if (::flock(dfd, LOCK_EX | LOCK_NB) == 0) {
+            folderLocked = true;
+        } else if (errno == EWOULDBLOCK) {
+            ::close(dfd);
+            s.refused = true;
+            if (error) *error = "another running copy of the game holds " + folder;
+            return FolderLock::InUse;
+        } else if (errno != EINTR) {
+            break;  // no folder locks on this file system: the lock file alone
+        }
+    }
     const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    struct stat st {};
+    const int openErr = fd < 0 ? errno : 0;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0) {
-        if (error) *error = Reason("cannot open the lock file", path, errno);
-        return FolderLock::Unavailable;
+        struct stat there {};
+        const bool planted = ::lstat(path.c_str(), &there) == 0;
+        if (!planted || openErr == EACCES || openErr == EROFS) {
+            ::close(dfd);
+            return unusable("the data folder " + folder + " cannot be written: cannot create " + path + ": " +
+                            std::strerror(openErr ? openErr : EINVAL));
+        }
+        const char* what = S_ISLNK(there.st_mode) ? "a link" : S_ISDIR(there.st_mode) ? "a folder" : "not a regular file";
+        if (!folderLocked) {
+            ::close(dfd);
+            return unusable(path + " is " + what + ", not the game's lock file, and the folder cannot be locked");
+        }
+        Log::Warning(std::string("FileUtil: ") + path + " is " + what +
+                     ", not the game's lock file; it is left as it is and the data folder itself is locked");
+        s.folderFd = dfd;
+        return FolderLock::Held;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) {
+            ::close(dfd);
             s.refused = true;
             if (error) *error = "another running copy of the game holds " + path;
             return FolderLock::InUse;
         }
+        if (folderLocked) {
+            s.folderFd = dfd;
+            return FolderLock::Held;
+        }
+        ::close(dfd);
         if (error) *error = Reason("cannot lock", path, err);
         return FolderLock::Unavailable;
     }
     s.fd = fd;
+    if (folderLocked)
+        s.folderFd = dfd;
+    else
+        ::close(dfd);
     return FolderLock::Held;
 }
 
 bool WritesRefused() { return Lock().refused; }
 
+std::string WritesRefusedReason() { return Lock().reason; }
+
 void ReleaseDataFolderForTesting() {
     LockState& s = Lock();
     if (s.fd >= 0) ::close(s.fd);
-    s.fd = -1;
+    if (s.folderFd >= 0) ::close(s.folderFd);
+    s.fd = s.folderFd = -1;
     s.refused = false;
+    s.reason.clear();
 }
 
 }  // namespace FileUtil

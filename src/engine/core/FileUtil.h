@@ -64,15 +64,22 @@ std::vector<std::string> ListWithPrefix(const std::string& folder, const std::st
 enum class FolderLock {
     Held,         // this process is the folder's writer
     InUse,        // another running copy holds it: WritesRefused() from now on
-    Unavailable,  // no lock could be taken (read-only folder...): writes go on unguarded
+    Unavailable,  // the system gives no locks there: writes go on unguarded
+    Unusable,     // the folder cannot be opened or written (error says why):
+                  // WritesRefused() from now on
 };
 constexpr const char* kLockFileName = "tarmac.lock";
-// Takes the lock for the rest of the process (the file stays open; the
-// system drops the lock when the process ends, however it ends).
+// Takes the lock for the rest of the process (the files stay open; the
+// system drops the lock when the process ends, however it ends). The folder
+// itself is locked, and "tarmac.lock" in it as earlier builds do; something
+// planted at that name (a link, a folder) is named in the log and left
+// alone, and the folder's own lock still keeps a second copy out.
 FolderLock LockDataFolder(const std::string& folder, std::string* error);
-// True once another copy was found holding the data folder: durable writes,
-// renames and removals are refused.
+// True once another copy was found holding the data folder, or the folder
+// was found unusable: durable writes, renames and removals are refused.
 bool WritesRefused();
+// Why writes are refused when it is not another copy (empty otherwise).
+std::string WritesRefusedReason();
 // Tests: drop the lock and the refusal.
 void ReleaseDataFolderForTesting();
 

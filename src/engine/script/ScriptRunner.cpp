@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -194,6 +195,10 @@ std::vector<std::string> ScriptRunner::Tokenize(const std::string& line, std::st
     return words;
 }
 
+namespace {
+constexpr size_t kMaxScriptBytes = 4u << 20;  // the longest shipped script is a few KB
+}  // namespace
+
 int ScriptRunner::RunFile(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -201,15 +206,15 @@ int ScriptRunner::RunFile(const std::string& path) {
         m_out << "script failed at " << path << ":0\n";
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        m_out << path << ": cannot read the script file\n";
+    // Regular files only (a FIFO would block, a device never end), and no
+    // script is anywhere near this long.
+    std::string text, why;
+    if (!FileUtil::ReadFile(path, text, &why, kMaxScriptBytes)) {
+        m_out << path << ": cannot read the script file: " << why << "\n";
         m_out << "script failed at " << path << ":0\n";
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return RunText(ss.str(), path);
+    return RunText(text, path);
 }
 
 bool ScriptRunner::Parse(const std::string& text, std::vector<Line>& lines, int& errorLine, std::string& error) {
@@ -444,6 +449,11 @@ std::map<std::string, ScriptCommand> ScriptRunner::BuiltInCommands() {
              double within = 30;
              if (a.size() >= 3 && a[a.size() - 2] == "within") {
                  if (!ParseDouble(a.back(), within) || within < 0) return false;
+                 // Bounded as wait is: a frame count an int holds.
+                 if (std::ceil(within / r.m_dt - 1e-6) > INT32_MAX) {
+                     error = "within " + a.back() + ": longer than " + std::to_string(INT32_MAX) + " frames";
+                     return false;
+                 }
                  end = a.size() - 2;
              }
              bool ok = false;
