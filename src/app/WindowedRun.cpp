@@ -169,8 +169,12 @@ int RunWindowed(const AppOptions& options) {
     GLRenderer* gl = renderer.get();
     SetWindowIcon(gl->window());
     RegisterWindowScriptValues(gl);
+    std::string why;
+    const int machineQuality = gl->MachineQuality(&why);
+    Application::SetMachineQuality(machineQuality, why);
     if (!screenshot) {
         DisplaySettings d = saved;
+        d.quality = Application::display.quality;
         if (options.width > 0) d.width = options.width;
         if (options.height > 0) d.height = options.height;
         ApplyDisplay(gl, d);

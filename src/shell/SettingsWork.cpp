@@ -87,6 +87,7 @@ void SettingsWork::VSync() {
 void SettingsWork::Quality() {
     DisplaySettings d = Application::display;
     d.quality = (d.quality + 1) % 3;
+    d.qualityChosen = false;  // the player's own from now on
     Application::SetDisplay(d);
     Refresh();
 }
@@ -205,7 +206,14 @@ void SettingsWork::Refresh() {
     SetText(FullscreenText, Strings::Get(d.fullscreen ? "settings.full_screen" : "settings.window"));
     SetText(ResolutionText, std::to_string(d.width) + " x " + std::to_string(d.height));
     SetText(VSyncText, Strings::Get(d.vsync ? "settings.on" : "settings.off"));
-    SetText(QualityText, Strings::Get(kQualityKeys[std::clamp(d.quality, 0, 2)]));
+    // A quality the player has not set says it was chosen for this machine,
+    // on a second, smaller line.
+    const std::string quality = Strings::Get(kQualityKeys[std::clamp(d.quality, 0, 2)]);
+    SetText(QualityText, d.qualityChosen ? quality + "\n" + Strings::Get("settings.quality.chosen") : quality);
+    if (QualityText) {
+        if (m_qualityFontSize == 0) m_qualityFontSize = QualityText->fontSize;
+        QualityText->fontSize = d.qualityChosen ? std::min(m_qualityFontSize, 17) : m_qualityFontSize;
+    }
     SetText(UnitsText, Strings::Get(GameManager::Instance().MI ? "settings.miles" : "settings.kilometres"));
     const VehicleSettings& v = VehicleSettings::Instance();
     SetText(SteeringText, Strings::Get(kSteeringKeys[v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0]));

@@ -73,6 +73,7 @@ private:
     long long m_since = 0;  // frame the remap began: its own press is not taken
     int m_hook = 0;
     bool m_lastFullscreen = false;
+    int m_qualityFontSize = 0;  // the quality label's own size, before a two-line note shrinks it
     bool m_languageChanged = false;
     bool m_trafficChanged = false;
 };

@@ -58,6 +58,7 @@ void RegisterSettingsScriptValues() {
         else if (name == "Height") out = ScriptValue::Int(d.height);
         else if (name == "VSync") out = ScriptValue::Bool(d.vsync);
         else if (name == "Quality") out = ScriptValue::Int(d.quality);
+        else if (name == "QualityChosen") out = ScriptValue::Bool(d.qualityChosen);
         else if (name == "MusicVolume") out = percent(AudioListener::musicVolume);
         else if (name == "EffectsVolume") out = percent(AudioListener::effectsVolume);
         else if (name == "SpeedUnits") out = ScriptValue::Int(GameManager::Instance().MI ? 1 : 0);

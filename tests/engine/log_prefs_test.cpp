@@ -119,3 +119,41 @@ TEST(ApplicationTest, OpensOnlyWebAddresses) {
     EXPECT_EQ(log.Count("only http and https", LogLevel::Error), 4);
     Application::SetUrlOpener(nullptr);
 }
+
+// A first run takes the quality the machine draws smoothly and keeps it
+// unsaved; a quality the player saved wins over it, also at the next start.
+TEST_F(PrefsTest, TheQualityIsChosenForTheMachineUnlessThePlayerSetOne) {
+    struct Case {
+        int saved;  // -1: none in the preferences
+        int quality;
+        bool chosen;
+        const char* log;
+    } cases[] = {
+        {-1, DisplaySettings::kLow, true, "graphics quality Low, chosen for this machine: llvmpipe is a software renderer"},
+        {DisplaySettings::kHigh, DisplaySettings::kHigh, false, "graphics quality High, as the player set it (Low would be chosen"},
+        {7, DisplaySettings::kLow, true, "GraphicsQuality = 7 is outside 0 to 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Prefs::DeleteAll();
+        if (c.saved >= 0) Prefs::SetInt("GraphicsQuality", c.saved);
+        LogCapture log;
+        Application::LoadDisplayPrefs();
+        Application::SetMachineQuality(DisplaySettings::kLow, "llvmpipe is a software renderer");
+        EXPECT_EQ(Application::display.quality, c.quality);
+        EXPECT_EQ(Application::display.qualityChosen, c.chosen);
+        EXPECT_TRUE(log.Contains(c.log));
+    }
+    // Another setting saved keeps the chosen quality unsaved; the player's own is saved.
+    Prefs::DeleteAll();
+    Application::LoadDisplayPrefs();
+    DisplaySettings d = Application::display;
+    d.vsync = false;
+    Application::SetDisplay(d);
+    EXPECT_FALSE(Prefs::HasKey("GraphicsQuality"));
+    d.qualityChosen = false;
+    d.quality = DisplaySettings::kMedium;
+    Application::SetDisplay(d);
+    EXPECT_EQ(Prefs::GetInt("GraphicsQuality", -1), DisplaySettings::kMedium);
+    Application::Reset();
+}

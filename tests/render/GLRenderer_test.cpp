@@ -734,3 +734,35 @@ TEST_F(GLRendererTest, CullsWhatCannotShowButKeepsShadowsCastIntoView) {
     Again();
     EXPECT_EQ(gl->lastStats().submitted, 4);
 }
+
+// The quality is chosen from the renderer's name, and each quality's
+// multisampling is the count the driver really made: on the software
+// rasteriser the medium quality has none, where asking for two gave four.
+TEST_F(GLRendererTest, TheMachinesQualityAndTheSamplesMadeAreReadFromTheDriver) {
+    struct Name {
+        const char* renderer;
+        bool software;
+    } names[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Software Rasterizer (swrast)", true},
+                 {"Google SwiftShader", true}, {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                 {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, {"Mali-G78", false}};
+    for (const Name& n : names) EXPECT_EQ(GLRenderer::IsSoftwareRenderer(n.renderer), n.software) << n.renderer;
+
+    ASSERT_TRUE(gl->software()) << gl->description();
+    std::string why;
+    EXPECT_EQ(gl->MachineQuality(&why), 0);
+    EXPECT_EQ(why, gl->description().substr(gl->description().find("llvmpipe")) + " is a software renderer");
+
+    struct Quality {
+        int quality, samples;
+    } qualities[] = {{2, 4}, {1, 1}, {0, 1}};
+    for (const Quality& q : qualities) {
+        gl->ApplyQuality(q.quality);
+        Frame();
+        EXPECT_EQ(gl->samples(), q.samples) << "quality " << q.quality;
+    }
+    LogCapture log;
+    gl->SetSamples(2);
+    Again();
+    EXPECT_EQ(gl->samples(), 4);  // llvmpipe rounds two up to four
+    EXPECT_TRUE(log.Contains("asked for 2 samples a pixel, the driver made 4"));
+}

@@ -129,7 +129,8 @@ TEST(ScreenshotBinary, AWindowResizedInTheSettingsShowsTheWholeFrame) {
     std::filesystem::remove_all(data);
     if (FILE* f = std::fopen(script.c_str(), "w")) {
         std::fprintf(f,
-                     "scene MainMenu\npress Canvas/MainPanel/SettingsBtn\npress Canvas/Settings/Quality\n"
+                     // From a High the player saved: the first press gives Low.
+                     "pref GraphicsQuality 2\nscene MainMenu\npress Canvas/MainPanel/SettingsBtn\npress Canvas/Settings/Quality\n"
                      "expect text Canvas/Settings/Quality/Label == \"Low\"\npress Canvas/Settings/Resolution\n"
                      "expect Window.Width == 1366\npress Canvas/Settings/BackBtn\nframes 2\nscreenshot %s\n",
                      png.c_str());

@@ -12,13 +12,18 @@
 TEST(SettingsScreen, ChoicesAreAppliedSavedAndInForceAfterARestart) {
     const std::string dir = testsupport::MakeTempDir("settings");
     ASSERT_FALSE(dir.empty());
-    for (const char* file : {"settings_change.tarmac", "settings_after_restart.tarmac"}) {
+    // The first start chooses the quality for the machine; the player's is kept at the next.
+    const std::pair<const char*, const char*> runs[] = {
+        {"settings_change.tarmac", "Settings: graphics quality Low, chosen for this machine: llvmpipe"},
+        {"settings_after_restart.tarmac", "Settings: graphics quality Low, as the player set it"}};
+    for (const auto& [file, quality] : runs) {
         SCOPED_TRACE(file);
         std::string out;
         int code = testsupport::RunTarmac(dir, std::string("--script '") + TARMAC_TEST_DATA_DIR + "/shell/" + file + "'",
                                           out, "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
         ASSERT_EQ(code, 0) << out;
         EXPECT_NE(out.find("script passed"), std::string::npos) << out;
+        EXPECT_NE(out.find(quality), std::string::npos) << out;
     }
     std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -23,6 +24,7 @@ struct AppState {
     std::string lastUrl;
     std::map<int, std::function<void(LifecycleEvent)>> handlers;
     Application::DisplayApplier applier;
+    int machineQuality = DisplaySettings::kHigh;
     int nextId = 1;
 };
 AppState& S() {
@@ -100,9 +102,28 @@ void Application::LoadDisplayPrefs() {
     d.width = read("WindowWidth", d.width, 320, 16384);
     d.height = read("WindowHeight", d.height, 240, 16384);
     d.vsync = read("VSync", 1, 0, 1) == 1;
-    d.quality = read("GraphicsQuality", DisplaySettings::kHigh, DisplaySettings::kLow, DisplaySettings::kHigh);
+    // A damaged saved quality counts as none: this machine's is used.
+    const int saved = Prefs::GetInt("GraphicsQuality", -1);
+    d.qualityChosen = saved < DisplaySettings::kLow || saved > DisplaySettings::kHigh;
+    if (d.qualityChosen && Prefs::HasKey("GraphicsQuality"))
+        Log::Warning("Settings: GraphicsQuality = " + std::to_string(saved) + " is outside 0 to 2; using the quality chosen for this machine");
+    d.quality = d.qualityChosen ? S().machineQuality : saved;
     display = d;
 }
+
+void Application::SetMachineQuality(int quality, const std::string& why) {
+    static const char* const names[] = {"Low", "Medium", "High"};
+    S().machineQuality = std::clamp(quality, static_cast<int>(DisplaySettings::kLow), static_cast<int>(DisplaySettings::kHigh));
+    if (display.qualityChosen) {
+        display.quality = S().machineQuality;
+        Log::Info(std::string("Settings: graphics quality ") + names[display.quality] + ", chosen for this machine: " + why);
+    } else {
+        Log::Info(std::string("Settings: graphics quality ") + names[std::clamp(display.quality, 0, 2)] +
+                  ", as the player set it (" + names[S().machineQuality] + " would be chosen for this machine: " + why + ")");
+    }
+}
+
+int Application::machineQuality() { return S().machineQuality; }
 
 void Application::SetDisplay(const DisplaySettings& d) {
     display = d;
@@ -110,7 +131,12 @@ void Application::SetDisplay(const DisplaySettings& d) {
     Prefs::SetInt("WindowWidth", d.width);
     Prefs::SetInt("WindowHeight", d.height);
     Prefs::SetInt("VSync", d.vsync ? 1 : 0);
-    Prefs::SetInt("GraphicsQuality", d.quality);
+    if (d.qualityChosen) {
+        display.quality = S().machineQuality;
+        Prefs::DeleteKey("GraphicsQuality");
+    } else {
+        Prefs::SetInt("GraphicsQuality", d.quality);
+    }
     if (S().applier) S().applier(display);
 }
 
@@ -130,4 +156,5 @@ void Application::Reset() {
     S().lastUrl.clear();
     targetFrameRate = -1;
     vSyncCount = 1;
+    S().machineQuality = DisplaySettings::kHigh;
 }

@@ -17,6 +17,9 @@ struct DisplaySettings {
     int width = 1280, height = 720;  // the window's size when not full screen
     bool vsync = true;
     int quality = 2;
+    // No quality saved by the player: the one chosen for this machine is in
+    // force, and stays unsaved so a better machine gets its own choice.
+    bool qualityChosen = true;
     static constexpr int kLow = 0, kMedium = 1, kHigh = 2;
 };
 
@@ -32,6 +35,10 @@ public:
     // runs have none and keep only the values.
     using DisplayApplier = std::function<void(const DisplaySettings&)>;
     static void SetDisplayApplier(DisplayApplier applier);
+    // The quality this machine draws smoothly (the renderer says, once it
+    // is up): in force wherever the player has set none. `why` is logged.
+    static void SetMachineQuality(int quality, const std::string& why);
+    static int machineQuality();
 
     static int targetFrameRate;  // -1: as fast as the platform allows
     static int vSyncCount;

@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -160,11 +161,13 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_maxSamples = std::max(1, static_cast<int>(maxSamples));
-    m_samples = std::clamp(o.msaaSamples, 1, m_maxSamples);
+    m_samples = m_askedSamples = std::clamp(o.msaaSamples, 1, m_maxSamples);
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_description = std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?");
+    m_rendererName = renderer ? renderer : "";
+    m_software = IsSoftwareRenderer(m_rendererName);
     Log::Info("Renderer: " + m_description);
 
     std::string log;
@@ -414,9 +417,29 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
 
 void GLRenderer::SetSamples(int samples) {
     int s = std::clamp(samples, 1, m_maxSamples);
-    if (s == m_samples) return;
-    m_samples = s;
+    if (s == m_askedSamples) return;
+    m_samples = m_askedSamples = s;
     m_targetW = m_targetH = 0;  // the frame's buffers are made again
+}
+
+bool GLRenderer::IsSoftwareRenderer(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* s : {"llvmpipe", "softpipe", "swrast", "swiftshader"})
+        if (lower.find(s) != std::string::npos) return true;
+    return false;
+}
+
+int GLRenderer::MachineQuality(std::string* why) const {
+    // Every pixel of a software rasteriser is drawn by the processor: only
+    // the low quality holds 60 frames a second there.
+    const std::string name = m_rendererName.empty() ? "an unnamed renderer" : m_rendererName;
+    if (m_software) {
+        if (why) *why = name + " is a software renderer";
+        return 0;
+    }
+    if (why) *why = name + " is a graphics processor";
+    return 2;
 }
 
 void GLRenderer::SetVsync(bool on) {
@@ -438,7 +461,9 @@ void GLRenderer::ApplyQuality(int quality) {
             shadows = m_shadowsSupported;
             simpleShading = false;
             shadowDistance = 30.0f;
-            SetSamples(2);
+            // A software rasteriser makes four samples when asked for two:
+            // it would cost as much as the high quality.
+            SetSamples(m_software ? 1 : 2);
             drawDistance = 600.0f;
             fogAtDrawDistance = false;
             renderScale = 1.0f;
@@ -474,9 +499,19 @@ bool GLRenderer::EnsureTarget() {
     if (!m_colorRb) glGenRenderbuffers(1, &m_colorRb);
     if (!m_depthRb) glGenRenderbuffers(1, &m_depthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples > 1 ? m_samples : 0, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_askedSamples > 1 ? m_askedSamples : 0, GL_RGBA8, w, h);
+    // The driver may round the count up (llvmpipe makes four of two): the
+    // samples made are what the frame costs and what is reported.
+    GLint made = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &made);
+    const int samples = std::max(1, static_cast<int>(made));
+    if (samples != m_askedSamples && samples != m_loggedSamples)
+        Log::Info("Renderer: asked for " + std::to_string(m_askedSamples) + " samples a pixel, the driver made " +
+                  std::to_string(samples));
+    m_loggedSamples = samples;
+    m_samples = samples;
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples > 1 ? m_samples : 0, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_askedSamples > 1 ? m_askedSamples : 0, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);

@@ -76,9 +76,16 @@ public:
     // in at its edge (a camera's own nearer fog is kept).
     bool fogAtDrawDistance = false;
 
-    // Multisampling of the frame (1: off), clamped to what the device has.
+    // Multisampling of the frame (1: off), clamped to what the device has;
+    // samples() is the count the driver made, read back from the target.
     void SetSamples(int samples);
     int samples() const { return m_samples; }
+    // Mesa's llvmpipe, softpipe and swrast, SwiftShader: by GL_RENDERER.
+    static bool IsSoftwareRenderer(const std::string& rendererName);
+    bool software() const { return m_software; }
+    // The quality that draws smoothly here (DisplaySettings::kLow..kHigh),
+    // with the reason in *why.
+    int MachineQuality(std::string* why) const;
     void SetVsync(bool on);
     // The graphics quality preset (DisplaySettings::kLow..kHigh): shadows,
     // multisampling and draw distance together.
@@ -179,8 +186,12 @@ private:
     int m_sceneTargetW = 0, m_sceneTargetH = 0;
     int m_viewW = 0, m_viewH = 0;
     bool m_swapPending = false;
-    int m_samples = 1;
+    int m_samples = 1;       // made by the driver
+    int m_askedSamples = 1;  // asked for
+    int m_loggedSamples = 0;
     int m_maxSamples = 1;
+    std::string m_rendererName;
+    bool m_software = false;
     bool m_shadowsSupported = true;
     Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
     Program m_ui, m_shadow, m_sky, m_simpleSky, m_copy;
