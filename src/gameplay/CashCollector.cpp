@@ -6,7 +6,6 @@
 #include "engine/ui/UI.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
-#include "progress/Varn_SaveLoad.h"
 
 namespace {
 void SetText(Text* t, int64_t v) {
@@ -48,12 +47,10 @@ void CashCollector::StartCount() {
 void CashCollector::DoubleReward() {
     EndAmount = GameManager::Instance().LevelReward;
     if (LocalUpdate) {
-        const int32_t before = Balance();
-        const int32_t bonus = EndAmount / 2;
+        // The bonus (the reward before doubling) is in the balance already.
+        cacheEndAmount = Balance();
+        const int32_t before = Clamped(static_cast<int64_t>(cacheEndAmount) - EndAmount / 2);
         SetText(Cash, before);
-        cacheEndAmount = Clamped(static_cast<int64_t>(before) + bonus);
-        if (SaveData::Instance) SaveData::Instance->AddCoins(bonus);
-        Varn_SaveLoad::SaveProgress();
         cache = before;
         StartCount();
     } else {

@@ -1,10 +1,9 @@
 #pragma once
 // A coin count-up on a result panel. Display-only (LocalUpdate clear) it
 // counts from 0 to the level's reward. With LocalUpdate it shows the coin
-// balance counting up by the reward; the reward itself is paid once, by
-// whoever won it (the finishing gate), never by showing the panel, so a
-// panel shown again pays nothing. After a double-reward video the paying
-// counter pays the bonus, once per video.
+// balance counting up by the reward. Neither pays: the level controller
+// pays the win and the double-reward video its bonus, before the counters
+// show them, so a panel shown again pays nothing.
 #include <cstdint>
 
 #include "engine/core/Component.h"

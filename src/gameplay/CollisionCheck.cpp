@@ -9,8 +9,6 @@
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/LookAtPlayer.h"
 #include "progress/GameManager.h"
-#include "progress/SaveData.h"
-#include "progress/Varn_SaveLoad.h"
 
 namespace {
 GameObject* ObjectOf(GameObject* o) { return o; }
@@ -55,7 +53,5 @@ void CollisionCheck::Entered(GameObject* other) {
         }
     }
     Show(passed, false);
-    gm.TaskComplete();
-    if (SaveData::Instance) SaveData::Instance->AddCoins(gm.LevelReward);
-    Varn_SaveLoad::SaveProgress();
+    gm.TaskComplete();  // the level controller pays the win
 }

@@ -422,9 +422,14 @@ void GamePlayWork::ReSpawn() {
         player->transform().SetLocalRotation(anchor->transform().localRotation());
         return;
     }
+    // Lifted and levelled, still heading the way it was: a car that rolled
+    // by a road comes back along it, its motion kept.
     temp = player->transform().position() + Vector3(0, 1, 0);
+    Vector3 ahead = player->transform().forward();
+    ahead.y = 0;
+    const float heading = glm::length(ahead) > 1e-3f ? std::atan2(ahead.x, ahead.z) * Mathf::Rad2Deg : y;
     player->transform().SetPosition(temp);
-    player->transform().SetLocalRotation(Quaternion(1, 0, 0, 0));
+    player->transform().SetLocalRotation(Mathf::Euler(Vector3(0, heading, 0)));
     Log::Info("GamePlayWork.ReSpawn: the car is back on its wheels");
 }
 

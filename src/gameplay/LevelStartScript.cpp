@@ -32,6 +32,8 @@ void LevelStartScript::Entered(GameObject* other) {
         SetSprite(screen->GetChild(3), description);
         screen->SetActive(true);
     }
+    if (m_clearPending) StopSequence(m_clear);
+    m_clearPending = false;
     GameManager& gm = GameManager::Instance();
     gm.CurrentLevel = Level;
     gm.LevelReward = Reward;
@@ -44,12 +46,16 @@ void LevelStartScript::Entered(GameObject* other) {
 void LevelStartScript::Left(GameObject* other) {
     if (!other || !other->CompareTag("Player")) return;
     if (LevelStartScreen) LevelStartScreen->SetActive(false);
-    StartSequence(BoolFalse());
+    if (m_clearPending) StopSequence(m_clear);
+    m_clearPending = true;
+    m_clear = StartSequence(BoolFalse());
 }
 
 Sequence LevelStartScript::BoolFalse() {
     co_await Wait(5.0);
+    m_clearPending = false;
     GameManager& gm = GameManager::Instance();
+    if (gm.CurrentLevel != Level) co_return;  // another zone's flags now
     gm.DriftLevel = false;
     gm.StuntLevel = false;
     gm.TimeTrial = false;

@@ -1,7 +1,9 @@
 #pragma once
 // A level start zone on the open map. Driving in shows the level start
 // screen and records which level the Start button would begin; driving out
-// hides the screen and, 5 s later, drops the level-kind flags again.
+// hides the screen and, 5 s later, drops the level-kind flags again, but
+// only while they are still this zone's: a zone entered since (this one
+// again, or another) owns them, and the level started from it keeps them.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -34,4 +36,6 @@ protected:
 
 private:
     Sequence BoolFalse();
+    SequenceHandle m_clear{};
+    bool m_clearPending = false;
 };

@@ -47,18 +47,22 @@ void RwWork::RewardedVideoCompleted() {
     const bool ours = m_started;
     m_started = false;
     if (ours && Gem) {
-        if (SaveData::Instance) SaveData::Instance->AddGems(1);
+        if (SaveData::Instance) SaveData::Instance->AddGems(VideoGems);
         if (GemScreen) {
             GemScreen->SetActive(true);
             StartSequence(EndGem());
         }
-    } else if (ours && Reward) {
+    } else if (ours && Reward && (!RewardBtn || RewardBtn->activeSelf())) {
+        // The bonus is the reward as won; the counters only show it.
         GameManager& gm = GameManager::Instance();
-        gm.LevelReward = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(gm.LevelReward) * 2, INT32_MAX));
+        const int32_t bonus = gm.LevelReward;
+        if (SaveData::Instance) SaveData::Instance->AddCoins(bonus);
+        gm.LevelReward = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(bonus) * 2, INT32_MAX));
+        if (RewardBtn) RewardBtn->SetActive(false);
         if (CC) CC->DoubleReward();
         if (CC1) CC1->DoubleReward();
     } else if (ours && Coins) {
-        if (SaveData::Instance) SaveData::Instance->AddCoins(kCoins);
+        if (SaveData::Instance) SaveData::Instance->AddCoins(VideoCoins);
     }
     Gem = Reward = Coins = false;
     Varn_SaveLoad::SaveProgress();

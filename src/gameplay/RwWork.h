@@ -1,9 +1,12 @@
 #pragma once
 // The gameplay scene's rewarded-video buttons: a gem, the double level
-// reward or 1000 coins, each paid when the video is watched to the end. A
-// reward is paid once, for the video this screen started: the choice is
-// forgotten once paid, so a later video (another screen's, say) pays
-// nothing here.
+// reward or the coin video's coins, each paid when the video is watched to
+// the end. A reward is paid once, for the video this screen started: the
+// choice is forgotten once paid, so a later video (another screen's, say)
+// pays nothing here. The double reward doubles one win once: its button
+// goes with its video and comes back with the next won dialog.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 class CashCollector;
@@ -18,9 +21,11 @@ public:
     CashCollector* CC = nullptr;
     CashCollector* CC1 = nullptr;
     GameObject* GemScreen = nullptr;
+    GameObject* RewardBtn = nullptr;  // the won dialog's double-reward button
+    int32_t VideoCoins = 1000;        // what the coin video pays (assets/shell.json)
+    int32_t VideoGems = 1;            // what the gem video pays
 
     static constexpr int kPlacement = 3;
-    static constexpr int kCoins = 1000;
 
     void RWBtnGem();
     void RWBtnReward();

@@ -7,6 +7,8 @@ class Text;
 class Game_Dialogues {
 public:
     GameObject* LevelComplete = nullptr;
+    // The won dialog's double-reward offer: made again with every won dialog.
+    GameObject* DoubleReward = nullptr;
     GameObject* FinalComplete = nullptr;
     GameObject* LevelFailed = nullptr;
     GameObject* ReasonObject = nullptr;

@@ -169,6 +169,7 @@ void Varn_GameController::ActivateLevel() {
     RunStartCoins = SaveData::Instance ? SaveData::Instance->Coins : 0;
     m_runStart = Time::time;
     m_runEnd = -1;
+    m_rewardPaid = false;
     if (GamePlayWork* gp = Work())
         if (CarScript* cs = gp->PlayerScript()) cs->RunBestDrift = cs->RunBestJump = 0;
 }
@@ -292,6 +293,7 @@ void Varn_GameController::OnLevelCheck(int reasonIndex) {
     else
         Log::Warning("No Objectives have been defined in the inspector !");
     if (level && level->GiveReward) GiveRewards();
+    PayLevelReward();
     if (fx) fx->PlayOneShot(SFX_Elements.LevelCompleteSFX);
     StopOutcome();
     m_runEnd = Time::time;
@@ -358,6 +360,15 @@ void Varn_GameController::CalculateRewardAmount(int index) {
     }
 }
 
+void Varn_GameController::PayLevelReward() {
+    GameManager& gm = GameManager::Instance();
+    // A count that reaches 0 after a loss still shows the lost dialog: no pay.
+    if (m_rewardPaid || gm.GameStatus == GameManager::kLoose || !SaveData::Instance) return;
+    m_rewardPaid = true;
+    SaveData::Instance->AddCoins(gm.LevelReward);
+    Varn_SaveLoad::SaveProgress();
+}
+
 void Varn_GameController::UpdateLevel() {
     if (!SaveData::Instance) return;
     if (currentLevel == SaveData::Instance->Level) {
@@ -376,6 +387,7 @@ Sequence Varn_GameController::OnLevelStatus() {
     } else {
         UpdateLevel();
         co_await Wait(GameWinDelay);
+        Show(Game_Elements.DoubleReward, true);
         Show(Game_Elements.LevelComplete, true);
     }
     co_await Wait(GameWinDelay);

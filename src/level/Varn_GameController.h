@@ -81,6 +81,11 @@ public:
     void GiveRewards();
     void CalculateRewardAmount(int index);
     void UpdateLevel();
+    // The one place a won level's coins are paid, whatever won it (its last
+    // gate, a full cop bar, the race's finish line): once per attempt, saved
+    // at once. The won dialog's counters only show them.
+    void PayLevelReward();
+    bool rewardPaid() const { return m_rewardPaid; }
     void LevelFinish();
     void DisableAudio();
 
@@ -129,4 +134,5 @@ private:
 
     SequenceHandle m_outcome;
     double m_runStart = 0, m_runEnd = -1;
+    bool m_rewardPaid = false;
 };

@@ -415,7 +415,9 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cc1->Cash = reward;
         rw->CC = cc;
         rw->CC1 = cc1;
-        Btn(s, "RWBtnReward", complete, {120, -62}, {200, 56}, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); });
+        rw->RewardBtn = Btn(s, "RWBtnReward", complete, {120, -62}, {200, 56}, Strings::Get("hud.video_x2"), kAccent,
+                            [rw] { rw->RWBtnReward(); })->gameObject();
+        gc->Game_Elements.DoubleReward = rw->RewardBtn;
     }
     GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440}, true);
     summary(failed, -5, true);

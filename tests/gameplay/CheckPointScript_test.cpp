@@ -149,11 +149,20 @@ TEST_F(RouteButtons, RespawnInAStuntLevelGoesBackAlongTheRoute) {
     EXPECT_EQ(Live()->current, 2);
 }
 
-TEST_F(RouteButtons, RespawnElsewhereLiftsAndLevelsTheCar) {
-    gp->ReSpawn();
-    EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(5, 3, 7)), 0.0f, 1e-4f);
-    EXPECT_NEAR(std::fabs(glm::dot(car->transform().rotation(), Quaternion(1, 0, 0, 0))), 1.0f, 1e-5f);
-    EXPECT_NEAR(gp->y, 135.0f, 1e-3f);
+TEST_F(RouteButtons, RespawnElsewhereLiftsAndLevelsTheCarKeepingItsHeading) {
+    struct Case {
+        Vector3 euler;  // the car's pose before
+        float heading;  // the yaw it keeps
+    } cases[] = {{{0, 135, 0}, 135}, {{0, 135, 180}, 135}, {{0, 300, 85}, 300}, {{-40, 20, 10}, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.euler.x + c.euler.y + c.euler.z);
+        car->transform().SetPosition(Vector3(5, 2, 7));
+        car->transform().SetEulerAngles(c.euler);
+        gp->ReSpawn();
+        EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(5, 3, 7)), 0.0f, 1e-4f);
+        EXPECT_NEAR(car->transform().up().y, 1.0f, 1e-4f) << "upright";
+        EXPECT_NEAR(std::fabs(glm::dot(car->transform().rotation(), Mathf::Euler(Vector3(0, c.heading, 0)))), 1.0f, 1e-4f);
+    }
 }
 
 TEST_F(RouteButtons, SkipTakesOneGemAndNothingWhenOnlyTheLastIsAhead) {

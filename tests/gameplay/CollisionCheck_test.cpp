@@ -70,17 +70,14 @@ TEST_F(Gates, TheLastGateWinsUnlessADriftMeterIsShort) {
         EXPECT_FALSE(gates[2]->activeSelf());
         ASSERT_EQ(controller->checks.size(), 1u);
         EXPECT_EQ(controller->checks[0], 0);
+        // The gate only reports; the level controller pays the win.
+        EXPECT_EQ(SaveData::Instance->Coins, 100);
         if (c.won) {
             EXPECT_EQ(gm.Objectives, 0);
             EXPECT_EQ(gm.GameStatus, "");
-            EXPECT_EQ(SaveData::Instance->Coins, 900);
-            // Saved with the reward.
-            Varn_SaveLoad::LoadProgress();
-            EXPECT_EQ(SaveData::Instance->Coins, 900);
         } else {
             EXPECT_EQ(gm.GameStatus, "Loose");
             EXPECT_EQ(gm.Objectives, 1);
-            EXPECT_EQ(SaveData::Instance->Coins, 100);
         }
     }
 }

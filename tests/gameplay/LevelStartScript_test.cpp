@@ -60,22 +60,36 @@ TEST_F(StartZone, EnteringCopiesTheLevelAndShowsTheScreen) {
     EXPECT_EQ(screen->Find("Task")->GetComponent<Image>()->sprite, "task_2");
 }
 
-TEST_F(StartZone, LeavingClearsTheKindFlagsFiveSecondsLaterEvenAfterASecondZone) {
-    drift->Entered(car);
-    drift->Left(car);
-    EXPECT_FALSE(screen->activeSelf());
-    Frames(60);  // 1 s
-    stunt->Entered(car);
-    const GameManager& gm = GameManager::Instance();
-    EXPECT_TRUE(gm.StuntLevel);
-    EXPECT_EQ(gm.CurrentLevel, 3);
-    Frames(4 * 60 + 5);  // the first zone's clear comes due
-    EXPECT_FALSE(gm.StuntLevel) << "the pending clear also drops the second zone's flags";
-    EXPECT_FALSE(gm.DriftLevel);
-    EXPECT_FALSE(gm.TimeTrial);
-    EXPECT_EQ(gm.CurrentLevel, 3);
-    EXPECT_EQ(gm.LevelReward, 1000);
-    EXPECT_TRUE(screen->activeSelf());
+// A zone's pending clear drops only its own flags: a zone entered since
+// (another, or this one again) keeps what it set.
+TEST_F(StartZone, APendingClearNeverWipesTheFlagsOfAZoneEnteredSince) {
+    struct Case {
+        const char* what;
+        LevelStartScript* next;  // entered 1 s after leaving the drift zone; none: nothing
+        int level;
+        bool drift, stunt;
+    };
+    const Case cases[] = {{"left alone", nullptr, 2, false, false},
+                          {"another zone", stunt, 3, false, true},
+                          {"the same zone again", drift, 2, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drift->Entered(car);
+        drift->Left(car);
+        EXPECT_FALSE(screen->activeSelf());
+        Frames(60);  // 1 s
+        if (c.next) c.next->Entered(car);
+        Frames(4 * 60 + 5);  // the first zone's clear comes due
+        Frames(60 * 6);      // and any other clear there could be
+        const GameManager& gm = GameManager::Instance();
+        EXPECT_EQ(gm.CurrentLevel, c.level);
+        EXPECT_EQ(gm.DriftLevel, c.drift);
+        EXPECT_EQ(gm.StuntLevel, c.stunt);
+        EXPECT_FALSE(gm.TimeTrial);
+        EXPECT_EQ(screen->activeSelf(), c.next != nullptr);
+        if (c.next) c.next->Left(car);
+        Frames(60 * 6);
+    }
 }
 
 TEST_F(StartZone, HiddenZonesClearNothing) {
@@ -117,9 +131,11 @@ TEST_F(StartZoneDriven, DrivingThroughAZoneShowsThenHidesTheScreenAndClearsTheFl
     EXPECT_EQ(gm().CurrentLevel, 2);
     EXPECT_EQ(gm().LevelReward, 1200);
     ASSERT_TRUE(Until([&] { return !Active("Canvas/LevelStartScreen"); }, 10)) << "drove out of the zone";
+    // On a little, so the car does not stop at the zone's edge and roll back in.
+    Seconds(1.0);
     Input::SetAxis(DriveAxis::Throttle, 0);
     Input::SetAxis(DriveAxis::Brake, 1);
-    Seconds(4.5);
+    Seconds(3.5);
     EXPECT_TRUE(gm().DriftLevel) << "cleared only 5 s after leaving";
     Seconds(1.0);
     EXPECT_FALSE(gm().DriftLevel);

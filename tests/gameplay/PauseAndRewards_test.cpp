@@ -169,8 +169,16 @@ protected:
         ASSERT_TRUE(AdService::Instance().FinishVideo());
         Frames(2);
     }
-    // The level result panel with a won level's reward, as the finishing
-    // gate leaves it: the reward is in the balance already.
+    // A level won as play wins it, up to its won dialog.
+    void Win(int reward) {
+        gm().CurrentLevel = 2;
+        gc->ActivateLevel();
+        gm().LevelReward = reward;
+        gm().TaskComplete();
+        ASSERT_TRUE(Until([&] { return Active("Canvas/LevelComplete"); }, 5));
+    }
+    // The level result panel with a won level's reward, as the win
+    // leaves it: the reward is in the balance already.
     void ShowResult(int reward) {
         gm().LevelReward = reward;
         save().AddCoins(reward);
@@ -180,20 +188,21 @@ protected:
     RwWork* rw = nullptr;
 };
 
-TEST_F(Rewards, TheDoubleRewardPaysTheBonusOnceAndCountsTheDoubledReward) {
+TEST_F(Rewards, TheDoubleRewardDoublesOneWinOnceAndANewWinOffersItAgain) {
     save().Coins = 500;
-    ShowResult(1200);
+    Win(1200);
     auto counters = Find("Canvas/LevelComplete/CashCollectors")->GetComponents<CashCollector>();
     ASSERT_EQ(counters.size(), 2u);
     ASSERT_TRUE(Until([&] { return !counters[0]->counting() && !counters[1]->counting(); }, 20));
     EXPECT_EQ(TextOf("Canvas/LevelComplete/RewardCount"), "1200");
     EXPECT_EQ(TextOf("Canvas/LevelComplete/CoinsCount"), "1700");
-    EXPECT_EQ(save().Coins, 1700);  // showing the panel paid nothing
+    EXPECT_EQ(save().Coins, 1700);  // paid by the win, once; the panel only shows it
     ASSERT_TRUE(Press("Canvas/LevelComplete/RWBtnReward"));
     EXPECT_TRUE(rw->Reward);
     Watch();
     EXPECT_EQ(gm().LevelReward, 2400);
     EXPECT_EQ(save().Coins, 2900);
+    EXPECT_FALSE(Active("Canvas/LevelComplete/RWBtnReward")) << "one doubling per win";
     // The balance counts on from before the bonus, the reward from 0.
     EXPECT_GE(counters[0]->cache, 1700);
     EXPECT_LT(counters[0]->cache, 1800);
@@ -201,13 +210,22 @@ TEST_F(Rewards, TheDoubleRewardPaysTheBonusOnceAndCountsTheDoubledReward) {
     ASSERT_TRUE(Until([&] { return !counters[0]->counting() && !counters[1]->counting(); }, 20));
     EXPECT_EQ(TextOf("Canvas/LevelComplete/CoinsCount"), "2900");
     EXPECT_EQ(TextOf("Canvas/LevelComplete/RewardCount"), "2400");
-    // A later video, and the panel shown again, pay nothing more.
-    AdService::Instance().PlayRewardedVideo(RwWork::kPlacement);
-    Watch();
+    // Later videos, and the panel shown again, pay nothing more.
+    for (int i = 0; i < 2; ++i) {
+        AdService::Instance().PlayRewardedVideo(RwWork::kPlacement);
+        Watch();
+    }
     Find("Canvas/LevelComplete")->SetActive(false);
     Find("Canvas/LevelComplete")->SetActive(true);
     Seconds(1);
     EXPECT_EQ(save().Coins, 2900);
+    // The next win offers the doubling again, and it doubles that win.
+    ASSERT_TRUE(Press("Canvas/LevelComplete/NextLevel"));
+    Win(800);
+    EXPECT_EQ(save().Coins, 3700);
+    ASSERT_TRUE(Press("Canvas/LevelComplete/RWBtnReward"));
+    Watch();
+    EXPECT_EQ(save().Coins, 4500);
 }
 
 TEST_F(Rewards, ADisplayOnlyCountOf1203EndsAt1205) {

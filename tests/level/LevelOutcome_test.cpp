@@ -225,3 +225,80 @@ TEST_F(LevelOutcome, DisableAudioHidesEveryMusicLoop) {
 }
 
 }  // namespace
+
+// Whatever wins a level pays its reward once, saved at once; a lost
+// attempt pays nothing, and a retry won pays again.
+#include "gameplay/CheckPointScript.h"
+#include "gameplay/CollisionCheck.h"
+#include "gameplay/LookAtPlayer.h"
+#include "gameplay/RaceFinish.h"
+
+namespace {
+
+TEST_F(LevelOutcome, EveryWayOfWinningPaysTheRewardOnceAndSavesIt) {
+    enum class By { Gate, CopBar, RaceLine };
+    struct Case {
+        const char* how;
+        int level;
+        bool cop;
+        By by;
+    };
+    const Case cases[] = {{"the last gate", 3, false, By::Gate},
+                          {"a full cop bar", 14, true, By::CopBar},
+                          {"the race line", 16, false, By::RaceLine}};
+    auto win = [&](const Case& c) {
+        if (c.by == By::Gate) {
+            auto* route = CheckPointScript::Instance;
+            ASSERT_NE(route, nullptr);
+            const int n = route->CheckpointCount();
+            for (int k = 0; k <= n; ++k)  // one gate too many
+                route->checkpoints[static_cast<size_t>(std::min(k, n - 1))]->GetComponent<CollisionCheck>()->Entered(gp->player);
+        } else if (c.by == By::CopBar) {
+            GamePlayWork::SetBarFill(gp->CopBar, 1);
+            Frames(3);
+        } else {
+            auto* line = Find("**/FinishLine_16")->GetComponentInChildren<RaceFinish>();
+            ASSERT_NE(line, nullptr);
+            line->Entered(gp->player);
+            line->Entered(gp->player);
+        }
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        gm().CopMode = c.cop;
+        gm().CurrentLevel = c.level;
+        gm().LevelReward = 1200;
+        gm().GameStatus.clear();
+        gp->complete = false;
+        save().Coins = 300;
+        gc->ActivateLevel();
+        win(c);
+        EXPECT_EQ(save().Coins, 1500);
+        gm().TaskComplete();  // a stray report after the win
+        EXPECT_EQ(save().Coins, 1500);
+        SaveData::Instance = std::make_unique<SaveData>();
+        Varn_SaveLoad::LoadProgress();
+        EXPECT_EQ(save().Coins, 1500) << "saved with the reward";
+        // Lost, then retried and won: the retry's win is paid.
+        auto retry = [&] {
+            gc->StopAllSequences();
+            gm().GameStatus.clear();
+            gp->complete = false;
+            gc->Levels[static_cast<size_t>(c.level - 1)].LevelObject->SetActive(false);
+            gc->ActivateLevel();
+        };
+        retry();
+        gm().GameLoose(0);
+        gm().Objectives = 1;
+        gm().TaskComplete();  // the count reaches 0 after the loss
+        EXPECT_EQ(save().Coins, 1500) << "a lost attempt pays nothing";
+        retry();
+        win(c);
+        EXPECT_EQ(save().Coins, 2700);
+        gc->StopAllSequences();
+        gc->Levels[static_cast<size_t>(c.level - 1)].LevelObject->SetActive(false);
+    }
+}
+
+}  // namespace
