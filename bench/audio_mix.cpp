@@ -12,11 +12,11 @@
 
 static void BM_MixThirtyTwoCars(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<EngineSound>> engines;
-    std::vector<std::unique_ptr<TyreSound>> tyres;
+    std::vector<VoicePtr<EngineSound>> engines;
+    std::vector<VoicePtr<TyreSound>> tyres;
     AudioMixer::Instance().SetListener(Vector3(0), Vector3(0, 0, 20), Vector3(1, 0, 0));
     for (int i = 0; i < cars; ++i) {
-        auto e = std::make_unique<EngineSound>();
+        VoicePtr<EngineSound> e;
         e->rpm = 1500.0f + 150.0f * i;
         e->load = (i % 3) * 0.5f;
         e->spatialBlend = 1;
@@ -25,7 +25,7 @@ static void BM_MixThirtyTwoCars(benchmark::State& state) {
         e->position = Vector3((i % 8) * 12.0f - 40.0f, 0, (i / 8) * 25.0f);  // all in earshot
         e->velocity = Vector3(0, 0, -15.0f + i);
         e->Register();
-        auto t = std::make_unique<TyreSound>();
+        VoicePtr<TyreSound> t;
         t->slip = (i % 4) * 0.3f;
         t->speedKmh = 40.0f + 3.0f * i;
         t->spatialBlend = 1;

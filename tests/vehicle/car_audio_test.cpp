@@ -42,7 +42,7 @@ float Fundamental(const std::vector<float>& x, float loHz = 20.0f, float hiHz = 
 
 std::vector<float> Render(AudioVoice& v, float seconds) {
     std::vector<float> out(static_cast<size_t>(seconds * kRate), 0.0f);
-    for (size_t i = 0; i < out.size(); i += 480) v.Render(out.data() + i, static_cast<int>(std::min<size_t>(480, out.size() - i)), 1.0f);
+    for (size_t i = 0; i < out.size(); i += 480) v.RenderNow(out.data() + i, static_cast<int>(std::min<size_t>(480, out.size() - i)), 1.0f);
     return out;
 }
 
@@ -92,6 +92,47 @@ TEST(EngineSoundTest, LoadBrightensTheSoundWithoutMovingItsPitch) {
     EXPECT_NEAR(Fundamental(a), Fundamental(b), Fundamental(a) * 0.03f);
 }
 
+TEST(EngineSoundTest, FullThrottleIsAtLeastTwelveDecibelsLouderThanIdle) {
+    EngineSound idle, full;
+    idle.rpm = 900;
+    full.rpm = 4000;
+    full.load = 1;
+    Render(idle, 0.1f);
+    Render(full, 0.1f);
+    const float db = 20.0f * std::log10(Rms(Render(full, 0.3f)) / Rms(Render(idle, 0.3f)));
+    EXPECT_GE(db, 12.0f);
+}
+
+// A car driving past 10 m in front, from left to right: heard on the left
+// first, then on the right.
+TEST(EngineSoundTest, ACarPassingFromLeftToRightMovesFromTheLeftEarToTheRight) {
+    AudioMixer& m = AudioMixer::Instance();
+    m.SetListener(Vector3(0), Vector3(0), Vector3(1, 0, 0));
+    VoicePtr<EngineSound> car;
+    car->rpm = 3500;
+    car->load = 0.6f;
+    car->spatialBlend = 1;
+    car->minDistance = 6;
+    car->velocity = Vector3(30, 0, 0);
+    car->Register();
+    std::vector<float> out(2 * 480);
+    double first[2] = {0, 0}, last[2] = {0, 0};
+    const int blocks = 300;  // 3 s at 30 m/s: x from -45 to +45
+    for (int b = 0; b < blocks; ++b) {
+        car->position = Vector3(-45.0f + 0.3f * b, 0, 10);
+        m.Mix(out.data(), 480);
+        double* e = b < blocks / 4 ? first : b >= 3 * blocks / 4 ? last : nullptr;
+        if (!e) continue;
+        for (int i = 0; i < 480; ++i) {
+            e[0] += out[2 * i] * out[2 * i];
+            e[1] += out[2 * i + 1] * out[2 * i + 1];
+        }
+    }
+    car->Unregister();
+    EXPECT_GT(first[0], 3 * first[1]) << "left then";
+    EXPECT_GT(last[1], 3 * last[0]) << "right now";
+}
+
 class CarAudioTest : public VehicleFixture {};
 
 TEST_F(CarAudioTest, EnginePitchFollowsTheCarAndDropsAtTheFirstUpshift) {
@@ -109,7 +150,7 @@ TEST_F(CarAudioTest, EnginePitchFollowsTheCarAndDropsAtTheFirstUpshift) {
         Frames(1);
         audio->Sync();
         std::vector<float> chunk(kRate / 60, 0.0f);
-        audio->engine().Render(chunk.data(), static_cast<int>(chunk.size()), 1.0f);
+        audio->engine().RenderNow(chunk.data(), static_cast<int>(chunk.size()), 1.0f);
         window.insert(window.end(), chunk.begin(), chunk.end());
         if (window.size() >= static_cast<size_t>(kRate / 20)) {
             pitch.push_back(Fundamental(window));
@@ -125,6 +166,35 @@ TEST_F(CarAudioTest, EnginePitchFollowsTheCarAndDropsAtTheFirstUpshift) {
     const float before = pitch[firstShift - 1];
     const float after = pitch[std::min<int>(firstShift + 1, static_cast<int>(pitch.size()) - 1)];
     EXPECT_LT(after, before * 0.85f) << "before " << before << " Hz, after " << after << " Hz";
+}
+
+// In the top gear the note climbs as the car gathers speed: no drone.
+TEST_F(CarAudioTest, InTheTopGearTheNoteRisesWithSpeed) {
+    Ground();
+    auto* car = Car();
+    auto* audio = car->GetComponent<CarAudio>();
+    VehicleSettings::Instance().AutomaticGear = false;  // held in the top gear from 110 km/h
+    car->SetAiInput(1, 0, 0, 0);
+    Frames(2);
+    while (car->gear() < car->handling().gearCount) car->ShiftUp();
+    car->body()->SetVelocity(car->transform().forward() * (110 / 3.6f));
+    std::vector<float> window;
+    std::vector<std::pair<float, std::vector<float>>> heard;  // km/h and 100 ms of sound in the top gear
+    for (int f = 0; f < 60 * 6; ++f) {
+        Frames(1);
+        audio->Sync();
+        std::vector<float> chunk(kRate / 60, 0.0f);
+        audio->engine().RenderNow(chunk.data(), static_cast<int>(chunk.size()));
+        window.insert(window.end(), chunk.begin(), chunk.end());
+        if (window.size() < static_cast<size_t>(kRate / 10)) continue;
+        if (car->gear() == car->handling().gearCount) heard.emplace_back(car->Speed, window);
+        window.clear();
+    }
+    ASSERT_GE(heard.size(), 5u) << "the car holds its top gear";
+    const float v0 = heard[1].first, f0 = Fundamental(heard[1].second);
+    const float v1 = heard.back().first, f1 = Fundamental(heard.back().second);
+    ASSERT_GT(v1, v0 + 15) << "and gathers speed in it";
+    EXPECT_GT(f1, f0 * (1.0f + 0.5f * (v1 - v0) / v0)) << v0 << " km/h " << f0 << " Hz, " << v1 << " km/h " << f1 << " Hz";
 }
 
 TEST_F(CarAudioTest, TyresSquealInAHandbrakeSlideNotOnAStraight) {

@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -25,47 +26,75 @@ void AudioClip::EnsureSamples() {
     if (samples.empty() && synthesizer) synthesizer(*this);
 }
 
+namespace {
+// Made on the main thread before a voice is started, so the audio side
+// never synthesises.
+void Prepare(AudioClip* clip) {
+    if (clip && AudioClip::synthesizer) clip->EnsureSamples();
+}
+}  // namespace
+
 // Plays a clip's samples at a fractional rate (pitch and Doppler), once or
 // looped.
 class AudioSource::ClipVoice : public AudioVoice {
 public:
+    // Game side.
     std::shared_ptr<AudioClip> clip;
-    double pos = 0;
-    bool loop = false;
-    bool done = false;
     float rate = 1.0f;
+    // Set by the audio side when a one-shot has played out.
+    std::atomic<bool> done{false};
 
     void Start(std::shared_ptr<AudioClip> c, bool looped) {
         clip = std::move(c);
-        pos = 0;
-        loop = looped;
+        Prepare(clip.get());
         done = false;
+        PostBegin(clip, looped);
     }
 
     void Render(float* out, int frames, float pitch) override {
-        if (!clip || done) return;
-        clip->EnsureSamples();
-        const std::vector<float>& s = clip->samples;
+        if (!m_clip || m_done) return;
+        const std::vector<float>& s = m_clip->samples;
         const int n = static_cast<int>(s.size());
         if (n < 2) {
-            done = true;
+            Finish();
             return;
         }
-        const double step = std::clamp(static_cast<double>(rate) * pitch, 0.01, 8.0);
+        const double step = std::clamp(static_cast<double>(m_rate) * pitch, 0.01, 8.0);
         for (int i = 0; i < frames; ++i) {
-            if (pos >= n - 1) {
-                if (!loop) {
-                    done = true;
+            if (m_pos >= n - 1) {
+                if (!m_loop) {
+                    Finish();
                     return;
                 }
-                pos = std::fmod(pos, static_cast<double>(n - 1));
+                m_pos = std::fmod(m_pos, static_cast<double>(n - 1));
             }
-            int k = static_cast<int>(pos);
-            float f = static_cast<float>(pos - k);
+            int k = static_cast<int>(m_pos);
+            float f = static_cast<float>(m_pos - k);
             out[i] += s[k] + (s[k + 1] - s[k]) * f;
-            pos += step;
+            m_pos += step;
         }
     }
+
+protected:
+    void Capture(VoiceInputs& in) const override { in[0] = rate; }
+    void Take(const VoiceInputs& in) override { m_rate = in[0]; }
+    void Begin(const std::shared_ptr<AudioClip>& c, bool looped) override {
+        m_clip = c;
+        m_pos = 0;
+        m_loop = looped;
+        m_done = false;
+    }
+
+private:
+    void Finish() {
+        m_done = true;
+        done.store(true, std::memory_order_release);
+    }
+    // Audio side.
+    std::shared_ptr<AudioClip> m_clip;
+    double m_pos = 0;
+    bool m_loop = false, m_done = true;
+    float m_rate = 1.0f;
 };
 
 AudioSource::AudioSource() = default;
@@ -80,10 +109,9 @@ void AudioSource::Play() {
     m_paused = false;
     m_time = 0;
     ++m_playCount;
-    if (!m_voice) m_voice = std::make_unique<ClipVoice>();
-    m_voice->Start(clip, loop);
-    m_voice->Register();
+    m_voice->clip = clip;
     Refresh(0);
+    m_voice->Start(clip, loop);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot) {
@@ -97,18 +125,18 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot) {
     m_paused = false;
     m_time = 0;
     ++m_playCount;
-    std::erase_if(m_shots, [](const std::unique_ptr<ClipVoice>& v) { return v->done; });
-    auto v = std::make_unique<ClipVoice>();
-    v->Start(std::move(oneShot), false);
-    v->Register();
+    std::erase_if(m_shots, [](const VoicePtr<ClipVoice>& v) { return v->done.load(std::memory_order_acquire); });
+    VoicePtr<ClipVoice> v;
+    v->clip = oneShot;
     m_shots.push_back(std::move(v));
     Refresh(0);
+    m_shots.back()->Start(std::move(oneShot), false);
 }
 
 void AudioSource::Stop() {
     m_playing = false;
     m_time = 0;
-    if (m_voice) m_voice->Unregister();
+    m_voice->Unregister();
     m_shots.clear();
 }
 
@@ -136,7 +164,7 @@ void AudioSource::Refresh(float dt) {
         v.sounding = !m_paused;
         v.pausable = !ignoreListenerPause;
     };
-    if (m_voice) set(*m_voice);
+    set(*m_voice);
     for (auto& s : m_shots) set(*s);
 }
 
@@ -157,9 +185,10 @@ void AudioSource::Update() {
 void AudioSource::OnDisable() { Stop(); }
 
 namespace {
+class FxVoice;
 // Fire-and-forget voices; finished ones are reused.
 struct FxVoices {
-    std::vector<std::unique_ptr<AudioVoice>> voices;
+    std::vector<VoicePtr<FxVoice>> voices;
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
     std::map<std::string, int> counts;
 };
@@ -171,24 +200,37 @@ FxVoices& Fx() {
 
 class FxVoice : public AudioVoice {
 public:
-    std::shared_ptr<AudioClip> clip;
-    double pos = 0;
-    bool done = true;
+    // Game side: free for the next sound; the audio side sets it at the end.
+    std::atomic<bool> done{true};
+    void Start(const std::shared_ptr<AudioClip>& clip) {
+        Prepare(clip.get());
+        done = false;
+        PostBegin(clip, false);
+    }
     void Render(float* out, int frames, float) override {
-        if (done || !clip) return;
-        clip->EnsureSamples();
-        const auto& s = clip->samples;
+        if (!m_clip || m_done) return;
+        const auto& s = m_clip->samples;
         for (int i = 0; i < frames; ++i) {
-            size_t k = static_cast<size_t>(pos);
-            if (k >= s.size()) {
-                done = true;
-                sounding = false;
+            if (m_pos >= s.size()) {
+                m_done = true;
+                done.store(true, std::memory_order_release);
                 return;
             }
-            out[i] += s[k];
-            pos += 1;
+            out[i] += s[m_pos++];
         }
     }
+
+protected:
+    void Begin(const std::shared_ptr<AudioClip>& clip, bool) override {
+        m_clip = clip;
+        m_pos = 0;
+        m_done = false;
+    }
+
+private:
+    std::shared_ptr<AudioClip> m_clip;
+    size_t m_pos = 0;
+    bool m_done = true;
 };
 }  // namespace
 
@@ -201,25 +243,19 @@ void AudioFx::Play(const std::string& clipName, float volume) {
         clip->name = clipName;
     }
     FxVoice* v = nullptr;
-    for (auto& e : f.voices) {
-        auto* fv = static_cast<FxVoice*>(e.get());
-        if (fv->done) {
-            v = fv;
+    for (auto& e : f.voices)
+        if (e->done.load(std::memory_order_acquire)) {
+            v = e.get();
             break;
         }
-    }
     if (!v) {
         if (f.voices.size() >= 16) return;  // a burst of clicks is no louder than sixteen
-        f.voices.push_back(std::make_unique<FxVoice>());
-        v = static_cast<FxVoice*>(f.voices.back().get());
-        v->Register();
+        f.voices.emplace_back();
+        v = f.voices.back().get();
     }
-    v->clip = clip;
-    v->pos = 0;
-    v->done = false;
-    v->sounding = true;
     v->gain = std::clamp(volume, 0.0f, 4.0f);
     v->pausable = false;  // the interface clicks while the game is paused
+    v->Start(clip);
 }
 
 int AudioFx::PlayCount(const std::string& clipName) {

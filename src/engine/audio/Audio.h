@@ -16,13 +16,14 @@ public:
     std::string name;
     float length = 1.0f;  // seconds
     bool music = false;   // mixed at the music volume, else at the effects volume
-    // Mono samples at AudioMixer::kSampleRate; made on first real playback
-    // by the synthesizer when empty (clips are synthesised, not loaded).
+    // Mono samples at AudioMixer::kSampleRate; made on the main thread when
+    // the clip is first played with a synthesizer installed, before the
+    // mixer hears of it (clips are synthesised, not loaded).
     std::vector<float> samples;
     bool synthesized = false;
 
-    // Makes the samples of a named clip; installed by the sound bank. Called
-    // only when a device sounds the clip, so a silent run makes none.
+    // Makes the samples of a named clip; installed by the sound bank for a
+    // run with sound, so a silent run makes none.
     static std::function<void(AudioClip&)> synthesizer;
     void EnsureSamples();
 };
@@ -66,8 +67,8 @@ private:
     bool m_paused = false;
     float m_time = 0;
     int m_playCount = 0;
-    std::unique_ptr<ClipVoice> m_voice;
-    std::vector<std::unique_ptr<ClipVoice>> m_shots;  // one-shots that overlap the main clip
+    VoicePtr<ClipVoice> m_voice;
+    std::vector<VoicePtr<ClipVoice>> m_shots;  // one-shots that overlap the main clip
     Vector3 m_lastPos{0, 0, 0};
     bool m_havePos = false;
 };

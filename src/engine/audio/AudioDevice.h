@@ -1,8 +1,8 @@
 #pragma once
-// The sound device: SDL2's audio, fed from the main thread with what the
-// mixer renders (SDL_QueueAudio), so no game state is touched off the main
-// thread. Opened by the windowed run only; headless runs and tests never
-// open it and stay silent.
+// The sound device: SDL2's audio, whose own thread asks the mixer for each
+// block; the game posts its voices' settings to the mixer once a frame and
+// never waits on that thread, so a slow frame is not heard. Opened by the
+// windowed run only; headless runs and tests never open it and stay silent.
 #include <string>
 
 class AudioDevice {
@@ -14,6 +14,6 @@ public:
     static bool IsOpen();
     // How often a device was opened since start-up.
     static int OpenCount();
-    // Seconds of sound kept queued ahead of the speakers.
-    static constexpr float kLatency = 0.06f;
+    // Frames the device asks for at a time (about 11 ms).
+    static constexpr int kBlockFrames = 512;
 };

@@ -12,27 +12,29 @@
 
 void CarAudio::Awake() {
     m_car = GetComponent<VehicleController>();
-    for (AudioVoice* v : {static_cast<AudioVoice*>(&m_engine), static_cast<AudioVoice*>(&m_tyres),
-                          static_cast<AudioVoice*>(&m_wind), static_cast<AudioVoice*>(&m_impact)}) {
+    for (AudioVoice* v : {static_cast<AudioVoice*>(m_engine.get()), static_cast<AudioVoice*>(m_tyres.get()),
+                          static_cast<AudioVoice*>(m_wind.get()), static_cast<AudioVoice*>(m_impact.get())}) {
         v->spatialBlend = 1.0f;
         v->minDistance = 6.0f;
         v->maxDistance = 250.0f;
+        v->ducksMusic = false;  // the car's steady sound sits beside the music
     }
-    m_impact.maxDistance = 400.0f;
+    m_impact->maxDistance = 400.0f;
+    m_impact->ducksMusic = true;
 }
 
 void CarAudio::OnEnable() {
-    m_engine.Register();
-    m_tyres.Register();
-    m_wind.Register();
-    m_impact.Register();
+    m_engine->Register();
+    m_tyres->Register();
+    m_wind->Register();
+    m_impact->Register();
 }
 
 void CarAudio::OnDisable() {
-    m_engine.Unregister();
-    m_tyres.Unregister();
-    m_wind.Unregister();
-    m_impact.Unregister();
+    m_engine->Unregister();
+    m_tyres->Unregister();
+    m_wind->Unregister();
+    m_impact->Unregister();
 }
 
 void CarAudio::LateUpdate() { Sync(); }
@@ -45,34 +47,35 @@ void CarAudio::Sync() {
     // Game time stopped (pause, an outcome dialog): the cars fall silent.
     const float g = Time::timeScale > 0 ? volume : 0.0f;
     const VehicleHandling& h = m_car->handling();
-    m_engine.redline = h.redlineRpm;
-    m_engine.rpm = m_car->rpm();
-    m_engine.load = m_car->shifting() ? 0.0f : std::max(m_car->appliedThrottle(), m_car->gear() == -1 ? m_car->appliedBrake() : 0.0f);
-    if (!m_car->ControlsEnabled) m_engine.load = 0;
-    m_engine.gain = g * 0.5f;
-    m_tyres.slip = m_car->tyreSlip();
-    m_tyres.speedKmh = m_car->Speed;
-    m_tyres.onGround = !m_car->AllWheelsOffGround();
-    m_tyres.gain = g * 0.45f;
+    m_engine->redline = h.redlineRpm;
+    m_engine->rpm = m_car->rpm();
+    m_engine->load = m_car->shifting() ? 0.0f : std::max(m_car->appliedThrottle(), m_car->gear() == -1 ? m_car->appliedBrake() : 0.0f);
+    if (!m_car->ControlsEnabled) m_engine->load = 0;
+    m_engine->gain = g * 0.5f;
+    m_tyres->slip = m_car->tyreSlip();
+    m_tyres->speedKmh = m_car->Speed;
+    m_tyres->onGround = !m_car->AllWheelsOffGround();
+    m_tyres->gain = g * 0.45f;
     // Wind only for the car the camera rides with: it is the air round the player.
     bool followed = false;
     if (Camera* cam = Camera::main())
         if (auto* rig = cam->gameObject()->GetComponent<VehicleCamera>()) followed = rig->targetCar() == gameObject();
-    m_wind.speedKmh = m_car->Speed;
-    m_wind.gain = followed ? g * 0.5f : 0.0f;
-    m_wind.spatialBlend = 0.0f;
-    m_impact.gain = g;
-    for (AudioVoice* v : {static_cast<AudioVoice*>(&m_engine), static_cast<AudioVoice*>(&m_tyres),
-                          static_cast<AudioVoice*>(&m_impact)}) {
+    m_wind->speedKmh = m_car->Speed;
+    m_wind->gain = followed ? g * 0.5f : 0.0f;
+    m_wind->spatialBlend = 0.0f;
+    m_impact->gain = g;
+    m_engine->speedKmh = m_car->Speed;
+    for (AudioVoice* v : {static_cast<AudioVoice*>(m_engine.get()), static_cast<AudioVoice*>(m_tyres.get()),
+                          static_cast<AudioVoice*>(m_impact.get())}) {
         v->position = p;
         v->velocity = vel;
     }
-    m_wind.position = p;
+    m_wind->position = p;
 }
 
 void CarAudio::OnCollisionEnter(Collision& collision) {
     float approach = std::abs(glm::dot(collision.relativeVelocity, collision.contact.normal));
     if (approach < 1.5f) return;  // a scrape, not a hit
-    m_impact.Hit(std::min(1.0f, approach / 25.0f));
+    m_impact->Hit(std::min(1.0f, approach / 25.0f));
     ++m_impacts;
 }

@@ -11,9 +11,9 @@ class VehicleController;
 class CarAudio : public Component {
 public:
     float volume = 1.0f;
-    EngineSound& engine() { return m_engine; }
-    TyreSound& tyres() { return m_tyres; }
-    WindSound& wind() { return m_wind; }
+    EngineSound& engine() { return *m_engine; }
+    TyreSound& tyres() { return *m_tyres; }
+    WindSound& wind() { return *m_wind; }
     int impacts() const { return m_impacts; }  // hits heard since the car was made
 
     // Copies the car's state into the voices (every frame, and by tests).
@@ -28,9 +28,9 @@ protected:
 
 private:
     VehicleController* m_car = nullptr;
-    EngineSound m_engine;
-    TyreSound m_tyres;
-    WindSound m_wind;
-    ImpactSound m_impact;
+    VoicePtr<EngineSound> m_engine;
+    VoicePtr<TyreSound> m_tyres;
+    VoicePtr<WindSound> m_wind;
+    VoicePtr<ImpactSound> m_impact;
     int m_impacts = 0;
 };

@@ -18,36 +18,67 @@ const Synth::Wavetable& HarshSeries() {
 float Glide(float seconds) { return 1.0f - std::exp(-1.0f / (seconds * kRate)); }
 }  // namespace
 
+float EngineSound::Note(float rpm, int cylinders, float speedKmh) {
+    const float firing = std::max(100.0f, rpm) / 60.0f * static_cast<float>(cylinders) * 0.5f;
+    // +15 % per 100 km/h: the drone of the top gears breaks into a climb.
+    return firing * (1.0f + 0.0015f * std::clamp(speedKmh, 0.0f, 400.0f));
+}
+
+void EngineSound::Capture(VoiceInputs& in) const {
+    in[0] = rpm;
+    in[1] = load;
+    in[2] = redline;
+    in[3] = static_cast<float>(cylinders);
+    in[4] = speedKmh;
+}
+
+void EngineSound::Take(const VoiceInputs& in) { m_in = {in[0], in[1], in[2], in[3], in[4]}; }
+
 void EngineSound::Render(float* out, int frames, float pitch) {
     const Synth::Wavetable& soft = SoftSeries();
     const Synth::Wavetable& harsh = HarshSeries();
-    const float targetRpm = std::max(100.0f, rpm);
-    const float targetLoad = std::clamp(load, 0.0f, 1.0f);
-    if (m_rpm < 0) m_rpm = targetRpm;
+    const float targetRpm = std::max(100.0f, m_in.rpm);
+    const float targetNote = Note(targetRpm, static_cast<int>(m_in.cylinders), m_in.speedKmh);
+    const float targetLoad = std::clamp(m_in.load, 0.0f, 1.0f);
+    if (m_note < 0) m_note = targetNote;
     static const float kRpmGlide = Glide(0.012f), kLoadGlide = Glide(0.04f);
-    const float perRpm = static_cast<float>(cylinders) * 0.5f / 60.0f * pitch / kRate;
+    const float perHz = pitch / kRate;
     // Brighter with load and revs.
-    const float rev = std::clamp(targetRpm / std::max(1000.0f, redline), 0.0f, 1.2f);
-    const float toneA = Synth::LowPass::Coefficient(700.0f + 3500.0f * targetLoad + 1500.0f * rev, kRate);
+    const float rev = std::clamp(targetRpm / std::max(1000.0f, m_in.redline), 0.0f, 1.2f);
+    const float toneA = Synth::LowPass::Coefficient(500.0f + 4000.0f * targetLoad + 1500.0f * rev, kRate);
     const float noiseA = Synth::LowPass::Coefficient(1200.0f + 2500.0f * targetLoad, kRate);
+    // Loudness: a quiet idle, a roar under full load high in the revs.
+    const float revLevel = 0.35f + 0.65f * std::min(1.0f, rev);
     for (int i = 0; i < frames; ++i) {
-        m_rpm += (targetRpm - m_rpm) * kRpmGlide;
+        m_note += (targetNote - m_note) * kRpmGlide;
         m_load += (targetLoad - m_load) * kLoadGlide;
-        m_phase += m_rpm * perRpm;
+        m_phase += m_note * perHz;
         if (m_phase >= 1.0f) m_phase -= std::floor(m_phase);
         float s = soft.At(m_phase) + (harsh.At(m_phase) - soft.At(m_phase)) * m_load;
         // Combustion hiss right after each firing.
         float p = 1.0f - m_phase, env = p * p;
         env *= env;
         float n = m_noiseTone.Step(m_noise.Next(), noiseA) * env * (0.25f + 0.9f * m_load);
-        float level = (0.35f + 0.45f * m_load) * (0.55f + 0.45f * std::min(1.0f, m_rpm / std::max(1000.0f, redline)));
+        float level = (0.16f + 0.84f * m_load) * revLevel;
         out[i] += m_tone.Step(s + n, toneA) * level;
     }
 }
 
+void TyreSound::Capture(VoiceInputs& in) const {
+    in[0] = slip;
+    in[1] = speedKmh;
+    in[2] = onGround ? 1.0f : 0.0f;
+}
+
+void TyreSound::Take(const VoiceInputs& in) {
+    m_inSlip = in[0];
+    m_inSpeed = in[1];
+    m_inGround = in[2] > 0.5f;
+}
+
 void TyreSound::Render(float* out, int frames, float pitch) {
-    const float targetSlip = onGround ? std::clamp(slip, 0.0f, 1.0f) : 0.0f;
-    const float targetRoll = onGround ? std::clamp(speedKmh / 160.0f, 0.0f, 1.0f) : 0.0f;
+    const float targetSlip = m_inGround ? std::clamp(m_inSlip, 0.0f, 1.0f) : 0.0f;
+    const float targetRoll = m_inGround ? std::clamp(m_inSpeed / 160.0f, 0.0f, 1.0f) : 0.0f;
     static const float kGlide = Glide(0.05f);
     static const float loA = Synth::LowPass::Coefficient(2600.0f, kRate);
     static const float hiA = Synth::LowPass::Coefficient(900.0f, kRate);
@@ -70,7 +101,7 @@ void TyreSound::Render(float* out, int frames, float pitch) {
 }
 
 void WindSound::Render(float* out, int frames, float pitch) {
-    const float x = std::clamp(speedKmh / 200.0f, 0.0f, 1.5f);
+    const float x = std::clamp(m_inSpeed / 200.0f, 0.0f, 1.5f);
     const float target = x * x * 0.8f;
     const float a = Synth::LowPass::Coefficient((250.0f + 1400.0f * x) * pitch, kRate);
     static const float kGlide = Glide(0.2f);
@@ -81,14 +112,28 @@ void WindSound::Render(float* out, int frames, float pitch) {
 }
 
 void ImpactSound::Hit(float strength) {
-    strength = std::clamp(strength, 0.0f, 1.0f);
+    m_hits += 1;
+    m_strength = std::clamp(strength, 0.0f, 1.0f);
+}
+
+void ImpactSound::Capture(VoiceInputs& in) const {
+    in[0] = m_hits;
+    in[1] = m_strength;
+}
+
+void ImpactSound::Take(const VoiceInputs& in) {
+    if (in[0] == m_heardHits) return;
+    m_heardHits = in[0];
+    Strike(in[1]);
+}
+
+void ImpactSound::Strike(float strength) {
     if (strength * 1.2f < m_env) return;  // a smaller knock under a big one is not heard
     m_env = 0.3f + 0.9f * strength;
     m_body = m_env;
     m_decay = std::exp(-1.0f / ((0.08f + 0.35f * strength) * kRate));
     m_cut = Synth::LowPass::Coefficient(5000.0f - 3500.0f * strength, kRate);
     m_phase = 0;
-    sounding = true;
 }
 
 void ImpactSound::Render(float* out, int frames, float pitch) {
