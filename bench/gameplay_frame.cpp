@@ -5,10 +5,19 @@
 // 1 ms. Frames at 1/60 s carry one physics step each (the worst frames);
 // frames at 1/300 s are what the scene runs at, one step every fifth frame.
 // Also reported: the process's peak resident memory (goal under 150 MB).
+// The spread run times every frame at 300 (the scene's rate) and at 60 per
+// second (a physics step in each) with 0, 30 and 200 traffic cars: median
+// and p99 (goal: p99 under 250 us at 200 cars, 300 per second), and the
+// cost of a car over the empty map at 30 and at 200 (goal: no more at 200,
+// within 15 %).
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "engine/core/Engine.h"
@@ -48,6 +57,56 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.counters["objects"] = scene.objectCount();
     state.counters["peak_rss_MB"] = PeakRssMb();
     bench::UnloadGamePlay();
+}
+
+struct Spread {
+    double median = 0, p99 = 0;
+    int cars = 0;
+};
+
+Spread TimeFrames(float fps, int traffic, int frames) {
+    const float dt = 1.0f / fps;
+    Engine engine;
+    bench::LoadTrafficGamePlay(0, traffic);
+    Scene& scene = *SceneManager::GetActiveScene();
+    engine.StepFrames(static_cast<int>(5.0f / dt), dt);
+    std::vector<double> us;
+    us.reserve(static_cast<size_t>(frames));
+    for (int f = 0; f < frames; ++f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.Step(dt);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    Spread s;
+    s.cars = TrafficCars(scene);
+    std::sort(us.begin(), us.end());
+    s.median = us[us.size() / 2];
+    s.p99 = us[us.size() * 99 / 100];
+    bench::UnloadGamePlay();
+    return s;
+}
+
+void BM_GamePlayFrameSpread(benchmark::State& state) {
+    bench::TempDataDir data("spread");
+    if (!data.ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Spread none, some, many;
+    for (auto _ : state) {
+        const float fps = static_cast<float>(state.range(0));
+        none = TimeFrames(fps, 0, 3000);
+        some = TimeFrames(fps, 30, 3000);
+        many = TimeFrames(fps, 200, 3000);
+    }
+    for (const auto& [name, s] : {std::pair{"0", none}, std::pair{"30", some}, std::pair{"200", many}}) {
+        state.counters[std::string("median_us_") + name] = s.median;
+        state.counters[std::string("p99_us_") + name] = s.p99;
+    }
+    state.counters["cars_200"] = many.cars;
+    // What one car adds to the median frame over the empty map.
+    state.counters["per_car_us_30"] = (some.median - none.median) / std::max(1, some.cars);
+    state.counters["per_car_us_200"] = (many.median - none.median) / std::max(1, many.cars);
 }
 
 // How busy the town is: after a minute of traffic, the player drives north
@@ -116,6 +175,7 @@ void BM_TownTrafficMet(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TownTrafficMet)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePlayFrameSpread)->Arg(300)->Arg(60)->ArgName("fps")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayFrame)
     ->ArgsProduct({{60, 300}, {30, 100}})
     ->ArgNames({"fps", "traffic"})

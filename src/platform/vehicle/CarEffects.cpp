@@ -107,12 +107,8 @@ void CarEffects::EnsureMarks() {
 }
 
 // One quad from the wheel's last mark to where it is now.
-void CarEffects::Mark(int w, const Vector3& at, const Vector3& across, bool on) {
+void CarEffects::Mark(int w, const Vector3& at, const Vector3& across) {
     const Vector3 a = at - across, b = at + across;
-    if (!on) {
-        m_marking[w] = false;
-        return;
-    }
     if (!m_marking[w] || glm::length(at - 0.5f * (m_lastMark[w][0] + m_lastMark[w][1])) > 3.0f) {
         m_marking[w] = true;
         m_lastMark[w][0] = a;
@@ -184,21 +180,24 @@ void CarEffects::LateUpdate() {
         }
     }
     if (!m_car || dt <= 0) return;
+    // Out of view range none of it shows: the car leaves no marks or smoke.
+    const bool inView = m_car->InDetailRange();
 
     Vector3 carVel(0);
-    if (Rigidbody* b = m_car->body()) carVel = b->velocity();
     const Transform& ct = transform();
-    // Tyres.
+    // Tyres: only a sliding wheel needs its place on the road.
     for (int i = 0; i < 4; ++i) {
         const float slip = m_car->wheelSlip(i);
-        const bool on = slip > slipFrom && m_car->wheel(i).HasGroundContact();
-        const float radius = m_car->design.wheelRadius;
-        Vector3 contact = m_car->WheelPosition(i) - ct.up() * (radius - 0.03f);
-        Mark(i, contact, ct.right() * (0.5f * m_car->design.wheelWidth), on);
+        const bool on = inView && slip > slipFrom && m_car->wheel(i).HasGroundContact();
         if (!on) {
+            m_marking[i] = false;
             m_tyreDebt[i] = 0;
             continue;
         }
+        if (Rigidbody* b = m_car->body()) carVel = b->velocity();
+        const float radius = m_car->design.wheelRadius;
+        Vector3 contact = m_car->WheelPosition(i) - ct.up() * (radius - 0.03f);
+        Mark(i, contact, ct.right() * (0.5f * m_car->design.wheelWidth));
         m_tyreDebt[i] += dt * (10.0f + 30.0f * slip);
         while (m_tyreDebt[i] >= 1.0f) {
             m_tyreDebt[i] -= 1.0f;
@@ -210,7 +209,8 @@ void CarEffects::LateUpdate() {
     }
     // The hood, once the body is badly hurt: dark smoke, thicker the worse it is.
     const float damage = m_car->damage();
-    if (damage >= hoodSmokeFrom) {
+    if (inView && damage >= hoodSmokeFrom) {
+        if (Rigidbody* b = m_car->body()) carVel = b->velocity();
         m_hoodDebt += dt * (3.0f + 9.0f * damage / 100.0f);
         const VehicleDesign& d = m_car->design;
         Vector3 hood = ct.TransformPoint(Vector3(0, d.groundClearance + d.bodySize.y, 0.5f * d.bodySize.z - 0.7f));

@@ -3,7 +3,7 @@
 // slide (drifts, hard braking, wheelspin), and smoke from under the hood
 // once its body is badly damaged. Soft puffs facing the camera and one
 // mesh of dark strips on the road; made on first use, so cars that never
-// slide cost nothing.
+// slide cost nothing, and a car out of view range makes none.
 #include <memory>
 #include <vector>
 
@@ -41,7 +41,7 @@ private:
         bool live = false;
     };
     void Emit(const Vector3& at, const Vector3& velocity, float life, float size0, float size1, float alpha, float grey);
-    void Mark(int wheel, const Vector3& at, const Vector3& across, bool on);
+    void Mark(int wheel, const Vector3& at, const Vector3& across);  // a sliding wheel's strip grows
     void EnsureMarks();
 
     VehicleController* m_car = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -568,11 +569,20 @@ Quaternion VehicleController::WheelRotation(int i) const {
     return Cambered(car, base, IsLeft(i) ? wheel(i).camber : -wheel(i).camber);
 }
 
+bool VehicleController::InDetailRange() const {
+    const Camera* cam = Camera::main();
+    if (!cam) return true;
+    const Vector3 d = cam->transform().position() - transform().position();
+    return glm::dot(d, d) < kDetailRange * kDetailRange;
+}
+
 void VehicleController::LateUpdate() {
     // The wheels only move with the physics: their models are posed once
-    // per wheel after each step, not every frame.
+    // per wheel after each step, not every frame, and only in view range
+    // (children of the car, they ride along with it as they were).
     const int64_t step = m_world ? m_world->stepCount() : -1;
     if (m->vehicle && step == m->posedStep) return;
+    if (!InDetailRange()) return;
     m->posedStep = step;
     const Quaternion car = transform().rotation();
     for (int i = 0; i < 4; ++i) {

@@ -80,6 +80,12 @@ public:
     // the car shifts itself, and the brake held at a standstill for half a
     // second engages reverse.
     int gear() const { return m_gear; }
+
+    // Within sight of the main camera (always, without one: tests, a
+    // headless run): only then are its wheels posed and its smoke and skid
+    // marks made; a car farther off is a few pixels on the screen.
+    static constexpr float kDetailRange = 150.0f;
+    bool InDetailRange() const;
     void ShiftUp();
     void ShiftDown();
     float rpm() const { return m_rpm; }
