@@ -70,6 +70,7 @@ TEST_F(ScriptTest, FailuresNameTheLineWhatWasExpectedAndWhatWasFound) {
         {"teleport **/Spawn_1", "teleport: not available yet"},
         {"expect SaveData.Coins == 5", "SaveData.Coins: not available yet"},
         {"input steer 2", "steer takes -1..1"},
+        {"stall 20000", "usage: stall MILLISECONDS (0..10000)"},
         {"expect text \"unclosed", "unclosed quote"},
         {"scene", "t.txt:1: usage: scene NAME"},
         {"key Escape sideways", "usage: key NAME down|up"},

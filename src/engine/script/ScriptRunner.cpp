@@ -1,6 +1,7 @@
 #include "engine/script/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
@@ -440,6 +442,15 @@ std::map<std::string, ScriptCommand> ScriptRunner::BuiltInCommands() {
                  return false;
              }
              r.RunFrames(static_cast<int>(count));
+             return true;
+         }},
+        // A hitch of the main thread, as a slow disk or a heavy load makes:
+        // the sound must play on through it.
+        {"stall", "stall MILLISECONDS (0..10000)", {1, 1},
+         [](ScriptRunner&, const Args& a, std::string&) {
+             long long ms;
+             if (!ParseInt(a[0], ms) || ms < 0 || ms > 10000) return false;
+             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
              return true;
          }},
         // The condition's own checks say what is wrong with it.
