@@ -1,6 +1,5 @@
 #include "scenes/GameScenes.h"
 
-#include "engine/input/VirtualPad.h"
 #include "gameplay/Autopilot.h"
 #include "progress/Varn_SaveLoad.h"
 #include "tools/EngineDemoScene.h"
@@ -13,7 +12,6 @@
 #include "scenes/ShellScenes.h"
 
 void RegisterGameScenes() {
-    VirtualPad::RegisterScriptCommand();
     Autopilot::RegisterScriptCommand();
     RegisterEngineDemoScene();
     RegisterTestScenes();  // "RenderTest", "UITest": look checks for screenshots

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
-#include "engine/render/Render.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Viewpoint.h"
 
 namespace {
 // Room for several frames of every voice of a busy map; a full queue drops
@@ -127,7 +128,7 @@ void AudioMixer::SetListener(const Vector3& position, const Vector3& velocity, c
 }
 
 void AudioMixer::FollowMainCamera(float dt) {
-    Camera* cam = Camera::main();
+    GameObject* cam = Viewpoint::Main();
     if (!cam) {
         m_haveCamera = false;
         return;

@@ -1,14 +1,13 @@
 #include "engine/core/Engine.h"
 
 #include <map>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/render/Renderer.h"
-#include "engine/tween/Tween.h"
+#include "engine/core/Renderer.h"
 
 Engine* Engine::s_instance = nullptr;
 
@@ -20,6 +19,15 @@ std::map<int, std::function<void()>>& FrameStartHooks() {
 }
 std::map<int, std::function<void()>>& InputHooks() {
     static auto* hooks = new std::map<int, std::function<void()>>();
+    return *hooks;
+}
+// Filled while the program's statics start up, before any Engine exists.
+std::vector<std::function<void()>>& ResetHooks() {
+    static auto* hooks = new std::vector<std::function<void()>>();
+    return *hooks;
+}
+std::vector<std::function<void()>>& FrameEndHooks() {
+    static auto* hooks = new std::vector<std::function<void()>>();
     return *hooks;
 }
 int g_nextHook = 1;
@@ -41,10 +49,14 @@ int Engine::AddInputHook(std::function<void()> hook) {
 
 void Engine::RemoveInputHook(int id) { InputHooks().erase(id); }
 
+void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+
+void Engine::AddFrameEndHook(std::function<void()> hook) { FrameEndHooks().push_back(std::move(hook)); }
+
 Engine::Engine() : m_renderer(std::make_unique<NullRenderer>()) {
     SceneManager::UnloadAll();
     Time::Reset();
-    Input::Reset();
+    for (auto& hook : ResetHooks()) hook();
     Application::Reset();
     s_instance = this;
     SceneManager::prepareHook = [this](Scene& s) { m_renderer->Prepare(s); };
@@ -96,12 +108,11 @@ void Engine::Step(float dt) {
         scene->UpdatePhase();
         scene->SequencePhase();
         scene->InvokePhase();
-        if (auto* tw = scene->GetService<Tweener>()) tw->Tick();
         scene->LatePhase();
         m_renderer->Render(*scene);
         scene->EndOfFrame();
     }
-    Input::EndFrame();
+    for (auto& hook : FrameEndHooks()) hook();
     SceneManager::ProcessEndOfFrame();
     if (SceneManager::GetActiveScene() != scene) m_fixedAccumulator = 0;
 }

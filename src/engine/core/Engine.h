@@ -2,8 +2,10 @@
 // The frame loop. Step(dt) runs exactly one frame with the given unscaled
 // frame time, in this order: fixed steps for the scaled time that passed
 // (physics, FixedUpdate, physics events); Start for new components; Update;
-// due sequences; due repeated calls; tweens; LateUpdate; drawing; deferred
-// destruction; a pending scene swap.
+// due sequences; due repeated calls; the scene services' AfterUpdate
+// (tweens); LateUpdate; drawing; deferred destruction; the frame-end hooks
+// (input); a pending scene swap. What the loop drives from the layers above
+// core (input, drawing, tweens) is registered with it, never included.
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,12 @@ public:
     // navigation): run right after beginFrame, in the order added.
     static int AddInputHook(std::function<void()> hook);
     static void RemoveInputHook(int id);
+
+    // State that lives across engines: reset by every new Engine, and ended
+    // after every frame's drawing (input registers its own; hooks stay for
+    // the run).
+    static void AddResetHook(std::function<void()> hook);
+    static void AddFrameEndHook(std::function<void()> hook);
 
     void Step(float unscaledDt);
     void StepFrames(int frames, float dt);

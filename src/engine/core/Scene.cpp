@@ -249,6 +249,7 @@ void Scene::UpdatePhase() {
 }
 
 void Scene::LatePhase() {
+    for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->AfterUpdate();
     RunHook(m_late, m_lateDirty, &Component::m_lateSlot, Component::kSkipLate, &Component::LateUpdate);
     for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->LateFrame();
 }

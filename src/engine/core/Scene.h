@@ -19,6 +19,8 @@ public:
     virtual void FixedStep(float dt) {}
     // After the components' FixedUpdate of the same step: deliver events.
     virtual void AfterFixedUpdate() {}
+    // After Update, due sequences and repeated calls, before LateUpdate.
+    virtual void AfterUpdate() {}
     // After Update and LateUpdate, before drawing.
     virtual void LateFrame() {}
     // An object is about to be freed (end of frame): drop pointers to it.

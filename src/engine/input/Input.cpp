@@ -6,6 +6,8 @@
 
 #include <SDL_scancode.h>
 
+#include "engine/core/Engine.h"
+
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 std::array<bool, kKeys> g_down{}, g_pressed{}, g_released{};
@@ -22,6 +24,14 @@ const char* const kNames[] = {
     "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "LeftShift", "RightShift", "LeftControl", "RightControl", "F1", "F2", "F3", "F4"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == kKeys);
+
+// Whoever links the input state has the frame loop reset it and end its
+// frames.
+const bool g_hooked = [] {
+    Engine::AddResetHook(&Input::Reset);
+    Engine::AddFrameEndHook(&Input::EndFrame);
+    return true;
+}();
 }  // namespace
 
 Vector2 Input::pointerPosition{0, 0};

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/input/InputDevices.h"
-#include "engine/script/ScriptRunner.h"
 
 namespace {
 SDL_Joystick* g_pad = nullptr;
@@ -72,29 +71,26 @@ void VirtualPad::Detach() {
         if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
 }
 
-void VirtualPad::RegisterScriptCommand() {
-    ScriptRunner::RegisterCommand({"pad", "pad BUTTON down|up, or pad AXIS VALUE (-1..1)", {2, 2},
-                                   [](ScriptRunner&, const ScriptRunner::Args& w, std::string& error) {
-        if (auto b = Buttons().find(w[0]); b != Buttons().end()) {
-            if (w[1] != "down" && w[1] != "up") return false;
-            if (!Attach(error)) return false;
-            SDL_JoystickSetVirtualButton(g_pad, b->second, w[1] == "down" ? 1 : 0);
-            Deliver();
-            return true;
+bool VirtualPad::Act(const std::string& control, const std::string& value, std::string& error) {
+    if (auto b = Buttons().find(control); b != Buttons().end()) {
+        if (value != "down" && value != "up") return false;
+        if (!Attach(error)) return false;
+        SDL_JoystickSetVirtualButton(g_pad, b->second, value == "down" ? 1 : 0);
+        Deliver();
+        return true;
+    }
+    if (auto a = Axes().find(control); a != Axes().end()) {
+        char* end = nullptr;
+        double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end || v < -1 || v > 1) {
+            error = "pad " + control + ": \"" + value + "\" is not a value from -1 to 1";
+            return false;
         }
-        if (auto a = Axes().find(w[0]); a != Axes().end()) {
-            char* end = nullptr;
-            double v = std::strtod(w[1].c_str(), &end);
-            if (w[1].empty() || *end || v < -1 || v > 1) {
-                error = "pad " + w[0] + ": \"" + w[1] + "\" is not a value from -1 to 1";
-                return false;
-            }
-            if (!Attach(error)) return false;
-            SDL_JoystickSetVirtualAxis(g_pad, a->second, static_cast<Sint16>(std::clamp(v * 32767.0, -32768.0, 32767.0)));
-            Deliver();
-            return true;
-        }
-        error = "pad: unknown button or axis \"" + w[0] + "\"";
-        return false;
-    }});
+        if (!Attach(error)) return false;
+        SDL_JoystickSetVirtualAxis(g_pad, a->second, static_cast<Sint16>(std::clamp(v * 32767.0, -32768.0, 32767.0)));
+        Deliver();
+        return true;
+    }
+    error = "pad: unknown button or axis \"" + control + "\"";
+    return false;
 }

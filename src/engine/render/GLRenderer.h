@@ -12,7 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GLShaders.h"
-#include "engine/render/Renderer.h"
+#include "engine/core/Renderer.h"
 #include "engine/ui/UIDraw.h"
 
 struct SDL_Window;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Viewpoint.h"
 
 Color Light::ambient{0.35f, 0.37f, 0.42f, 1.0f};
 Color Light::skyColor{0.42f, 0.6f, 0.88f, 1.0f};
@@ -129,6 +130,10 @@ void Forget(Camera* c) {
 }  // namespace
 
 void Camera::OnEnable() {
+    Viewpoint::SetFinder([]() -> GameObject* {
+        Camera* c = Camera::main();
+        return c ? c->gameObject() : nullptr;
+    });
     Forget(this);
     EnabledCameras().push_back(this);
 }

@@ -18,7 +18,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/render/Renderer.h"
+#include "engine/input/VirtualPad.h"
+#include "engine/core/Renderer.h"
 #include "engine/ui/UI.h"
 
 namespace {
@@ -553,6 +554,8 @@ std::map<std::string, ScriptCommand> ScriptRunner::BuiltInCommands() {
              Input::SetKey(k, a[1] == "down");
              return true;
          }},
+        {"pad", "pad BUTTON down|up, or pad AXIS VALUE (-1..1)", {2, 2},
+         [](ScriptRunner&, const Args& a, std::string& error) { return VirtualPad::Act(a[0], a[1], error); }},
         {"input", "input throttle|brake|steer|handbrake VALUE", {2, 2},
          [](ScriptRunner&, const Args& a, std::string& error) {
              DriveAxis axis;

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a scenario script against the running game: one command a line,
 // each from one table of commands (the runner's own: scene, frames, wait,
-// wait-until, press, slider, key, input, pref, expect, expect-log,
+// wait-until, press, slider, key, pad, input, pref, expect, expect-log,
 // expect-no-log, screenshot, print, set; and those game layers register:
 // teleport, autopilot, ad, colour, ...). Prints a transcript; the exit code
 // is 0 when every command held, 1 at the first failure, 2 when the file

@@ -86,7 +86,7 @@ bool Tweener::IsTweening(GameObject* o) const {
 
 void Tweener::OnObjectDestroyed(GameObject* object) { CancelAll(object); }
 
-void Tweener::Tick() {
+void Tweener::AfterUpdate() {
     size_t n = m_tweens.size();
     for (size_t i = 0; i < n; ++i) {
         if (m_tweens[i].dead) continue;

@@ -42,7 +42,7 @@ public:
     bool IsTweening(GameObject* o) const;
     int count() const { return static_cast<int>(m_tweens.size()); }
 
-    void Tick();  // once per frame
+    void AfterUpdate() override;  // moves every tween on by the frame's time
     void OnObjectDestroyed(GameObject* object) override;
 
 private:
