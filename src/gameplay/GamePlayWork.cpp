@@ -14,7 +14,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/CheckPointScript.h"
-#include "level/Varn_GameController.h"
+#include "gameplay/ILevelFlow.h"
 #include "platform/IScreenFader.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -45,15 +45,15 @@ constexpr Color kRed{1, 0, 0, 1};
 
 // ------------------------------------------------------------- helpers
 
-Varn_GameController* GamePlayWork::Controller() const {
-    auto* c = GetComponent<Varn_GameController>();
+ILevelFlow* GamePlayWork::Controller() const {
+    auto* c = GetComponent<ILevelFlow>();
     if (!c) Log::Error("GamePlayWork: the object \"" + name() + "\" has no Varn_GameController");
     return c;
 }
 
 // Help bought for a level already won or lost would be a gem for nothing.
 bool GamePlayWork::LevelDecided() const {
-    auto* gc = GetComponent<Varn_GameController>();
+    auto* gc = GetComponent<ILevelFlow>();
     return gc && gc->levelDecided();
 }
 
@@ -158,10 +158,10 @@ Sequence GamePlayWork::DialogColse() {
 
 void GamePlayWork::EnterModeLevel(bool cop) {
     GameManager& gm = GameManager::Instance();
-    Varn_GameController* gc = Controller();
+    ILevelFlow* gc = Controller();
     gm.CurrentLevel = gc ? gc->FirstLevelOfMode(cop) : 0;
-    if (Level_Data* level = gc ? gc->LevelAt(gm.CurrentLevel, cop ? "DialogColseCop" : "DialogColseRace") : nullptr)
-        gm.LevelReward = level->Reward;
+    if (gc && gc->HasLevel(gm.CurrentLevel, cop ? "DialogColseCop" : "DialogColseRace"))
+        gm.LevelReward = gc->LevelReward(gm.CurrentLevel);
 }
 
 Sequence GamePlayWork::DialogColseCop() {
@@ -183,8 +183,8 @@ Sequence GamePlayWork::DialogColseRace() {
 // ------------------------------------------------------------- level starts
 
 void GamePlayWork::StartLevelCommon(const char* operation) {
-    Varn_GameController* gc = Controller();
-    if (!gc || !gc->LevelAt(GameManager::Instance().CurrentLevel, operation)) return;
+    ILevelFlow* gc = Controller();
+    if (!gc || !gc->HasLevel(GameManager::Instance().CurrentLevel, operation)) return;
     gc->ActivateLevel();
     Show(LevelStartPoints, false);
     Show(SpeedCams, false);
@@ -204,8 +204,8 @@ void GamePlayWork::StartLevelRace() { StartLevelCommon("StartLevelRace"); }
 
 void GamePlayWork::StartBtn() {
     // A zone naming a level the scene does not have would start nothing.
-    Varn_GameController* gc = Controller();
-    if (!gc || !gc->LevelAt(GameManager::Instance().CurrentLevel, "StartBtn")) return;
+    ILevelFlow* gc = Controller();
+    if (!gc || !gc->HasLevel(GameManager::Instance().CurrentLevel, "StartBtn")) return;
     // A second press while the screen fades would start the level twice.
     if (m_starting) return;
     m_starting = true;
@@ -216,8 +216,8 @@ void GamePlayWork::StartBtn() {
 Sequence GamePlayWork::FadeEnd() {
     co_await Wait(2.0);
     GameManager& gm = GameManager::Instance();
-    Varn_GameController* gc = Controller();
-    if (!gc || !gc->LevelAt(gm.CurrentLevel, "FadeEnd")) {
+    ILevelFlow* gc = Controller();
+    if (!gc || !gc->HasLevel(gm.CurrentLevel, "FadeEnd")) {
         if (fader) fader->FadeIn(1.0f);
         m_starting = false;
         co_return;
@@ -263,7 +263,7 @@ void GamePlayWork::BeginCountDown() {
 Sequence GamePlayWork::CountDownRun() {
     VehicleController* car = PlayerVehicle();
     if (car) car->ControlsEnabled = false;
-    Varn_GameController* gc = Controller();
+    ILevelFlow* gc = Controller();
     if (gc) gc->HoldClock();
     static const std::vector<std::string> kSteps = {"3", "2", "1", "GO!"};
     const std::vector<std::string>& steps = CountDownSteps.empty() ? kSteps : CountDownSteps;
@@ -377,10 +377,10 @@ void GamePlayWork::AddTime() {
         ShowNotEnough();
         return;
     }
-    Varn_GameController* gc = Controller();
+    ILevelFlow* gc = Controller();
     if (!gc) return;
     SaveData::Instance->AddGems(-1);
-    gc->LevelTime += 5;
+    gc->AddLevelTime(5);
     Varn_SaveLoad::SaveProgress();
 }
 

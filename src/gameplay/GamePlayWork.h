@@ -3,7 +3,8 @@
 // the camera at it, runs the three intro dialogs, starts career, cop and race
 // levels, keeps the drift counter, camera distance and cop hit bar up to date
 // every frame, and answers the driving buttons. Sits on the object tagged
-// "GameController" next to Varn_GameController; the two call each other.
+// "GameController" next to Varn_GameController; the two call each other,
+// this one through ILevelFlow.
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 class IScreenFader;
 class Text;
-class Varn_GameController;
+class ILevelFlow;
 class VehicleController;
 class VehicleCamera;
 class CarScript;
@@ -90,7 +91,7 @@ public:
     void GiveReward();
 
     // The running parts other components use.
-    Varn_GameController* Controller() const;
+    ILevelFlow* Controller() const;
     bool LevelDecided() const;
     VehicleController* PlayerVehicle() const;
     VehicleCamera* Camera() const;

@@ -8,7 +8,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
-#include "level/Varn_GameController.h"
+#include "gameplay/ILevelFlow.h"
 #include "progress/SaveData.h"
 
 namespace {
@@ -18,17 +18,17 @@ std::string Metres(float m) {
 }  // namespace
 
 void OutcomeSummary::OnEnable() {
-    Varn_GameController* gc = GP ? GP->Controller() : nullptr;
+    ILevelFlow* gc = GP ? GP->Controller() : nullptr;
     const SaveData* save = SaveData::Instance.get();
-    m_target = gc && save ? std::max(0, save->Coins - gc->RunStartCoins) : 0;
+    m_target = gc && save ? std::max(0, save->Coins - gc->coinsAtStart()) : 0;
     m_clock = 0;
     m_shown = -1;
     ShowEarned(0);
     if (TimeText && gc) {
-        if (gc->isTimerEnabled)
-            TimeText->text = TimeLeftLabel + " " + Varn_GameController::FormatTime(static_cast<int>(gc->LevelTime));
+        if (gc->timerEnabled())
+            TimeText->text = TimeLeftLabel + " " + ILevelFlow::FormatTime(static_cast<int>(gc->levelTime()));
         else
-            TimeText->text = TimeTakenLabel + " " + Varn_GameController::FormatTime(static_cast<int>(gc->RunSeconds()));
+            TimeText->text = TimeTakenLabel + " " + ILevelFlow::FormatTime(static_cast<int>(gc->RunSeconds()));
     }
     if (Bests) {
         const CarScript* cs = GP ? GP->PlayerScript() : nullptr;

@@ -135,6 +135,11 @@ Level_Data* Varn_GameController::LevelAt(int level, const char* operation) {
     return &Levels[static_cast<size_t>(level - 1)];
 }
 
+int Varn_GameController::LevelReward(int level) const {
+    if (level < 1 || level > static_cast<int>(Levels.size())) return 0;
+    return Levels[static_cast<size_t>(level - 1)].Reward;
+}
+
 LevelKind Varn_GameController::KindOf(int level) const {
     if (level < 1 || level > static_cast<int>(Levels.size())) return LevelKind::Checkpoint;
     return Levels[static_cast<size_t>(level - 1)].Kind;
@@ -220,13 +225,6 @@ void Varn_GameController::ShowInstruction() {
 }
 
 // ------------------------------------------------- timer, objectives, outcome
-
-std::string Varn_GameController::FormatTime(int totalSeconds) {
-    if (totalSeconds < 0) totalSeconds = 0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", totalSeconds / 60, totalSeconds % 60);
-    return buf;
-}
 
 void Varn_GameController::HoldClock() {
     if (!isTimerEnabled) return;

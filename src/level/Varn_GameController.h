@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "gameplay/ILevelFlow.h"
 #include "level/GameOver.h"
 #include "level/Game_Dialogues.h"
 #include "level/Level_Data.h"
@@ -17,7 +18,7 @@
 
 class GamePlayWork;
 
-class Varn_GameController : public Component, public ILevelController {
+class Varn_GameController : public Component, public ILevelController, public ILevelFlow {
 public:
     GameObject* LevelStartPoints = nullptr;
     GameObject* driftMeter = nullptr;
@@ -58,7 +59,7 @@ public:
     void InitializeLevel();
     void InitializeAudio(GameObject* obj, const std::string& name);
     static void SetItemPosition(GameObject* Item, GameObject* Position);
-    void ActivateLevel();
+    void ActivateLevel() override;
     void LevelSpecificDecisions();
     void ActivateFinishPoint();
     void ShowInstruction();
@@ -68,13 +69,17 @@ public:
     // The clock of a timed level stands at its full limit while the car is
     // held for the count-down, and starts when the car is let go: the limit
     // the player is given is the time they can drive.
-    void HoldClock();
-    void StartClock();
+    void HoldClock() override;
+    void StartClock() override;
+    void AddLevelTime(float seconds) override { LevelTime += seconds; }
     // The running level's own figures for its outcome dialog: the coins the
     // player had when it started, and the seconds driven (from the release
     // of the car to the outcome).
     int RunStartCoins = 0;
-    float RunSeconds() const;
+    float RunSeconds() const override;
+    int coinsAtStart() const override { return RunStartCoins; }
+    bool timerEnabled() const override { return isTimerEnabled; }
+    float levelTime() const override { return LevelTime; }
     void OnLevelCheck(int reasonIndex) override;
     void SetTimerPaused(bool paused) override { TimerPaused = paused; }
     void SetGameOverReason(int reasonIndex);
@@ -101,17 +106,17 @@ public:
     // The level record of level number `level`, or nullptr after logging
     // an error naming the operation, the array and the index.
     Level_Data* LevelAt(int level, const char* operation);
+    bool HasLevel(int level, const char* operation) override { return LevelAt(level, operation) != nullptr; }
+    int LevelReward(int level) const override;
     // The kind of level `level` (a checkpoint level when there is none).
-    LevelKind KindOf(int level) const;
+    LevelKind KindOf(int level) const override;
     // The level the cop or race mode starts with: the first of the mode's
     // kinds that no other level leads to; 0 when none is configured.
-    int FirstLevelOfMode(bool cop) const;
-    // "mm:ss" for a number of whole seconds (negative shows as 00:00).
-    static std::string FormatTime(int totalSeconds);
+    int FirstLevelOfMode(bool cop) const override;
     bool outcomePending() const { return static_cast<bool>(m_outcome); }
     // The running level is won or lost: its outcome is playing or its
     // dialog is up. Buttons that pay for help in a level do nothing then.
-    bool levelDecided() const;
+    bool levelDecided() const override;
 
 protected:
     void Start() override;

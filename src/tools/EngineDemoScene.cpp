@@ -5,7 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UI.h"
-#include "scenes/ShellUI.h"
+#include "engine/ui/UIKit.h"
 
 namespace {
 // Counts clicks on its button and shows the count.
@@ -44,19 +44,19 @@ void RegisterEngineDemoScene() {
         canvasObj->AddComponent<RectTransform>()->Stretch();
         canvasObj->AddComponent<Canvas>();
 
-        GameObject* label = ShellUI::MakeRect(s, "CountText", canvasObj, {0, 120}, {400, 60});
+        GameObject* label = ui::Place(ui::Box(canvasObj, "CountText", {400, 60}), ui::Pin::Center, {0, 120});
         auto* text = label->AddComponent<Text>();
         text->text = "Clicks: 0";
 
-        GameObject* btnObj = ShellUI::MakeRect(s, "CountBtn", canvasObj, {0, 0}, {240, 80});
+        GameObject* btnObj = ui::Box(canvasObj, "CountBtn", {240, 80});
         btnObj->AddComponent<Image>()->color = Color(0.2f, 0.5f, 0.9f, 1);
         auto* counter = btnObj->AddComponent<ClickCounter>();
         counter->label = text;
         btnObj->AddComponent<Button>()->onClick.AddListener([counter] { counter->Click(); });
 
         // Like the game's bars: the fill image is child 0, the frame a sibling behind it.
-        GameObject* bar = ShellUI::MakeRect(s, "Bar", canvasObj, {0, -120}, {600, 40});
-        GameObject* fill = ShellUI::MakeRect(s, "Fill", bar, {0, 0}, {600, 40});
+        GameObject* bar = ui::Place(ui::Box(canvasObj, "Bar", {600, 40}), ui::Pin::Center, {0, -120});
+        GameObject* fill = ui::Box(bar, "Fill", {600, 40});
         auto* fillImg = fill->AddComponent<Image>();
         fillImg->type = Image::Type::Filled;
         fillImg->color = Color(0.9f, 0.7f, 0.1f, 1);

@@ -18,7 +18,7 @@
 #include "engine/render/Render.h"
 #include "platform/ProceduralTextures.h"
 #include "platform/traffic/TrafficSystem.h"
-#include "scenes/GamePlayScene.h"
+#include "world/GamePlaySceneRefs.h"
 #include "world/ScenePieces.h"
 #include "world/SceneryBuilder.h"
 #include "world/TerrainBuilder.h"

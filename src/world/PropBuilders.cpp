@@ -26,7 +26,7 @@
 #include "gameplay/SpeedTrap.h"
 #include "gameplay/SwingScript.h"
 #include "platform/SplineMesh.h"
-#include "scenes/GamePlayScene.h"
+#include "world/GamePlaySceneRefs.h"
 #include "world/MapBuilder.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
 #include "gameplay/MiniMap.h"
 #include "platform/vehicle/VehicleController.h"
-#include "scenes/GamePlayScene.h"
+#include "world/GamePlaySceneRefs.h"
 #include "world/ScenePieces.h"
-#include "scenes/ShellUI.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ Color KindColour(LevelKind k) {
 }
 
 GameObject* Dot(Scene& s, const std::string& name, GameObject* parent, float size, Color c) {
-    GameObject* o = ShellUI::MakePanel(s, name, parent, {0, 0}, {size, size}, c);
+    GameObject* o = ui::Panel(parent, name, ui::PanelStyle{c, "", {size, size}});
     o->GetComponent<Image>()->raycastTarget = false;
     return o;
 }
@@ -111,9 +111,7 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
     const Vector2 half(map.ground.size.x / 2, map.ground.size.z / 2);
     // Top left, under the driving toggles, clear of the buttons on the right.
     constexpr float kSide = 200;
-    GameObject* panel = ShellUI::MakeRect(s, "MiniMap", refs.hud, {kSide / 2 + 16, -kSide / 2 - 400}, {kSide, kSide});
-    auto* rt = panel->GetComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0, 1};
+    GameObject* panel = ui::Place(ui::Box(refs.hud, "MiniMap", {kSide, kSide}), ui::Pin::TopLeft, {16, 400});
     auto* img = panel->AddComponent<Image>();
     img->raycastTarget = false;
     auto* mini = panel->AddComponent<MiniMap>();
@@ -124,7 +122,7 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
     mini->picture = RoadPicture(map, -half, half, 128);
     img->texture = mini->picture.get();
     // Start zones by kind colour, with their level numbers.
-    GameObject* zones = ShellUI::MakeRect(s, "Zones", panel, {0, 0}, {kSide, kSide});
+    GameObject* zones = ui::Box(panel, "Zones", {kSide, kSide});
     constexpr float kZoneDot = 9;
     std::vector<std::pair<GameObject*, Text*>> numbers;
     std::vector<Vector2> at, boxes;
@@ -135,8 +133,8 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
         GameObject* dot = Dot(s, "Zone_" + n, zones, kZoneDot, KindColour(l.Kind));
         at.push_back(mini->ToPanel(zone->transform().position()));
         dot->GetComponent<RectTransform>()->anchoredPosition = at.back();
-        Text* label = ShellUI::MakeLabel(s, "Number", dot, {0, 10}, {30, 16}, n, 13, true);
-        label->color = KindColour(l.Kind);
+        Text* label = ui::Label(dot, "Number", n, ui::LabelStyle{KindColour(l.Kind), 13, true, Text::Anchor::MiddleCenter, {30, 16}});
+        ui::Place(label->gameObject(), ui::Pin::Center, {0, 10});
         numbers.emplace_back(dot, label);
         boxes.push_back(Vector2(7.5f * static_cast<float>(n.size()) + 1, 13));  // a 13 px figure's ink
     }
