@@ -1,33 +1,88 @@
-# Fails when a source of a lower layer includes a header of a higher one:
-# engine < platform < content < the game folders < app.
+cmake_minimum_required(VERSION 3.25)
+# Fails when a source includes a header of a layer that is not below its own.
+# A layer is a folder of src/ (an engine folder counts on its own); it may
+# include its own headers and those of lower ranks, never those of its rank
+# or above: siblings of one rank know nothing of each other.
 # Run as: cmake -DSRC=<repo>/src -P CheckLayers.cmake
-set(rank_engine 0)
-set(rank_platform 1)
-set(rank_content 2)
-foreach(game progress level gameplay garage workshops shell world scenes tools)
-  set(rank_${game} 3)
-endforeach()
-set(rank_app 4)
+# PLANT=<path relative to src>|<include line>[;...] checks as well a source
+# that holds only that line, as if it sat at that path (how the check is
+# shown to fail).
+set(ranks
+  engine/core 0
+  engine/render 1 engine/physics 1 engine/audio 1 engine/input 1
+  engine/ui 2
+  engine/tween 3 engine/anim 3 engine/script 3
+  platform 4
+  content 5
+  progress 6
+  gameplay 7 garage 7 shell 7
+  level 8 workshops 8
+  world 9 tools 9
+  scenes 10
+  app 11)
+while(ranks)
+  list(POP_FRONT ranks layer rank)
+  set("rank_${layer}" ${rank})
+endwhile()
 
-file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
-set(faults "")
-foreach(f IN LISTS sources)
-  string(REGEX MATCH "^[^/]+" layer "${f}")
-  if(NOT DEFINED rank_${layer})
-    string(APPEND faults "  ${f}: folder \"${layer}\" belongs to no layer\n")
-    continue()
+# Known includes against the ranks, each to go: "source|header".
+set(known
+  # The colliders build their shapes from the drawn meshes.
+  "engine/physics/MeshCollider.cpp|engine/render/Render.h"
+  # The renderer uploads the canvases' triangle batch that ui/ builds.
+  "engine/render/GLRenderer.h|engine/ui/UIDraw.h"
+  # The touch controls are widgets on the driving canvas.
+  "engine/input/InputDevices.cpp|engine/ui/UI.h"
+  "engine/input/TouchDriveButton.cpp|engine/ui/UI.h"
+  "engine/input/TouchDrivePanel.cpp|engine/ui/UI.h"
+  "engine/input/TouchSteeringWheel.cpp|engine/ui/UI.h")
+
+# The layer of a path below src/: "engine/<folder>" or the top folder.
+function(layer_of path out)
+  if(path MATCHES "^engine/([^/]+)/")
+    set(${out} "engine/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    string(REGEX MATCH "^[^/]+" top "${path}")
+    set(${out} "${top}" PARENT_SCOPE)
   endif()
-  file(STRINGS "${SRC}/${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+endfunction()
+
+set(faults "")
+function(check_source f includes)
+  layer_of("${f}" layer)
+  if(NOT DEFINED "rank_${layer}")
+    string(APPEND faults "  ${f}: folder \"${layer}\" belongs to no layer\n")
+    set(faults "${faults}" PARENT_SCOPE)
+    return()
+  endif()
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-    string(REGEX MATCH "^[^/]+" target "${header}")
-    if(DEFINED rank_${target} AND rank_${target} GREATER rank_${layer})
+    layer_of("${header}" target)
+    if(target STREQUAL layer OR NOT DEFINED "rank_${target}" OR "${f}|${header}" IN_LIST known)
+      continue()
+    endif()
+    if(NOT rank_${target} LESS rank_${layer})
       string(APPEND faults "  ${f} includes ${header}: ${layer} may not use ${target}\n")
     endif()
   endforeach()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
+set(include_regex "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
+foreach(f IN LISTS sources)
+  file(STRINGS "${SRC}/${f}" includes REGEX "${include_regex}")
+  check_source("${f}" "${includes}")
 endforeach()
+foreach(plant IN LISTS PLANT)
+  string(REPLACE "|" ";" parts "${plant}")
+  list(GET parts 0 f)
+  list(GET parts 1 line)
+  check_source("${f}" "${line}")
+endforeach()
+
 if(faults)
-  message(FATAL_ERROR "Includes that point up the layers:\n${faults}")
+  message(FATAL_ERROR "Includes that point up or across the layers:\n${faults}")
 endif()
 list(LENGTH sources n)
 message(STATUS "layers: ${n} sources include only downwards")
