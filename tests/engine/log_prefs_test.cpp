@@ -86,6 +86,67 @@ TEST_F(PrefsTest, DamagedFileIsLoggedAndReadAsEmpty) {
     }
 }
 
+TEST_F(PrefsTest, OneBadValueCostsOnlyItsKey) {
+    fs::create_directories(dir);
+    std::ofstream(Prefs::FilePath()) << "{\"MusicVolume\": 40, \"TrafficDensity\": 1e999, \"Name\": {\"a\": [1, \"}\"]}, \"EffectsVolume\": 70}";
+    LogCapture log;
+    EXPECT_EQ(Prefs::GetInt("MusicVolume", 100), 40);
+    EXPECT_EQ(Prefs::GetInt("EffectsVolume", 100), 70);
+    EXPECT_EQ(Prefs::GetInt("TrafficDensity", 2), 2);
+    EXPECT_FALSE(Prefs::HasKey("Name"));
+    EXPECT_TRUE(log.Contains("\"TrafficDensity\" is not a 32-bit integer; ignored", LogLevel::Error));
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsKeptUntilASettingChanges) {
+    const std::string big = "{\"MusicVolume\": 40" + std::string(2u << 20, ' ') + "}";
+    struct Case {
+        const char* what;
+        bool folder;
+        bool linkFailsFirst;  // no copy at the start: it is made before the first write
+    };
+    for (const Case c : {Case{"too big", false, false}, Case{"too big, no copy at first", false, true},
+                         Case{"a folder", true, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string path = Prefs::FilePath();
+        if (c.folder)
+            fs::create_directories(path);
+        else
+            std::ofstream(path) << big;
+        int links = 0;
+        FileUtil::WriteCalls calls;
+        calls.link = [&](const char* a, const char* b) {
+            if (c.linkFailsFirst && links++ == 0) {
+                errno = EPERM;
+                return -1;
+            }
+            return ::link(a, b);
+        };
+        FileUtil::SetWriteCallsForTesting(calls);
+        Prefs::Reload();
+        LogCapture log;
+        EXPECT_EQ(Prefs::GetInt("MusicVolume", 100), 100);  // the defaults are played
+        EXPECT_TRUE(log.Contains("playing with the default settings", LogLevel::Error));
+        if (!c.folder) {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()).size(), big.size());
+        }
+        Prefs::SetInt("EffectsVolume", 30);  // the player's change
+        FileUtil::SetWriteCallsForTesting({});
+        const auto kept = FileUtil::KeptCopies(path);
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(path));  // never replaced, and said so
+            EXPECT_TRUE(log.Contains("the setting is not saved", LogLevel::Error));
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(fs::file_size(kept[0]), big.size());
+        Prefs::Reload();
+        EXPECT_EQ(Prefs::GetInt("EffectsVolume"), 30);
+    }
+}
+
 TEST_F(PrefsTest, FailedWriteKeepsThePreviousFile) {
     Prefs::SetInt("IsFirsttime", 1);
     FileUtil::WriteCalls full;

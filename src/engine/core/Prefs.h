@@ -1,7 +1,11 @@
 #pragma once
 // Integer preferences kept in "prefs.json" in the data folder. Every change
-// is written at once (durably). A damaged file is logged, kept aside as
-// "prefs.json.rejected-YYYYMMDD-HHMMSS" and read for what it still holds.
+// is written at once (durably). A damaged file is logged, kept as
+// "prefs.json.rejected-YYYYMMDD-HHMMSS.nSEQ" and read for what it still
+// holds: one bad value costs only its key. A file that cannot be read at
+// all (too big, a read error, a folder) is played with defaults and never
+// written over until the player changes a setting, and then only once a
+// copy of it is kept.
 #include <map>
 #include <string>
 #include <vector>
