@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -32,9 +35,19 @@ void Send(int fd, char kind, int32_t coins) {
     (void)ignored;
 }
 
-// The game's start and its saves, until killed.
-[[noreturn]] void Saver(const std::string& dir, int fd) {
+// The game's start and its saves, until killed. slowFlush: every fsync
+// takes 30 ms more, as on a slow phone.
+[[noreturn]] void Saver(const std::string& dir, int fd, bool slowFlush = false) {
     FileUtil::ReleaseDataFolderForTesting();  // what the parent had is not ours
+    if (slowFlush) {
+        FileUtil::WriteCalls slow;
+        slow.fsync = [](int f) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return ::fsync(f);
+        };
+        slow.syncFolder = slow.fsync;
+        FileUtil::SetWriteCallsForTesting(slow);
+    }
     Paths::SetDataDir(dir);
     Varn_SaveLoad::ResetForTesting();
     const FileUtil::FolderLock lock = FileUtil::LockDataFolder(dir, nullptr);
@@ -70,13 +83,13 @@ struct Child {
     int fd = -1;
 };
 
-Child Spawn(const std::string& dir) {
+Child Spawn(const std::string& dir, bool slowFlush = false) {
     int p[2];
     if (::pipe(p) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(p[0]);
-        Saver(dir, p[1]);
+        Saver(dir, p[1], slowFlush);
     }
     ::close(p[1]);
     return {pid, p[0]};
@@ -205,6 +218,62 @@ TEST_F(ProgressTest, KilledWritersNeverLoseTheFile) {
     EXPECT_EQ(SaveData::Instance->Coins, known);
     EXPECT_TRUE(FileUtil::ListWithPrefix(dir, "SavedGame.json.tmp").empty());
     EXPECT_TRUE(RejectedCopies().empty());
+}
+
+// Kills during recovery itself: each start finds the main file deleted,
+// damaged or cut short beside a good backup, and restores it with 30 ms
+// fsyncs. TARMAC_RECOVERY_KILLS sets the number of runs (the long count
+// is a command of its own; see README.md, Fuzzing).
+TEST_F(ProgressTest, KillsDuringRecoveryNeverLoseTheBackup) {
+    const char* env = std::getenv("TARMAC_RECOVERY_KILLS");
+    const int runs = env && std::atoi(env) > 0 ? std::atoi(env) : 30;
+    std::mt19937 rng(20270104);
+    SaveCustomisedAndForget();
+    Varn_SaveLoad::LoadProgress();  // the backup
+    int32_t known = SaveData::Instance->Coins;
+    int inRecovery = 0, inSaves = 0, lost = 0;
+    std::map<std::string, std::array<int, 3>> perDamage;  // kills in recovery, in saves, lost
+    for (int run = 0; run < runs; ++run) {
+        const char* damage = run % 3 == 0 ? "deleted" : run % 3 == 1 ? "damaged" : "cut short";
+        const std::string good = Slurp(path);
+        if (run % 3 == 0) std::filesystem::remove(path);
+        if (run % 3 == 1) Spit(path, "{ damaged");
+        if (run % 3 == 2) Spit(path, good.substr(0, good.size() / 2));
+        Child c = Spawn(dir, true);
+        ASSERT_GT(c.pid, 0);  // never kill(-1)
+        // Recovery takes two to three 30 ms flushes; most kills land in it.
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 110000));
+        ::kill(c.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(c.pid, &status, 0);
+        std::vector<Report> reports;
+        Drain(c.fd, reports);
+        int32_t began = -1;
+        bool loaded = false;
+        for (const Report& r : reports) {
+            if (r.kind == 'L') loaded = true;
+            if (r.kind == 'B') began = std::max(began, r.coins);
+        }
+        (loaded ? inSaves : inRecovery) += 1;
+        ++perDamage[damage][loaded ? 1 : 0];
+        // The next start, as a player would make it.
+        Varn_SaveLoad::ResetForTesting();
+        SaveData::Instance = std::make_unique<SaveData>();
+        Varn_SaveLoad::LoadProgress();
+        const int32_t now = SaveData::Instance->Coins;
+        if (!(now == known || (now > known && now <= began))) {
+            ++lost;
+            ++perDamage[damage][2];
+            ADD_FAILURE() << "run " << run << " (" << damage << "): found " << now << ", the newest good was " << known;
+        }
+        known = std::max(known, now);
+    }
+    std::cout << "[ recovery kill test ] " << runs << " runs, 30 ms fsync: " << inRecovery
+              << " kills during recovery, " << inSaves << " during the saves after it; lost " << lost << "\n";
+    for (const auto& [damage, n] : perDamage)
+        std::cout << "  main " << damage << ": " << n[0] << " in recovery, " << n[1] << " in saves, " << n[2] << " lost\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_GT(inRecovery, 0);
 }
 
 TEST_F(ProgressTest, ASecondCopyOnTheFolderWritesNothing) {
