@@ -42,6 +42,9 @@ Registry& R() {
 const char* const kLateCommands[] = {"teleport", "autopilot", "ad", "set", "colour"};
 const char* const kLateValues[] = {"SaveData.", "GameManager.", "Car."};
 
+// The runner's own commands, in one table below.
+std::map<std::string, ScriptCommand> BuiltInCommands();
+
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
     const char* b = s.data();
@@ -105,11 +108,6 @@ ScriptValue ScriptValue::Float(double v) {
 }
 
 std::string ScriptValue::ToString() const { return text; }
-
-std::map<std::string, ScriptCommand>& ScriptRunner::Commands() {
-    static std::map<std::string, ScriptCommand> commands = BuiltInCommands();
-    return commands;
-}
 
 void ScriptRunner::RegisterCommand(ScriptCommand command) {
     std::string name = command.name;
@@ -414,209 +412,236 @@ bool ScriptRunner::EvalCondition(const Args& w, size_t b, size_t e, bool& result
     return true;
 }
 
-std::map<std::string, ScriptCommand> ScriptRunner::BuiltInCommands() {
+namespace {
+
+bool SceneCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    if (!SceneManager::LoadSceneNow(a[0])) {
+        error = "no scene named " + a[0];
+        return false;
+    }
+    r.RunFrames(1);  // Start runs in the first frame
+    return true;
+}
+
+bool FramesCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string&) {
+    long long n;
+    if (!ParseInt(a[0], n) || n < 0 || n > INT32_MAX) return false;
+    r.RunFrames(static_cast<int>(n));
+    return true;
+}
+
+bool WaitCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    double s;
+    if (!ParseDouble(a[0], s) || s < 0) return false;
+    double count = std::ceil(s / r.frameTime() - 1e-6);
+    // Converting a count past int's range is undefined: refuse it.
+    if (count > INT32_MAX) {
+        error = "wait " + a[0] + ": longer than " + std::to_string(INT32_MAX) + " frames";
+        return false;
+    }
+    r.RunFrames(static_cast<int>(count));
+    return true;
+}
+
+// A hitch of the main thread, as a slow disk or a heavy load makes:
+// the sound must play on through it.
+bool StallCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string&) {
+    long long ms;
+    if (!ParseInt(a[0], ms) || ms < 0 || ms > 10000) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return true;
+}
+
+// Takes any number of words: the condition's own checks say what is wrong.
+bool WaitUntilCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    size_t end = a.size();
+    double within = 30;
+    if (a.size() >= 3 && a[a.size() - 2] == "within") {
+        if (!ParseDouble(a.back(), within) || within < 0) return false;
+        // Bounded as wait is: a frame count an int holds.
+        if (std::ceil(within / r.frameTime() - 1e-6) > INT32_MAX) {
+            error = "within " + a.back() + ": longer than " + std::to_string(INT32_MAX) + " frames";
+            return false;
+        }
+        end = a.size() - 2;
+    }
+    bool ok = false;
+    std::string condError;
+    bool held = r.RunUntil(
+        [&] {
+            condError.clear();
+            bool now = false;
+            ok = r.EvalCondition(a, 0, end, now, condError);
+            return !ok || now;
+        },
+        within);
+    if (!ok) {
+        error = condError;
+        return false;
+    }
+    if (!held) {
+        error = "waited " + ScriptValue::Float(within).text + " s: " + condError;
+        return false;
+    }
+    return true;
+}
+
+bool ExpectCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    bool held = false;
+    return r.EvalCondition(a, 0, a.size(), held, error) && held;
+}
+
+bool ExpectLogCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    if (r.Logged(a[0])) return true;
+    error = "expected a log line containing \"" + a[0] + "\", found none";
+    return false;
+}
+
+bool ExpectNoLogCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    if (!r.Logged(a[0])) return true;
+    error = "expected no log line containing \"" + a[0] + "\", found one";
+    return false;
+}
+
+bool PressCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) {
+    GameObject* o = FindObject(a[0], error);
+    if (!o) return false;
+    auto* btn = o->GetComponent<Button>();
+    if (!btn) {
+        error = a[0] + " has no button";
+        return false;
+    }
+    if (!o->activeInHierarchy()) {
+        error = "button " + a[0] + " is inactive";
+        return false;
+    }
+    if (!btn->IsInteractable()) {
+        error = "button " + a[0] + " is not interactable";
+        return false;
+    }
+    btn->Press();
+    return true;
+}
+
+bool SliderCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) {
+    double v;
+    if (!ParseDouble(a[1], v)) return false;
+    GameObject* o = FindObject(a[0], error);
+    if (!o) return false;
+    auto* s = o->GetComponent<Slider>();
+    if (!s) {
+        error = a[0] + " has no slider";
+        return false;
+    }
+    if (!s->IsInteractable()) {
+        error = "slider " + a[0] + " is inactive or not interactable";
+        return false;
+    }
+    s->SetValue(static_cast<float>(v));
+    return true;
+}
+
+bool KeyCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) {
+    if (a[1] != "down" && a[1] != "up") return false;
+    KeyCode k = Input::KeyFromName(a[0]);
+    if (k == KeyCode::None) {
+        error = "unknown key " + a[0];
+        return false;
+    }
+    Input::SetKey(k, a[1] == "down");
+    return true;
+}
+
+bool PadCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) { return VirtualPad::Act(a[0], a[1], error);
+}
+
+bool InputCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) {
+    DriveAxis axis;
+    double v;
+    if (!Input::AxisFromName(a[0], axis) || !ParseDouble(a[1], v)) return false;
+    double lo = axis == DriveAxis::Steer ? -1 : 0;
+    if (v < lo || v > 1) {
+        error = a[0] + " takes " + (axis == DriveAxis::Steer ? "-1..1" : "0..1") + ", found " + a[1];
+        return false;
+    }
+    Input::SetAxis(axis, static_cast<float>(v));
+    return true;
+}
+
+bool PrefCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string&) {
+    long long v;
+    if (!ParseInt(a[1], v) || v < INT32_MIN || v > INT32_MAX) return false;
+    Prefs::SetInt(a[0], static_cast<int>(v));
+    if (R().prefSet) R().prefSet();
+    return true;
+}
+
+bool PrintCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    ScriptValue v;
+    if (!r.ReadValue(a[0], v, error)) return false;
+    r.out() << v.ToString() << "\n";
+    return true;
+}
+
+bool ScreenshotCommand(ScriptRunner& r, const ScriptRunner::Args& a, std::string& error) {
+    if (r.engine().renderer().headless()) {
+        r.out() << "note: headless run, screenshot " << a[0] << " skipped\n";
+        return true;
+    }
+    if (!r.engine().renderer().Screenshot(a[0])) {
+        error = "cannot write screenshot " + a[0];
+        return false;
+    }
+    return true;
+}
+
+bool SetCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) {
+    for (auto& v : R().values)
+        if (a[0].rfind(v.prefix, 0) == 0) {
+            if (!v.writer) {
+                error = a[0] + " cannot be set";
+                return false;
+            }
+            return v.writer(a[0], a[1], error);
+        }
+    for (const char* late : kLateValues)
+        if (a[0].rfind(late, 0) == 0) {
+            error = "set " + a[0] + ": not available yet";
+            return false;
+        }
+    error = "unknown value " + a[0];
+    return false;
+}
+
+std::map<std::string, ScriptCommand> BuiltInCommands() {
     const ScriptCommand table[] = {
-        {"scene", "scene NAME", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             if (!SceneManager::LoadSceneNow(a[0])) {
-                 error = "no scene named " + a[0];
-                 return false;
-             }
-             r.RunFrames(1);  // Start runs in the first frame
-             return true;
-         }},
-        {"frames", "frames N (0 <= N <= 2147483647)", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string&) {
-             long long n;
-             if (!ParseInt(a[0], n) || n < 0 || n > INT32_MAX) return false;
-             r.RunFrames(static_cast<int>(n));
-             return true;
-         }},
-        {"wait", "wait SECONDS", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             double s;
-             if (!ParseDouble(a[0], s) || s < 0) return false;
-             double count = std::ceil(s / r.m_dt - 1e-6);
-             // Converting a count past int's range is undefined: refuse it.
-             if (count > INT32_MAX) {
-                 error = "wait " + a[0] + ": longer than " + std::to_string(INT32_MAX) + " frames";
-                 return false;
-             }
-             r.RunFrames(static_cast<int>(count));
-             return true;
-         }},
-        // A hitch of the main thread, as a slow disk or a heavy load makes:
-        // the sound must play on through it.
-        {"stall", "stall MILLISECONDS (0..10000)", {1, 1},
-         [](ScriptRunner&, const Args& a, std::string&) {
-             long long ms;
-             if (!ParseInt(a[0], ms) || ms < 0 || ms > 10000) return false;
-             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-             return true;
-         }},
-        // The condition's own checks say what is wrong with it.
-        {"wait-until", "wait-until CONDITION [within SECONDS]", {},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             size_t end = a.size();
-             double within = 30;
-             if (a.size() >= 3 && a[a.size() - 2] == "within") {
-                 if (!ParseDouble(a.back(), within) || within < 0) return false;
-                 // Bounded as wait is: a frame count an int holds.
-                 if (std::ceil(within / r.m_dt - 1e-6) > INT32_MAX) {
-                     error = "within " + a.back() + ": longer than " + std::to_string(INT32_MAX) + " frames";
-                     return false;
-                 }
-                 end = a.size() - 2;
-             }
-             bool ok = false;
-             std::string condError;
-             bool held = r.RunUntil(
-                 [&] {
-                     condError.clear();
-                     bool now = false;
-                     ok = r.EvalCondition(a, 0, end, now, condError);
-                     return !ok || now;
-                 },
-                 within);
-             if (!ok) {
-                 error = condError;
-                 return false;
-             }
-             if (!held) {
-                 error = "waited " + ScriptValue::Float(within).text + " s: " + condError;
-                 return false;
-             }
-             return true;
-         }},
-        {"expect", "expect CONDITION", {},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             bool held = false;
-             return r.EvalCondition(a, 0, a.size(), held, error) && held;
-         }},
-        {"expect-log", "expect-log TEXT", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             if (r.m_capture.Contains(a[0])) return true;
-             error = "expected a log line containing \"" + a[0] + "\", found none";
-             return false;
-         }},
-        {"expect-no-log", "expect-no-log TEXT", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             if (!r.m_capture.Contains(a[0])) return true;
-             error = "expected no log line containing \"" + a[0] + "\", found one";
-             return false;
-         }},
-        {"press", "press PATH", {1, 1},
-         [](ScriptRunner&, const Args& a, std::string& error) {
-             GameObject* o = FindObject(a[0], error);
-             if (!o) return false;
-             auto* btn = o->GetComponent<Button>();
-             if (!btn) {
-                 error = a[0] + " has no button";
-                 return false;
-             }
-             if (!o->activeInHierarchy()) {
-                 error = "button " + a[0] + " is inactive";
-                 return false;
-             }
-             if (!btn->IsInteractable()) {
-                 error = "button " + a[0] + " is not interactable";
-                 return false;
-             }
-             btn->Press();
-             return true;
-         }},
-        {"slider", "slider PATH VALUE", {2, 2},
-         [](ScriptRunner&, const Args& a, std::string& error) {
-             double v;
-             if (!ParseDouble(a[1], v)) return false;
-             GameObject* o = FindObject(a[0], error);
-             if (!o) return false;
-             auto* s = o->GetComponent<Slider>();
-             if (!s) {
-                 error = a[0] + " has no slider";
-                 return false;
-             }
-             if (!s->IsInteractable()) {
-                 error = "slider " + a[0] + " is inactive or not interactable";
-                 return false;
-             }
-             s->SetValue(static_cast<float>(v));
-             return true;
-         }},
-        {"key", "key NAME down|up", {2, 2},
-         [](ScriptRunner&, const Args& a, std::string& error) {
-             if (a[1] != "down" && a[1] != "up") return false;
-             KeyCode k = Input::KeyFromName(a[0]);
-             if (k == KeyCode::None) {
-                 error = "unknown key " + a[0];
-                 return false;
-             }
-             Input::SetKey(k, a[1] == "down");
-             return true;
-         }},
-        {"pad", "pad BUTTON down|up, or pad AXIS VALUE (-1..1)", {2, 2},
-         [](ScriptRunner&, const Args& a, std::string& error) { return VirtualPad::Act(a[0], a[1], error); }},
-        {"input", "input throttle|brake|steer|handbrake VALUE", {2, 2},
-         [](ScriptRunner&, const Args& a, std::string& error) {
-             DriveAxis axis;
-             double v;
-             if (!Input::AxisFromName(a[0], axis) || !ParseDouble(a[1], v)) return false;
-             double lo = axis == DriveAxis::Steer ? -1 : 0;
-             if (v < lo || v > 1) {
-                 error = a[0] + " takes " + (axis == DriveAxis::Steer ? "-1..1" : "0..1") + ", found " + a[1];
-                 return false;
-             }
-             Input::SetAxis(axis, static_cast<float>(v));
-             return true;
-         }},
-        {"pref", "pref KEY INTEGER", {2, 2},
-         [](ScriptRunner&, const Args& a, std::string&) {
-             long long v;
-             if (!ParseInt(a[1], v) || v < INT32_MIN || v > INT32_MAX) return false;
-             Prefs::SetInt(a[0], static_cast<int>(v));
-             if (R().prefSet) R().prefSet();
-             return true;
-         }},
-        {"print", "print VALUE", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             ScriptValue v;
-             if (!r.ReadValue(a[0], v, error)) return false;
-             r.m_out << v.ToString() << "\n";
-             return true;
-         }},
-        {"screenshot", "screenshot FILE", {1, 1},
-         [](ScriptRunner& r, const Args& a, std::string& error) {
-             if (r.m_engine.renderer().headless()) {
-                 r.m_out << "note: headless run, screenshot " << a[0] << " skipped\n";
-                 return true;
-             }
-             if (!r.m_engine.renderer().Screenshot(a[0])) {
-                 error = "cannot write screenshot " + a[0];
-                 return false;
-             }
-             return true;
-         }},
-        {"set", "set VALUE X", {2, 2},
-         [](ScriptRunner&, const Args& a, std::string& error) {
-             for (auto& v : R().values)
-                 if (a[0].rfind(v.prefix, 0) == 0) {
-                     if (!v.writer) {
-                         error = a[0] + " cannot be set";
-                         return false;
-                     }
-                     return v.writer(a[0], a[1], error);
-                 }
-             for (const char* late : kLateValues)
-                 if (a[0].rfind(late, 0) == 0) {
-                     error = "set " + a[0] + ": not available yet";
-                     return false;
-                 }
-             error = "unknown value " + a[0];
-             return false;
-         }},
+        {"scene", "scene NAME", {1, 1}, SceneCommand},
+        {"frames", "frames N (0 <= N <= 2147483647)", {1, 1}, FramesCommand},
+        {"wait", "wait SECONDS", {1, 1}, WaitCommand},
+        {"stall", "stall MILLISECONDS (0..10000)", {1, 1}, StallCommand},
+        {"wait-until", "wait-until CONDITION [within SECONDS]", {}, WaitUntilCommand},
+        {"expect", "expect CONDITION", {}, ExpectCommand},
+        {"expect-log", "expect-log TEXT", {1, 1}, ExpectLogCommand},
+        {"expect-no-log", "expect-no-log TEXT", {1, 1}, ExpectNoLogCommand},
+        {"press", "press PATH", {1, 1}, PressCommand},
+        {"slider", "slider PATH VALUE", {2, 2}, SliderCommand},
+        {"key", "key NAME down|up", {2, 2}, KeyCommand},
+        {"pad", "pad BUTTON down|up, or pad AXIS VALUE (-1..1)", {2, 2}, PadCommand},
+        {"input", "input throttle|brake|steer|handbrake VALUE", {2, 2}, InputCommand},
+        {"pref", "pref KEY INTEGER", {2, 2}, PrefCommand},
+        {"print", "print VALUE", {1, 1}, PrintCommand},
+        {"screenshot", "screenshot FILE", {1, 1}, ScreenshotCommand},
+        {"set", "set VALUE X", {2, 2}, SetCommand},
     };
     std::map<std::string, ScriptCommand> commands;
     for (const ScriptCommand& c : table) commands[c.name] = c;
+    return commands;
+}
+
+}  // namespace
+
+std::map<std::string, ScriptCommand>& ScriptRunner::Commands() {
+    static std::map<std::string, ScriptCommand> commands = BuiltInCommands();
     return commands;
 }
 

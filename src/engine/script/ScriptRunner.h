@@ -99,12 +99,19 @@ public:
     // on a quoting error.
     static bool Parse(const std::string& text, std::vector<Line>& lines, int& errorLine, std::string& error);
 
-private:
-    static std::map<std::string, ScriptCommand>& Commands();
-    static std::map<std::string, ScriptCommand> BuiltInCommands();
-    bool Execute(const Args& words, std::string& error);
+    // For commands: a condition of words[begin, end) as `expect` reads it
+    // (false with error when it cannot be read; result false with error
+    // saying what was found when it does not hold), a value by its name.
     bool EvalCondition(const Args& words, size_t begin, size_t end, bool& result, std::string& error);
     bool ReadValue(const std::string& name, ScriptValue& out, std::string& error);
+    // Whether a log line containing text was written since the script began.
+    bool Logged(const std::string& text) const { return m_capture.Contains(text); }
+    Engine& engine() { return m_engine; }
+
+private:
+    // The runner's own commands and those registered, by name.
+    static std::map<std::string, ScriptCommand>& Commands();
+    bool Execute(const Args& words, std::string& error);
 
     Engine& m_engine;
     float m_dt;
