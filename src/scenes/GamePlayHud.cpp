@@ -15,6 +15,7 @@
 #include "engine/input/TouchDrivePanel.h"
 #include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/OutcomeSummary.h"
@@ -37,12 +38,6 @@
 #include "scenes/TextPicture.h"
 
 namespace {
-
-// Opaque: the menu or driving screen behind a dialog must not show through its words.
-constexpr Color kPanel{0.12f, 0.13f, 0.17f, 1};
-constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
-constexpr Color kGo{0.2f, 0.7f, 0.3f, 1};
-constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};
 
 // A dark strip behind a line of text over the moving view, as wide as the
 // text: white words stay readable over sky and pale walls. Gone while the
@@ -73,69 +68,65 @@ private:
 
 // ------------------------------------------------------------ the interface
 
-GameObject* Rect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
-    return ShellUI::MakeRect(s, name, parent, pos, size);
-}
+const ui::Theme& Look() { return ui::Theme::Get(); }
 
-Text* Label(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text,
-            int fontSize = 28, bool bold = false) {
-    return ShellUI::MakeLabel(s, name, parent, pos, size, text, fontSize, bold);
-}
+ui::LabelStyle Words(Vector2 size, int fontSize, bool bold = false) { return Look().label.Sized(size).Font(fontSize, bold); }
 
-GameObject* Panel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color c = kPanel) {
-    return ShellUI::MakePanel(s, name, parent, pos, size, c);
-}
+ui::ButtonStyle Face(Vector2 size, Color c) { return Look().button.Face(c).Sized(size); }
 
-Button* Btn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& label,
-            Color c, std::function<void()> fn) {
-    return ShellUI::MakeButton(s, name, parent, pos, size, label, c, std::move(fn));
+Button* Btn(ui::Into parent, const std::string& name, Vector2 size, const std::string& label, Color c, std::function<void()> fn,
+           int fontSize = 28) {
+    return ui::Button(parent, name, label, Face(size, c).Font(fontSize), std::move(fn));
 }
 
 // A bar whose fill image is child 0, as the game's bars keep it.
-GameObject* Bar(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color fillColor) {
-    GameObject* bar = Panel(s, name, parent, pos, size, Color(0, 0, 0, 0.5f));
-    GameObject* fill = Rect(s, "Fill", bar, {0, 0}, size);
-    auto* img = fill->AddComponent<Image>();
-    img->type = Image::Type::Filled;
-    img->fillMethod = Image::FillMethod::Horizontal;
-    img->color = fillColor;
-    img->SetFillAmount(0);
-    return bar;
+GameObject* Bar(GameObject* parent, const std::string& name, Vector2 size, Color fillColor) {
+    return ui::Bar(parent, name, Look().panel.Tint(Color(0, 0, 0, 0.5f)).Sized(size), fillColor);
 }
 
 // A toggle button whose label is its child labelChild (children before it
-// are icons).
-Button* ToggleBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, int labelChild,
-                  const std::string& label, std::function<void()> fn) {
+// are icons, in a row at its left).
+Button* ToggleBtn(GameObject* parent, const std::string& name, int labelChild, const std::string& label,
+                  std::function<void()> fn) {
     // A dark face: the labels' pure red and green read on it.
-    GameObject* o = Panel(s, name, parent, pos, {120, 56}, Color(0.07f, 0.07f, 0.09f, 0.92f));
-    for (int i = 0; i < labelChild; ++i) Rect(s, "Icon" + std::to_string(i), o, {-40.0f + 20 * i, 0}, {18, 18});
-    Label(s, "Label", o, {0, 0}, {120, 56}, label, 22, true)->color = Color(0, 1, 0, 1);
+    GameObject* o = ui::Panel(parent, name, Look().panel.Tint(Color(0.07f, 0.07f, 0.09f, 0.92f)).Sized({120, 56}));
+    if (labelChild > 0) {
+        ui::Stack* icons = ui::Row(o, ui::StackStyle{}.Spaced(2).Aligned(ui::Align::Start, ui::Align::Center));
+        icons->Place(ui::Pin::Left, {11, 0});
+        for (int i = 0; i < labelChild; ++i) ui::Box(icons, "Icon" + std::to_string(i), {18, 18});
+    }
+    ui::Fill(ui::Label(o, "Label", label, Words({0, 0}, 22, true).Ink(Color(0, 1, 0, 1)))->gameObject());
     auto* b = o->AddComponent<Button>();
     b->onClick.AddListener(std::move(fn));
     return b;
 }
 
-// A modal dialog holds an invisible sheet over the whole screen under its
-// own widgets: the driving screen's buttons (Leave among them) take no
-// click while it is up.
-GameObject* Dialog(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size,
-                   bool modal = false) {
-    GameObject* d = Panel(s, name, parent, {0, 0}, size);
-    if (modal) Panel(s, "Blocker", d, {0, 0}, {3840, 2160}, Color(0, 0, 0, 0));
-    Label(s, "Title", d, {0, size.y / 2 - 50}, {size.x - 40, 60}, title, 38, true);
+// A dialog centred on the screen. A modal one holds an invisible sheet over
+// the whole screen under its own widgets: the driving screen's buttons
+// (Leave among them) take no click while it is up. A message alone fills
+// the dialog with its title.
+enum class Body { Below, None };
+GameObject* Dialog(GameObject* parent, const std::string& name, const std::string& title, Vector2 size, bool modal = false,
+                   Body body = Body::Below) {
+    GameObject* d = ui::Panel(parent, name, Look().panel.Sized(size));
+    if (modal) ui::Panel(d, "Blocker", Look().panel.Tint(Color(0, 0, 0, 0)).Sized({10000, 10000}));
+    Text* t = ui::Label(d, "Title", title, Words({size.x - 40, 60}, 38, true));
+    if (body == Body::None)
+        ui::Fill(t->gameObject(), ui::Insets::Sides(20, 10));
+    else
+        ui::Place(t->gameObject(), ui::Pin::Top, {0, 20});
     d->SetActive(false);
     return d;
 }
 
 // Intro messages sit high on the screen, clear of the pause button, so the
 // car below stays in sight.
-Vector2 BannerPosition(Vector2 size) { return {0, 360 - 120 - size.y / 2}; }
+GameObject* AtBannerPlace(GameObject* o) { return ui::Place(o, ui::Pin::Top, {0, 120}); }
 
 // A message with nothing under it: the text fills the box.
-GameObject* Banner(Scene& s, const std::string& name, GameObject* parent, const std::string& title, Vector2 size) {
-    GameObject* d = Panel(s, name, parent, BannerPosition(size), size);
-    Label(s, "Title", d, {0, 0}, {size.x - 40, size.y - 20}, title, 38, true);
+GameObject* Banner(GameObject* parent, const std::string& name, const std::string& title, Vector2 size) {
+    GameObject* d = AtBannerPlace(ui::Panel(parent, name, Look().panel.Sized(size)));
+    ui::Fill(ui::Label(d, "Title", title, Words({0, 0}, 38, true))->gameObject(), ui::Insets::Sides(20, 10));
     d->SetActive(false);
     return d;
 }
@@ -154,30 +145,27 @@ void SolidSprite(const std::string& name, Color c) {
 }
 
 // An option button: its image takes the selected / unselected sprite, its
-// label sits on child 0.
-Button* OptionBtn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& label,
-                  std::function<void()> fn) {
-    Button* b = Btn(s, name, parent, pos, {140, 48}, label, Color(1, 1, 1, 1), std::move(fn));
-    // A smaller face than other buttons: "Automatic" and its translations fit the width.
-    if (Text* t = b->gameObject()->GetChild(0)->GetComponent<Text>()) t->fontSize = 24;
-    return b;
+// label sits on child 0. A smaller face than other buttons: "Automatic" and
+// its translations fit the width.
+Button* OptionBtn(ui::Stack* row, const std::string& name, const std::string& label, std::function<void()> fn) {
+    return ui::Button(row, name, label, Face({140, 48}, Color(1, 1, 1, 1)).Font(22), std::move(fn));
 }
 
 // A caption, and beside it a figure whose child 0 is a unit picture.
-Text* Figure(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& caption,
-             bool withUnit) {
-    Label(s, name + "Caption", parent, {pos.x - 110, pos.y}, {200, 40}, caption, 24)->alignment = Text::Anchor::MiddleLeft;
-    Text* t = Label(s, name, parent, {pos.x + 110, pos.y}, {220, 40}, "0", 26, true);
-    t->alignment = Text::Anchor::MiddleRight;
+Text* Figure(ui::Stack* row, const std::string& name, const std::string& caption, bool withUnit) {
+    ui::Label(row, name + "Caption", caption, Words({200, 40}, 24).Aligned(Text::Anchor::MiddleLeft));
+    Text* t = ui::Label(row, name, "0", Words({190, 40}, 26, true).Aligned(Text::Anchor::MiddleRight));
     if (withUnit) {
-        GameObject* unit = Rect(s, "Unit", t->gameObject(), {145, 0}, {60, 30});
+        // Just past the figure's right end.
+        GameObject* unit = ui::Place(ui::Box(t->gameObject(), "Unit", {60, 30}), ui::Pin::Right, {-65, 0});
         unit->AddComponent<Image>()->preserveAspect = true;
     }
     return t;
 }
 
-// The settings page of the pause menu.
-PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, GamePlayWork* gp) {
+// The settings page of the pause menu, with the videos for coins and a gem
+// beside the balances.
+PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, GamePlayWork* gp, RwWork* rw) {
     SolidSprite("Option_On", Color(0.95f, 0.55f, 0.12f, 1));
     SolidSprite("Option_Off", Color(0.30f, 0.32f, 0.38f, 1));
     SolidSprite("Gear_On", Color(0.20f, 0.70f, 0.30f, 1));
@@ -187,7 +175,8 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     RegisterTextSprite("Unit_km", Strings::Get("hud.unit_km"), unitInk, unitLook);
     RegisterTextSprite("Unit_mi", Strings::Get("hud.unit_mi"), unitInk, unitLook);
 
-    GameObject* page = Panel(s, "PauseWork", pauseMenu, {170, -20}, {700, 470}, Color(0, 0, 0, 0.25f));
+    GameObject* page = ui::Panel(pauseMenu, "PauseWork", Look().panel.Tint(Color(0, 0, 0, 0.25f)).Sized({700, 470}));
+    ui::Place(page, ui::Pin::TopRight, {30, 85});
     auto* pw = page->AddComponent<PauseWork>();
     pw->Enabled = "Option_On";
     pw->Disabled = "Option_Off";
@@ -195,26 +184,41 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     pw->disableGear = "Gear_Off";
     pw->KMSPrite = "Unit_km";
     pw->MISprite = "Unit_mi";
-    auto row = [&](float y, const std::string& caption) {
-        Label(s, caption, page, {-255, y}, {170, 48}, caption, 24)->alignment = Text::Anchor::MiddleLeft;
+    ui::Stack* rows = ui::Column(page, ui::StackStyle{}.Spaced(12).Aligned(ui::Align::Start, ui::Align::Start).Padded({20, 20, 26, 20}));
+    auto row = [&](const std::string& caption) {
+        ui::Stack* r = rows->Row(ui::StackStyle{}.Spaced(10).Aligned(ui::Align::Start, ui::Align::Center));
+        ui::Label(r, caption, caption, Words({170, 48}, 24).Aligned(Text::Anchor::MiddleLeft));
+        return r;
     };
-    row(190, Strings::Get("hud.steering"));
-    pw->btn = OptionBtn(s, "BtnCntrol", page, {-70, 190}, Strings::Get("hud.buttons"), [pw] { pw->BtnCntrol(); })->gameObject();
-    pw->accel = OptionBtn(s, "TiltCntrl", page, {80, 190}, Strings::Get("hud.tilt"), [pw] { pw->TiltCntrl(); })->gameObject();
-    pw->steer = OptionBtn(s, "SteeringCntrl", page, {230, 190}, Strings::Get("hud.wheel"), [pw] { pw->SteeringCntrl(); })->gameObject();
-    row(130, Strings::Get("hud.gears"));
-    pw->AutoBtn = OptionBtn(s, "AutoGear", page, {-70, 130}, Strings::Get("hud.automatic"), [pw] { pw->AutoGear(); })->gameObject();
-    pw->ManualBtn = OptionBtn(s, "ManualGear", page, {80, 130}, Strings::Get("hud.manual"), [pw] { pw->ManualGear(); })->gameObject();
-    row(70, Strings::Get("hud.units"));
-    pw->KMbtn = OptionBtn(s, "KM", page, {-70, 70}, Strings::Get("hud.km"), [pw] { pw->KM(); })->gameObject();
-    pw->MIbtn = OptionBtn(s, "MI", page, {80, 70}, Strings::Get("hud.miles"), [pw] { pw->MI(); })->gameObject();
-    pw->coins = Figure(s, "coins", page, {-160, 0}, Strings::Get("hud.coins"), false);
-    pw->Gems = Figure(s, "Gems", page, {-160, -50}, Strings::Get("hud.gems"), false);
-    pw->TotalDist = Figure(s, "TotalDist", page, {-160, -110}, Strings::Get("hud.distance"), true);
-    pw->DriftDist = Figure(s, "DriftDist", page, {-160, -155}, Strings::Get("hud.drift"), true);
-    pw->JumpDist = Figure(s, "JumpDist", page, {-160, -200}, Strings::Get("hud.jump"), true);
+    ui::Stack* steering = row(Strings::Get("hud.steering"));
+    pw->btn = OptionBtn(steering, "BtnCntrol", Strings::Get("hud.buttons"), [pw] { pw->BtnCntrol(); })->gameObject();
+    pw->accel = OptionBtn(steering, "TiltCntrl", Strings::Get("hud.tilt"), [pw] { pw->TiltCntrl(); })->gameObject();
+    pw->steer = OptionBtn(steering, "SteeringCntrl", Strings::Get("hud.wheel"), [pw] { pw->SteeringCntrl(); })->gameObject();
+    ui::Stack* gears = row(Strings::Get("hud.gears"));
+    pw->AutoBtn = OptionBtn(gears, "AutoGear", Strings::Get("hud.automatic"), [pw] { pw->AutoGear(); })->gameObject();
+    pw->ManualBtn = OptionBtn(gears, "ManualGear", Strings::Get("hud.manual"), [pw] { pw->ManualGear(); })->gameObject();
+    ui::Stack* units = row(Strings::Get("hud.units"));
+    pw->KMbtn = OptionBtn(units, "KM", Strings::Get("hud.km"), [pw] { pw->KM(); })->gameObject();
+    pw->MIbtn = OptionBtn(units, "MI", Strings::Get("hud.miles"), [pw] { pw->MI(); })->gameObject();
+    // The figures, the first two with their videos beside them.
+    rows->Gap(0);
+    ui::Stack* figures = rows->Column(ui::StackStyle{}.Spaced(6).Aligned(ui::Align::Start, ui::Align::Start));
+    auto figure = [&]() { return figures->Row(ui::StackStyle{}.Spaced(0).Aligned(ui::Align::Start, ui::Align::Center)); };
+    ui::Stack* coinsRow = figure();
+    pw->coins = Figure(coinsRow, "coins", Strings::Get("hud.coins"), false);
+    ui::Stack* gemsRow = figure();
+    pw->Gems = Figure(gemsRow, "Gems", Strings::Get("hud.gems"), false);
+    pw->TotalDist = Figure(figure(), "TotalDist", Strings::Get("hud.distance"), true);
+    pw->DriftDist = Figure(figure(), "DriftDist", Strings::Get("hud.drift"), true);
+    pw->JumpDist = Figure(figure(), "JumpDist", Strings::Get("hud.jump"), true);
+    coinsRow->Gap(30);
+    gemsRow->Gap(30);
+    const ui::ButtonStyle video = Face({240, 44}, Look().accent).Font(20);
+    ui::Button(coinsRow, "RWBtnCoins", Strings::Get("hud.video_1000"), video, [rw] { rw->RWBtnCoins(); });
+    ui::Button(gemsRow, "RWBtnGem", Strings::Get("hud.video_1_gem"), video, [rw] { rw->RWBtnGem(); });
 
-    // On-screen shift buttons, shown with manual gears.
+    // On-screen shift buttons, shown with manual gears, in the middle of the
+    // right side above the touch pedals.
     auto shift = [gp](bool up) {
         VehicleController* car = gp->PlayerVehicle();
         if (!car || !car->ControlsEnabled || VehicleSettings::Instance().AutomaticGear) return;
@@ -223,8 +227,10 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
         else
             car->ShiftDown();
     };
-    pw->GearUp = Btn(s, "GearUp", hud, {430, -20}, {90, 64}, "+", kQuiet, [shift] { shift(true); })->gameObject();
-    pw->GearDown = Btn(s, "GearDown", hud, {430, -95}, {90, 64}, "-", kQuiet, [shift] { shift(false); })->gameObject();
+    ui::Stack* shifter = ui::Column(hud, ui::StackStyle{}.Spaced(11).Aligned(ui::Align::End, ui::Align::End));
+    shifter->Place(ui::Pin::Right, {165, -18});
+    pw->GearUp = Btn(shifter, "GearUp", {90, 64}, "+", Look().quiet, [shift] { shift(true); })->gameObject();
+    pw->GearDown = Btn(shifter, "GearDown", {90, 64}, "-", Look().quiet, [shift] { shift(false); })->gameObject();
     const bool manual = !VehicleSettings::Instance().AutomaticGear;
     pw->GearUp->SetActive(manual);
     pw->GearDown->SetActive(manual);
@@ -234,61 +240,77 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
 }  // namespace
 
 void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels) {
+    const ui::Theme& look = Look();
+    const Color kGo = look.go, kQuiet = look.quiet, kAccent = look.accent, kDanger = look.danger;
     Varn_GameController* gc = refs.controller;
     GamePlayWork* gp = refs.work;
     Canvas* canvasComp = nullptr;
     GameObject* canvas = ShellUI::MakeCanvas(s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
-    if (auto* bg = canvas->GetComponent<Image>()) bg->raycastTarget = false;
     refs.canvas = canvas;
     auto* rw = canvas->AddComponent<RwWork>();
-    GameObject* hud = Rect(s, "HUD", canvas, {0, 0}, {1280, 720});
+    GameObject* hud = ui::Layer(canvas, "HUD");
     hud->AddComponent<FocusIgnore>();  // the arrow keys and the D-pad steer here
     refs.hud = hud;
 
-    GameObject* timer = Panel(s, "Timer", hud, {0, 320}, {180, 60});
-    Text* timerTxt = Label(s, "Timer_txt", timer, {0, 0}, {180, 60}, "00:00", 36, true);
+    // Along the top: the timer in the middle, the instruction and the
+    // level's meters below it.
+    GameObject* timer = ui::Place(ui::Panel(hud, "Timer", look.panel.Sized({180, 60})), ui::Pin::Top, {0, 10});
+    Text* timerTxt = ui::Label(timer, "Timer_txt", "00:00", Words({0, 0}, 36, true));
+    ui::Fill(timerTxt->gameObject());
     timer->SetActive(false);
-    GameObject* instructionBack = Panel(s, "InstructionBack", hud, {0, 260}, {900, 44}, Color(0, 0, 0, 0.45f));
+    GameObject* instructionBack = ui::Panel(hud, "InstructionBack", look.panel.Tint(Color(0, 0, 0, 0.45f)).Sized({900, 44}));
+    ui::Place(instructionBack, ui::Pin::Top, {0, 78});
     instructionBack->GetComponent<Image>()->raycastTarget = false;
     instructionBack->SetActive(false);
-    Text* instruction = Label(s, "InstructionText", hud, {0, 260}, {900, 50}, "", 26);
+    Text* instruction = ui::Label(hud, "InstructionText", "", Words({900, 50}, 26));
+    ui::Place(instruction->gameObject(), ui::Pin::Top, {0, 75});
     auto* backing = hud->AddComponent<TextBacking>();
     backing->text = instruction;
     backing->back = instructionBack;
 
-    GameObject* counterObj = Panel(s, "CheckPoints", hud, {-540, 320}, {180, 60});
+    GameObject* counterObj = ui::Place(ui::Panel(hud, "CheckPoints", look.panel.Sized({180, 60})), ui::Pin::TopLeft, {10, 10});
     Text* counter = counterObj->AddComponent<Text>();
     counter->text = "";
     // "3/6": the two numbers meet in the middle.
-    Label(s, "Passed", counterObj, {-40, 0}, {80, 60}, "0", 32, true)->alignment = Text::Anchor::MiddleRight;
-    Label(s, "Total", counterObj, {40, 0}, {80, 60}, "/0", 32, true)->alignment = Text::Anchor::MiddleLeft;
+    ui::Stack* count = ui::Row(counterObj, ui::StackStyle{}.Spaced(0));
+    ui::Label(count, "Passed", "0", Words({80, 60}, 32, true).Aligned(Text::Anchor::MiddleRight));
+    ui::Label(count, "Total", "/0", Words({80, 60}, 32, true).Aligned(Text::Anchor::MiddleLeft));
     counterObj->SetActive(false);
 
     // At the top, where only the cop levels' bars would be: the car stays clear below.
-    GameObject* driftMeter = Bar(s, "driftMeter", hud, {0, 200}, {500, 30}, kAccent);
-    Text* reqDrift = Label(s, "ReqDrift", driftMeter, {290, 0}, {80, 30}, "0", 22);
-    Text* doneDrift = Label(s, "DoneDrift", driftMeter, {-290, 0}, {80, 30}, "0", 22);
+    GameObject* driftMeter = ui::Place(Bar(hud, "driftMeter", {500, 30}, kAccent), ui::Pin::Top, {0, 145});
+    // The required drift just past the bar's right end, the drift done past its left.
+    Text* reqDrift = ui::Label(driftMeter, "ReqDrift", "0", Words({80, 30}, 22));
+    ui::Place(reqDrift->gameObject(), ui::Pin::Right, {-80, 0});
+    Text* doneDrift = ui::Label(driftMeter, "DoneDrift", "0", Words({80, 30}, 22));
+    ui::Place(doneDrift->gameObject(), ui::Pin::Left, {-80, 0});
     driftMeter->SetActive(false);
-    Text* driftText = Label(s, "DriftText", hud, {540, 250}, {200, 40}, "", 24);
+    // Under the meter, clear of the side buttons.
+    Text* driftText = ui::Label(hud, "DriftText", "", Words({300, 40}, 24));
+    ui::Place(driftText->gameObject(), ui::Pin::Top, {0, 182});
 
     // Speed and gear, on the bottom edge below the car's tail, clear of the
     // touch steering and pedals at the sides.
-    GameObject* dash = Panel(s, "Speedometer", hud, {0, -322}, {200, 64}, Color(0, 0, 0, 0.45f));
+    GameObject* dash = ui::Panel(hud, "Speedometer", look.panel.Tint(Color(0, 0, 0, 0.45f)).Sized({200, 64}));
+    ui::Place(dash, ui::Pin::Bottom, {0, 6});
     auto* meter = dash->AddComponent<Speedometer>();
-    meter->speedText = Label(s, "Speed", dash, {-40, 0}, {110, 70}, "", 44, true);
-    meter->speedText->alignment = Text::Anchor::MiddleRight;
-    meter->unitText = Label(s, "Unit", dash, {42, -16}, {60, 30}, Strings::Get("hud.km_h"), 18);
+    ui::Stack* dashRow = ui::Row(dash, ui::StackStyle{}.Spaced(4));
+    meter->speedText = ui::Label(dashRow, "Speed", "", Words({110, 64}, 44, true).Aligned(Text::Anchor::MiddleRight));
+    ui::Stack* unitAndGear = dashRow->Column(ui::StackStyle{}.Spaced(0));
+    meter->gearText = ui::Label(unitAndGear, "Gear", "", Words({60, 36}, 32, true).Ink(kAccent));
+    meter->unitText = ui::Label(unitAndGear, "Unit", Strings::Get("hud.km_h"), Words({60, 26}, 18));
     meter->kmLabel = Strings::Get("hud.km_h");
     meter->milesLabel = Strings::Get("hud.mph");
     meter->inMiles = [] { return GameManager::Instance().MI; };
-    meter->gearText = Label(s, "Gear", dash, {72, 10}, {40, 44}, "", 32, true);
-    meter->gearText->color = kAccent;
     meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
 
-    auto popup = [&](const std::string& name, Vector2 pos) {
-        Text* t = Label(s, name, hud, pos, {300, 60}, "0", 44, true);
-        Label(s, "Rating", t->gameObject(), {0, 50}, {300, 40}, "", 28);
-        GameObject* coins = Label(s, "Coins", t->gameObject(), {0, -45}, {300, 40}, Strings::Format("hud.popup_coins", {{"coins", "0"}}), 26)->gameObject();
+    auto popup = [&](const std::string& name, Vector2 fromMiddle) {
+        Text* t = ui::Label(hud, name, "0", Words({300, 60}, 44, true));
+        ui::Place(t->gameObject(), ui::Pin::Center, fromMiddle);
+        // The rating just above the figure, the coins just below.
+        ui::Place(ui::Label(t->gameObject(), "Rating", "", Words({300, 40}, 28))->gameObject(), ui::Pin::Top, {0, -40});
+        GameObject* coins = ui::Label(t->gameObject(), "Coins", Strings::Format("hud.popup_coins", {{"coins", "0"}}), Words({300, 40}, 26))->gameObject();
+        ui::Place(coins, ui::Pin::Bottom, {0, -35});
         coins->SetActive(false);
         t->gameObject()->SetActive(false);
         return t;
@@ -297,18 +319,27 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     refs.driftPopup = popup("DriftPopup", {330, -40});
     refs.jumpPopup = popup("JumpPopup", {-330, -40});
 
-    GameObject* copBar = Bar(s, "CopBar", hud, {0, 200}, {400, 26}, Color(0.9f, 0.15f, 0.15f, 1));
+    GameObject* copBar = ui::Place(Bar(hud, "CopBar", {400, 26}, Color(0.9f, 0.15f, 0.15f, 1)), ui::Pin::Top, {0, 147});
     copBar->SetActive(false);
-    GameObject* copBar1 = Bar(s, "CopBar1", hud, {0, 160}, {400, 26}, Color(0.2f, 0.6f, 1.0f, 1));
+    GameObject* copBar1 = ui::Place(Bar(hud, "CopBar1", {400, 26}, Color(0.2f, 0.6f, 1.0f, 1)), ui::Pin::Top, {0, 187});
     copBar1->SetActive(false);
 
-    GameObject* timeAdd = Btn(s, "TimeAdd", hud, {145, 320}, {90, 56}, Strings::Get("hud.5s"), kGo, [gp] { gp->AddTime(); })->gameObject();
+    // Beside the timer.
+    GameObject* timeAdd = Btn(hud, "TimeAdd", {90, 56}, Strings::Get("hud.5s"), kGo, [gp] { gp->AddTime(); })->gameObject();
+    ui::Place(timeAdd, ui::Pin::Top, {145, 12});
     timeAdd->SetActive(false);
-    GameObject* nextSpawn =
-        Btn(s, "NextSpawn", hud, {560, 220}, {140, 56}, Strings::Get("hud.skip"), kAccent, [gp] { gp->NextPoint(); })->gameObject();
+    // The side buttons stand in two columns whose lowest button ends just
+    // under the middle of the screen's height, clear of the touch controls
+    // below; the buttons that come and go are on top, so the others never move.
+    ui::Stack* right = ui::Column(hud, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::End, ui::Align::End));
+    right->Place(ui::Pin::Right, {10, -18});
+    ui::Stack* left = ui::Column(hud, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Start, ui::Align::End));
+    left->Place(ui::Pin::Left, {10, -18});
+    const Vector2 side{150, 64};
+    GameObject* nextSpawn = Btn(right, "NextSpawn", side, Strings::Get("hud.skip"), kAccent, [gp] { gp->NextPoint(); }, 22)->gameObject();
     nextSpawn->SetActive(false);
-    Btn(s, "ReSpawn", hud, {560, 10}, {140, 56}, Strings::Get("hud.respawn"), kQuiet, [gp] { gp->ReSpawn(); });
-    Button* repair = Btn(s, "Repair", hud, {560, 80}, {140, 56}, Strings::Get("hud.repair"), kQuiet, [gp] { gp->Repair(); });
+    Button* respawn = Btn(hud, "ReSpawn", side, Strings::Get("hud.respawn"), kQuiet, [gp] { gp->ReSpawn(); }, 22);
+    Button* repair = Btn(hud, "Repair", side, Strings::Get("hud.repair"), kQuiet, [gp] { gp->Repair(); }, 22);
     // The damage level on the repair button, and a warning beside it while
     // the car is badly hurt.
     auto* gauge = repair->gameObject()->AddComponent<DamageGauge>();
@@ -316,20 +347,25 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gauge->repairText = Strings::Get("hud.repair");
     gauge->repairDamagedText = Strings::Get("hud.repair_damaged");
     gauge->warningTemplate = Strings::Get("hud.damaged");
-    Text* damaged = Label(s, "DamageWarning", hud, {400, 80}, {180, 44}, "", 24, true);
-    damaged->color = Color(1.0f, 0.3f, 0.2f, 1);
+    Text* damaged = ui::Label(hud, "DamageWarning", "", Words({200, 44}, 22, true).Ink(Color(1.0f, 0.3f, 0.2f, 1)).Aligned(Text::Anchor::MiddleRight));
     damaged->gameObject()->SetActive(false);
     gauge->warning = damaged->gameObject();
     gauge->warningText = damaged;
     gauge->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
-    Btn(s, "cameraBtn", hud, {560, 150}, {140, 56}, Strings::Get("hud.camera"), kQuiet, [gp] { gp->cameraBtn(); });
-    ToggleBtn(s, "SwitchBehaviour", hud, {-560, 150}, 2, Strings::Get("hud.grip"), [gp] { gp->SwitchBehaviour(); });
-    GameObject* abs = ToggleBtn(s, "OnClickAbs", hud, {-560, 80}, 0, Strings::Get("hud.on"), [gp] { gp->OnClickAbs(); })->gameObject();
-    GameObject* esc = ToggleBtn(s, "OnClickECS", hud, {-560, 10}, 0, Strings::Get("hud.on"), [gp] { gp->OnClickECS(); })->gameObject();
-    // The state label is child 0; the caption goes after it.
+    Button* camera = Btn(right, "cameraBtn", side, Strings::Get("hud.camera"), kQuiet, [gp] { gp->cameraBtn(); }, 22);
+    ui::Stack* repairRow = right->Row(ui::StackStyle{}.Spaced(10).Aligned(ui::Align::End, ui::Align::Center));
+    repairRow->Add(damaged->gameObject());
+    repairRow->Add(repair->gameObject());
+    right->Add(respawn->gameObject());
+    (void)camera;
+
+    GameObject* grip = ToggleBtn(hud, "SwitchBehaviour", 2, Strings::Get("hud.grip"), [gp] { gp->SwitchBehaviour(); })->gameObject();
+    GameObject* abs = ToggleBtn(hud, "OnClickAbs", 0, Strings::Get("hud.on"), [gp] { gp->OnClickAbs(); })->gameObject();
+    GameObject* esc = ToggleBtn(hud, "OnClickECS", 0, Strings::Get("hud.on"), [gp] { gp->OnClickECS(); })->gameObject();
+    // The state label is child 0; the caption goes after it, at the left.
     for (auto [o, caption] : {std::pair{abs, Strings::Get("hud.abs")}, std::pair{esc, Strings::Get("hud.esc")}}) {
-        o->GetChild(0)->transform().SetLocalPosition({22, 0, 0});
-        Label(s, "Caption", o, {-30, 0}, {60, 56}, caption, 18);
+        ui::Fill(o->GetChild(0), {52, 4, 4, 4});
+        ui::Place(ui::Label(o, "Caption", caption, Words({56, 56}, 18))->gameObject(), ui::Pin::Left, {2, 0});
     }
     // Each of these buttons has a key and a pad control of its own.
     for (auto [path, action] : {std::pair{"TimeAdd", DriveButton::AddTime}, std::pair{"NextSpawn", DriveButton::Skip},
@@ -337,47 +373,65 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
                                 std::pair{"SwitchBehaviour", DriveButton::Handling}, std::pair{"OnClickAbs", DriveButton::ABS},
                                 std::pair{"OnClickECS", DriveButton::ESC}})
         if (GameObject* o = hud->Find(path)) o->AddComponent<ButtonShortcut>()->action = action;
-    GameObject* leave = Btn(s, "LeaveChalleneg", hud, {-550, 250}, {160, 56}, Strings::Get("hud.leave"), Color(0.7f, 0.2f, 0.2f, 1),
-                            [gc] { gc->LeaveChalleneg(); })
-                            ->gameObject();
+    GameObject* leave = Btn(hud, "LeaveChalleneg", {160, 56}, Strings::Get("hud.leave"), kDanger, [gc] { gc->LeaveChalleneg(); })->gameObject();
     leave->SetActive(false);
+    for (GameObject* o : {leave, grip, abs, esc}) left->Add(o);
 
-    Text* countDown = Label(s, "CountDown", canvas, {0, 60}, {600, 120}, levels.Text("CountDown"), 72, true);
+    Text* countDown = ui::Label(canvas, "CountDown", levels.Text("CountDown"), Words({600, 120}, 72, true));
+    ui::Place(countDown->gameObject(), ui::Pin::Center, {0, 60});
     countDown->gameObject()->SetActive(false);
 
-    GameObject* dialogStart = Banner(s, "dialogStart", canvas, levels.Text("dialogStart"), {700, 130});
+    const Vector2 banner{700, 130};
+    GameObject* dialogStart = Banner(canvas, "dialogStart", levels.Text("dialogStart"), banner);
     // The cop dialog is one picture, which the second cop level swaps for
     // its own (cop2).
     const std::string copHunt = "dialog_cop_hunt";
-    TextPictureStyle dialogLook{36, 700, 130, kPanel};
+    TextPictureStyle dialogLook{36, 700, 130, look.panel.color};
     RegisterTextSprite(copHunt, levels.Text("dialogCop"), Color(1, 1, 1, 1), dialogLook);
     if (!levels.CopSecondDialogSprite.empty())
         RegisterTextSprite(levels.CopSecondDialogSprite, levels.Text("dialogCopEscape"), Color(1, 1, 1, 1), dialogLook);
-    GameObject* dialogCop = Panel(s, "dialogCop", canvas, BannerPosition({700, 130}), {700, 130}, Color(1, 1, 1, 1));
+    GameObject* dialogCop = AtBannerPlace(ui::Panel(canvas, "dialogCop", look.panel.Tint(Color(1, 1, 1, 1)).Sized(banner)));
     dialogCop->GetComponent<Image>()->sprite = copHunt;
     dialogCop->SetActive(false);
-    GameObject* dialogRace = Banner(s, "dialogRace", canvas, levels.Text("dialogRace"), {700, 130});
+    GameObject* dialogRace = Banner(canvas, "dialogRace", levels.Text("dialogRace"), banner);
 
     // The level start screen: title picture on child 0 of child 0, reward
     // picture on child 1, the Start button, the task picture on child 3.
     // Opaque: the free-play hint may still be up beneath it.
-    GameObject* startScreen = Panel(s, "LevelStartScreen", canvas, {0, 0}, {640, 420}, Color(kPanel.r, kPanel.g, kPanel.b, 1));
-    GameObject* header = Rect(s, "Header", startScreen, {0, 160}, {560, 70});
+    GameObject* startScreen = ui::Panel(canvas, "LevelStartScreen", look.panel.Sized({640, 420}));
+    ui::Stack* startColumn = ui::Column(startScreen, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Center, ui::Align::Start));
+    startColumn->Place(ui::Pin::Top, {0, 35});
+    GameObject* header = ui::Box(startColumn, "Header", {560, 70});
     // The level's pictures are lines of text: drawn in their own proportions.
-    auto picture = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
-        Rect(s, name, parent, pos, size)->AddComponent<Image>()->preserveAspect = true;
+    auto picture = [&](const std::string& name, ui::Into parent, Vector2 size) {
+        GameObject* o = ui::Box(parent, name, size);
+        o->AddComponent<Image>()->preserveAspect = true;
+        return o;
     };
-    picture("HeaderImage", header, {0, 0}, {560, 70});
-    picture("RewardImage", startScreen, {0, 70}, {560, 56});
-    Btn(s, "StartBtn", startScreen, {0, -160}, {220, 70}, levels.Text("Start").empty() ? Strings::Get("hud.start") : levels.Text("Start"),
-        kGo, [gp] { gp->StartBtn(); });
-    picture("Description", startScreen, {0, -40}, {560, 60});
+    ui::Fill(picture("HeaderImage", header, {560, 70}));
+    picture("RewardImage", startColumn, {560, 56});
+    Button* start = Btn(startScreen, "StartBtn", {220, 70}, levels.Text("Start").empty() ? Strings::Get("hud.start") : levels.Text("Start"),
+                        kGo, [gp] { gp->StartBtn(); });
+    ui::Place(start->gameObject(), ui::Pin::Bottom, {0, 20});
+    startColumn->Gap(10);
+    picture("Description", startColumn, {560, 60});
     startScreen->SetActive(false);
 
-    // Outcome dialogs.
+    // Outcome dialogs: a column of what happened under the title, the
+    // buttons along the bottom.
+    auto body = [&](GameObject* dialog) {
+        ui::Stack* c = ui::Column(dialog, ui::StackStyle{}.Spaced(4).Aligned(ui::Align::Center, ui::Align::Start));
+        c->Place(ui::Pin::Top, {0, 95});
+        return c;
+    };
+    auto buttons = [&](GameObject* dialog) {
+        ui::Stack* c = ui::Column(dialog, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Center, ui::Align::End));
+        c->Place(ui::Pin::Bottom, {0, 24});
+        return c;
+    };
     // What else happened: the time, the run's bests, the balances (the
     // won dialog counts its reward and coins up itself, below).
-    auto summary = [&](GameObject* dialog, float y, bool balances) {
+    auto summary = [&](GameObject* dialog, ui::Stack* column, bool balances) {
         auto* sum = dialog->AddComponent<OutcomeSummary>();
         sum->GP = gp;
         auto caption = [&](const char* key, std::string& field) {
@@ -389,25 +443,30 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         caption("OutcomeBestJump", sum->BestJumpLabel);
         caption("OutcomeCoins", sum->CoinsLabel);
         caption("OutcomeGems", sum->GemsLabel);
-        sum->TimeText = Label(s, "RunTime", dialog, {0, y}, {560, 34}, "", 26);
-        sum->Bests = Label(s, "RunBests", dialog, {0, y - 34}, {560, 34}, "", 24);
-        if (balances) sum->Balances = Label(s, "Balances", dialog, {0, y - 68}, {560, 34}, "", 24);
+        sum->TimeText = ui::Label(column, "RunTime", "", Words({560, 34}, 26));
+        sum->Bests = ui::Label(column, "RunBests", "", Words({560, 34}, 24));
+        if (balances) sum->Balances = ui::Label(column, "Balances", "", Words({560, 34}, 24));
     };
-    GameObject* complete = Dialog(s, "LevelComplete", canvas, levels.Text("LevelComplete"), {640, 440}, true);
-    summary(complete, 55, false);
-    Btn(s, "NextLevel", complete, {120, -150}, {200, 70}, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); });
-    Btn(s, "MainMenu", complete, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
+    const Vector2 big{200, 70}, small{200, 56};
+    GameObject* complete = Dialog(canvas, "LevelComplete", levels.Text("LevelComplete"), {640, 440}, true);
+    ui::Stack* completeBody = body(complete);
+    ui::Stack* rewardRow = completeBody->Row(ui::StackStyle{}.Spaced(10));
+    completeBody->Gap(0);
+    summary(complete, completeBody, false);
     // Rate and the doubling video above Menu and Next, column for column.
-    Btn(s, "RateUs", complete, {-120, -62}, {200, 56}, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
+    ui::Stack* completeButtons = buttons(complete);
+    ui::Stack* offers = completeButtons->Row(ui::StackStyle{}.Spaced(40));
+    ui::Stack* moves = completeButtons->Row(ui::StackStyle{}.Spaced(40));
+    GameObject* next = Btn(complete, "NextLevel", big, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); })->gameObject();
+    moves->Add(Btn(complete, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
+    moves->Add(next);
+    Btn(offers, "RateUs", small, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
     {
-        Label(s, "RewardCaption", complete, {-200, 105}, {140, 40}, Strings::Get("hud.reward"), 24)->alignment = Text::Anchor::MiddleRight;
-        Text* reward = Label(s, "RewardCount", complete, {-60, 105}, {130, 40}, "0", 30, true);
-        reward->alignment = Text::Anchor::MiddleLeft;
-        reward->color = Color(1, 0.85f, 0.2f, 1);
-        Label(s, "CoinsCaption", complete, {80, 105}, {120, 40}, Strings::Get("hud.coins"), 24)->alignment = Text::Anchor::MiddleRight;
-        Text* balance = Label(s, "CoinsCount", complete, {210, 105}, {130, 40}, "0", 30, true);
-        balance->alignment = Text::Anchor::MiddleLeft;
-        GameObject* counters = Rect(s, "CashCollectors", complete, {0, 0}, {10, 10});
+        ui::Label(rewardRow, "RewardCaption", Strings::Get("hud.reward"), Words({140, 40}, 24).Aligned(Text::Anchor::MiddleRight));
+        Text* reward = ui::Label(rewardRow, "RewardCount", "0", Words({130, 40}, 30, true).Aligned(Text::Anchor::MiddleLeft).Ink(look.gold));
+        ui::Label(rewardRow, "CoinsCaption", Strings::Get("hud.coins"), Words({120, 40}, 24).Aligned(Text::Anchor::MiddleRight));
+        Text* balance = ui::Label(rewardRow, "CoinsCount", "0", Words({130, 40}, 30, true).Aligned(Text::Anchor::MiddleLeft));
+        GameObject* counters = ui::Box(complete, "CashCollectors", {10, 10});
         auto* cc = counters->AddComponent<CashCollector>();
         cc->LocalUpdate = true;
         cc->Cash = balance;
@@ -415,85 +474,95 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cc1->Cash = reward;
         rw->CC = cc;
         rw->CC1 = cc1;
-        rw->RewardBtn = Btn(s, "RWBtnReward", complete, {120, -62}, {200, 56}, Strings::Get("hud.video_x2"), kAccent,
-                            [rw] { rw->RWBtnReward(); })->gameObject();
+        rw->RewardBtn = Btn(offers, "RWBtnReward", small, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); })->gameObject();
         gc->Game_Elements.DoubleReward = rw->RewardBtn;
     }
-    GameObject* failed = Dialog(s, "LevelFailed", canvas, levels.Text("LevelFailed"), {640, 440}, true);
-    summary(failed, -5, true);
-    GameObject* reason = Rect(s, "ReasonObject", failed, {0, 80}, {560, 110});
-    Image* logo = Rect(s, "GameOverLogo", reason, {-200, 0}, {100, 100})->AddComponent<Image>();
-    Text* reasonText = Label(s, "GameOverText", reason, {60, 0}, {400, 80}, "", 32, true);
+    GameObject* failed = Dialog(canvas, "LevelFailed", levels.Text("LevelFailed"), {640, 440}, true);
+    ui::Stack* failedBody = body(failed);
+    GameObject* reason = ui::Box(failedBody, "ReasonObject", {560, 100});
+    summary(failed, failedBody, true);
+    ui::Stack* why = ui::Row(reason, ui::StackStyle{}.Spaced(20));
+    Image* logo = ui::Box(why, "GameOverLogo", {100, 100})->AddComponent<Image>();
+    Text* reasonText = ui::Label(why, "GameOverText", "", Words({400, 80}, 32, true));
     reason->SetActive(false);
-    Btn(s, "RetryLevel", failed, {120, -150}, {200, 70}, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); });
-    Btn(s, "MainMenu", failed, {-120, -150}, {200, 70}, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); });
-    GameObject* finalComplete = Dialog(s, "FinalComplete", canvas, Strings::Get("hud.all_done"), {640, 360}, true);
+    ui::Stack* failedButtons = buttons(failed)->Row(ui::StackStyle{}.Spaced(40));
+    GameObject* retry = Btn(failed, "RetryLevel", big, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); })->gameObject();
+    failedButtons->Add(Btn(failed, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
+    failedButtons->Add(retry);
+    GameObject* finalComplete = Dialog(canvas, "FinalComplete", Strings::Get("hud.all_done"), {640, 360}, true, Body::None);
 
     // The pause menu: play and leave on the left, the driving settings on
     // the right.
-    GameObject* pauseMenu = Dialog(s, "PauseMenu", canvas, Strings::Get("hud.paused"), {1160, 600}, true);
-    Button* resume = Btn(s, "Resume", pauseMenu, {-400, 120}, {260, 64}, Strings::Get("hud.resume"), kGo, [gc, pauseMenu] {
+    GameObject* pauseMenu = Dialog(canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 600}, true);
+    ui::Stack* play = ui::Column(pauseMenu, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Start));
+    play->Place(ui::Pin::TopLeft, {40, 110});
+    const Vector2 tall{260, 64}, wide{260, 56};
+    Button* resume = Btn(play, "Resume", tall, Strings::Get("hud.resume"), kGo, [gc, pauseMenu] {
         gc->Resume();
         pauseMenu->SetActive(false);
     });
-    gp->PauseLeave = Btn(s, "LeaveChalleneg", pauseMenu, {-400, 40}, {260, 64}, Strings::Get("hud.leave_challenge"),
-                         Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->LeaveChalleneg(); })
-                         ->gameObject();
-    Btn(s, "MainMenu", pauseMenu, {-400, -40}, {260, 64}, Strings::Get("hud.main_menu"), kQuiet, [gc] { gc->MainMenu(); });
-    Btn(s, "RateUs", pauseMenu, {-400, -110}, {260, 56}, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
+    gp->PauseLeave = Btn(play, "LeaveChalleneg", tall, Strings::Get("hud.leave_challenge"), kDanger, [gc] { gc->LeaveChalleneg(); })->gameObject();
+    Btn(play, "MainMenu", tall, Strings::Get("hud.main_menu"), kQuiet, [gc] { gc->MainMenu(); });
+    Btn(play, "RateUs", wide, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
     PauseWork::AdoptPrefs();
-    PauseWork* pauseWork = BuildPausePage(s, pauseMenu, hud, gp);
-    Button* pause = Btn(s, "PauseGame", hud, {560, 320}, {90, 56}, Strings::Get("hud.ii"), kQuiet, [gc, pauseMenu] {
+    PauseWork* pauseWork = BuildPausePage(s, pauseMenu, hud, gp, rw);
+    Button* pause = Btn(hud, "PauseGame", {90, 56}, Strings::Get("hud.ii"), kQuiet, [gc, pauseMenu] {
         if (!PauseControl::CanPause()) return;
         gc->PauseGame();
         pauseMenu->SetActive(true);
     });
+    ui::Place(pause->gameObject(), ui::Pin::TopRight, {35, 12});
     auto* pauseControl = canvas->AddComponent<PauseControl>();
     pauseControl->pauseButton = pause;
     pauseControl->resumeButton = resume;
 
-    GameObject* gameExit = Dialog(s, "GameExit", canvas, Strings::Get("hud.leave_the_game"), {520, 260}, true);
-    Btn(s, "Yes", gameExit, {-110, -60}, {180, 64}, Strings::Get("hud.yes"), Color(0.7f, 0.2f, 0.2f, 1), [gc] { gc->MainMenu(); });
-    Btn(s, "No", gameExit, {110, -60}, {180, 64}, Strings::Get("hud.no"), kQuiet, [gameExit] { gameExit->SetActive(false); });
-    GameObject* help = Dialog(s, "HelpScreen", canvas, Strings::Get("hud.help"), {760, 300});
-    GameObject* loading = Dialog(s, "LoadingScreen", canvas, Strings::Get("hud.loading"), {1280, 720});
-    GameObject* notEnough = Dialog(s, "NotEnough", canvas, levels.Text("NotEnough"), {420, 120});
+    GameObject* gameExit = Dialog(canvas, "GameExit", Strings::Get("hud.leave_the_game"), {520, 260}, true);
+    ui::Stack* yesNo = buttons(gameExit)->Row(ui::StackStyle{}.Spaced(40));
+    Btn(yesNo, "Yes", {180, 64}, Strings::Get("hud.yes"), kDanger, [gc] { gc->MainMenu(); });
+    Btn(yesNo, "No", {180, 64}, Strings::Get("hud.no"), kQuiet, [gameExit] { gameExit->SetActive(false); });
+    GameObject* help = Dialog(canvas, "HelpScreen", Strings::Get("hud.help"), {760, 300}, false, Body::None);
+    GameObject* loading = ui::Fill(Dialog(canvas, "LoadingScreen", Strings::Get("hud.loading"), {1280, 720}, false, Body::None));
+    GameObject* notEnough = Dialog(canvas, "NotEnough", levels.Text("NotEnough"), {440, 130}, false, Body::None);
     // The speed trap's result: the captured speed on child 0 of child 0, the
     // reward, and Collect.
-    GameObject* trapScreen = Panel(s, "SpeedTrapScreen", canvas, {0, 0}, {560, 340});
-    GameObject* speedBox = Rect(s, "SpeedBox", trapScreen, {0, 40}, {500, 90});
-    Label(s, "Speed", speedBox, {-40, 0}, {240, 90}, "0", 72, true)->alignment = Text::Anchor::MiddleRight;
-    Label(s, "Unit", speedBox, {130, -12}, {100, 40}, Strings::Get("hud.km_h"), 26);
-    Label(s, "Title", trapScreen, {0, 130}, {500, 50}, Strings::Get("hud.speed_trap"), 38, true);
-    Label(s, "RewardCaption", trapScreen, {-85, -35}, {160, 44}, Strings::Get("hud.reward"), 28)->alignment = Text::Anchor::MiddleRight;
-    Text* trapReward = Label(s, "RewardTxt", trapScreen, {95, -35}, {160, 44}, "0", 32, true);
-    trapReward->alignment = Text::Anchor::MiddleLeft;
-    trapReward->color = Color(1, 0.85f, 0.2f, 1);
-    Btn(s, "GiveReward", trapScreen, {0, -110}, {220, 70}, Strings::Get("hud.collect"), kGo, [gp] { gp->GiveReward(); });
+    GameObject* trapScreen = ui::Panel(canvas, "SpeedTrapScreen", look.panel.Sized({560, 340}));
+    ui::Stack* trap = ui::Column(trapScreen, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::Center, ui::Align::Start));
+    trap->Place(ui::Pin::Top, {0, 15});
+    GameObject* speedBox = ui::Box(trapScreen, "SpeedBox", {500, 90});
+    ui::Stack* speedRow = ui::Row(speedBox, ui::StackStyle{}.Spaced(10).Aligned(ui::Align::Center, ui::Align::End));
+    ui::Label(speedRow, "Speed", "0", Words({240, 90}, 72, true).Aligned(Text::Anchor::MiddleRight));
+    ui::Label(speedRow, "Unit", Strings::Get("hud.km_h"), Words({100, 50}, 26).Aligned(Text::Anchor::MiddleLeft));
+    trap->Add(ui::Label(trapScreen, "Title", Strings::Get("hud.speed_trap"), Words({500, 50}, 38, true))->gameObject());
+    trap->Add(speedBox);
+    ui::Stack* trapReward = trap->Row(ui::StackStyle{}.Spaced(20));
+    ui::Label(trapReward, "RewardCaption", Strings::Get("hud.reward"), Words({160, 44}, 28).Aligned(Text::Anchor::MiddleRight));
+    Text* trapRewardTxt = ui::Label(trapReward, "RewardTxt", "0", Words({160, 44}, 32, true).Aligned(Text::Anchor::MiddleLeft).Ink(look.gold));
+    ui::Place(Btn(trapScreen, "GiveReward", {220, 70}, Strings::Get("hud.collect"), kGo, [gp] { gp->GiveReward(); })->gameObject(),
+              ui::Pin::Bottom, {0, 25});
     trapScreen->SetActive(false);
     // The too-slow panel slides up from below the screen's bottom edge, into
-    // the space above the speedometer.
-    GameObject* slowIn = Rect(s, "TooSlowIn", hud, {0, 0}, {10, 10});
-    GameObject* slowOut = Rect(s, "TooSlowOut", hud, {0, 0}, {10, 10});
-    slowIn->transform().SetLocalPosition({0, 0, 0});
-    slowOut->transform().SetLocalPosition({0, -300, 0});
-    GameObject* tooSlow = Panel(s, "TooSlow", hud, {0, -160}, {520, 80}, Color(0, 0, 0, 0.7f));
-    Text* tooSlowTitle = Label(s, "Title", tooSlow, {0, 0}, {500, 70}, Strings::Get("hud.too_slow"), 40, true);
-    tooSlow->transform().SetLocalPosition({0, -300, 0});
+    // the space above the speedometer: its rest and start are the slide's
+    // two ends, one slide's length apart.
+    constexpr float kSlide = 300;
+    GameObject* slowIn = ui::Box(hud, "TooSlowIn", {10, 10});
+    GameObject* slowOut = ui::Box(hud, "TooSlowOut", {10, 10});
+    slowOut->transform().SetLocalPosition({0, -kSlide, 0});
+    GameObject* tooSlow = ui::Panel(hud, "TooSlow", look.panel.Tint(Color(0, 0, 0, 0.7f)).Sized({520, 80}));
+    ui::Place(tooSlow, ui::Pin::Bottom, {0, 160});
+    Text* tooSlowTitle = ui::Label(tooSlow, "Title", Strings::Get("hud.too_slow"), Words({0, 0}, 40, true));
+    ui::Fill(tooSlowTitle->gameObject(), ui::Insets::Sides(10, 5));
+    tooSlow->transform().SetLocalPosition({0, -kSlide, 0});
     tooSlow->SetActive(false);
-    GameObject* gemScreen = Banner(s, "GemScreen", canvas, levels.Text("GemScreen").empty() ? Strings::Get("hud.gem_won") : levels.Text("GemScreen"), {420, 110});
+    GameObject* gemScreen = Banner(canvas, "GemScreen", levels.Text("GemScreen").empty() ? Strings::Get("hud.gem_won") : levels.Text("GemScreen"), {420, 110});
 
     // Rewarded videos of the scene, and the level result's count-ups: the
     // finishing gate pays the reward, so the balance counter only shows it
     // (and pays a double-reward bonus); the reward counter counts it.
     rw->PW = pauseWork;
     rw->GemScreen = gemScreen;
-    GameObject* settingsPage = pauseWork->gameObject();
-    Btn(s, "RWBtnCoins", settingsPage, {190, 0}, {220, 44}, Strings::Get("hud.video_1000"), kAccent, [rw] { rw->RWBtnCoins(); });
-    Btn(s, "RWBtnGem", settingsPage, {190, -50}, {220, 44}, Strings::Get("hud.video_1_gem"), kAccent, [rw] { rw->RWBtnGem(); });
     // The game's settings screen over the pause menu (drawn after it).
     GameObject* settings = BuildSettingsScreen(s, canvas);
-    Btn(s, "SettingsBtn", pauseMenu, {-400, -180}, {260, 56}, Strings::Get("hud.settings"), kQuiet, [settings] { settings->SetActive(true); });
+    Btn(play, "SettingsBtn", wide, Strings::Get("hud.settings"), kQuiet, [settings] { settings->SetActive(true); });
 
     GameObject* faderObj = s.CreateObject("ScreenFader");
     auto* fader = faderObj->AddComponent<ScreenFaderLink>();
@@ -544,7 +613,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gp->fader = fader;
     refs.levelStartScreen = startScreen;
     refs.speedTrapScreen = trapScreen;
-    refs.speedTrapReward = trapReward;
+    refs.speedTrapReward = trapRewardTxt;
     refs.tooSlow = tooSlow;
     refs.tooSlowTitle = tooSlowTitle;
     refs.tooSlowIn = slowIn;
@@ -564,7 +633,5 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     // buttons; shown where the game is played on a touch screen.
     TouchDrivePanel* touch = TouchDrivePanel::Build(s, hud);
     touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android);
-
-    // Corner and edge controls follow the screen's edges on any phone shape.
-    ShellUI::PinToNearestEdges(hud, Vector2(1280, 720));
+    ui::LayOut(canvas);
 }

@@ -49,18 +49,4 @@ Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector
     return b;
 }
 
-void PinToNearestEdges(GameObject* panel, Vector2 reference) {
-    if (!panel) return;
-    if (auto* rt = panel->GetComponent<RectTransform>()) rt->Stretch();
-    auto side = [](float at, float half) { return at > half / 2 ? 1.0f : at < -half / 2 ? 0.0f : 0.5f; };
-    for (GameObject* child : panel->children()) {
-        auto* rt = child->GetComponent<RectTransform>();
-        if (!rt || rt->anchorMin != Vector2(0.5f) || rt->anchorMax != Vector2(0.5f)) continue;
-        const Vector2 at = rt->anchoredPosition;
-        const Vector2 anchor(side(at.x, reference.x / 2), side(at.y, reference.y / 2));
-        rt->anchorMin = rt->anchorMax = anchor;
-        rt->anchoredPosition = at - (anchor - Vector2(0.5f)) * reference;
-    }
-}
-
 }  // namespace ShellUI

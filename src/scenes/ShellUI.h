@@ -23,12 +23,6 @@ Text* MakeLabel(Scene& s, const std::string& name, GameObject* parent, Vector2 p
 Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size,
                    const std::string& label, Color color, std::function<void()> onClick);
 
-// Pins each child of `panel`, laid out around the centre of a panel of the
-// reference size, to the edges it lies near, and stretches the panel over
-// its parent: on a wider or taller screen the corner buttons stay in the
-// corners. On a screen of the reference shape nothing moves.
-void PinToNearestEdges(GameObject* panel, Vector2 reference);
-
 inline constexpr Color kBackground{0.07f, 0.08f, 0.10f, 1};
 inline constexpr Color kPanel{0.14f, 0.15f, 0.19f, 1};
 inline constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};

@@ -109,9 +109,10 @@ std::shared_ptr<Mesh> ArrowMesh() {
 void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const LevelDefs& levels) {
     if (!refs.hud || !refs.work) return;
     const Vector2 half(map.ground.size.x / 2, map.ground.size.z / 2);
-    // Top left, under the driving toggles, clear of the buttons on the right.
+    // Beside the driving toggles on the left, its foot level with theirs:
+    // clear of the touch steering below on a phone of any shape.
     constexpr float kSide = 200;
-    GameObject* panel = ui::Place(ui::Box(refs.hud, "MiniMap", {kSide, kSide}), ui::Pin::TopLeft, {16, 400});
+    GameObject* panel = ui::Place(ui::Box(refs.hud, "MiniMap", {kSide, kSide}), ui::Pin::Left, {180, kSide / 2 - 18});
     auto* img = panel->AddComponent<Image>();
     img->raycastTarget = false;
     auto* mini = panel->AddComponent<MiniMap>();

@@ -16,6 +16,10 @@
 #include "engine/ui/UIFit.h"
 #include "engine/ui/UIKit.h"
 #include "render/RenderTestSupport.h"
+#include "platform/vehicle/DamageGauge.h"
+#include "progress/GameManager.h"
+#include "progress/SaveData.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/ShellConfig.h"
 #include "support/ScreenFixture.h"
@@ -28,22 +32,14 @@ struct Shape {
 constexpr Shape kShapes[] = {{1280, 720}, {2400, 1080}, {2560, 1080}, {1280, 800}, {1024, 768}, {800, 600}};
 const char* const kLanguages[] = {"en", "de", "ru"};
 
-// One thing on screen: how to bring it up in the loaded scene.
+// One thing on screen: the objects to switch on, as their buttons would,
+// and what else brings it up (a press). A view without a press is switched
+// off again afterwards; one with a press gets a freshly loaded scene.
 struct View {
     std::string name;
-    std::function<void(Scene&)> show;
+    std::vector<std::string> on;
+    std::function<void(Scene&)> press = nullptr;
 };
-
-// A view that switches objects on, as their buttons would.
-std::function<void(Scene&)> Activate(std::vector<std::string> paths) {
-    return [paths](Scene& s) {
-        for (const auto& p : paths) {
-            GameObject* o = s.FindPath(p);
-            ASSERT_TRUE(o) << p;
-            o->SetActive(true);
-        }
-    };
-}
 
 std::string Report(const std::vector<UIFitProblem>& problems) {
     static const char* kinds[] = {"off screen", "overlap", "text overflows"};
@@ -66,23 +62,39 @@ protected:
     // every shape.
     void CheckScene(const std::string& scene, const std::function<void(Scene&)>& build, const std::vector<View>& views) {
         const char* shots = std::getenv("TARMAC_FIT_SHOTS");
+        SceneManager::Register(scene, build);
         for (const char* lang : kLanguages) {
             Strings::SetLanguage(lang);
+            bool fresh = false;
             for (const View& v : views) {
                 SCOPED_TRACE(std::string(lang) + " " + scene + " " + v.name);
-                SceneManager::Register(scene, build);
-                ASSERT_TRUE(SceneManager::LoadSceneNow(scene));
-                Frames(2, kDt);
-                v.show(*SceneManager::GetActiveScene());
-                if (HasFatalFailure()) return;
+                if (!fresh || v.press) {
+                    ASSERT_TRUE(SceneManager::LoadSceneNow(scene));
+                    Frames(2, kDt);
+                    fresh = true;
+                }
+                Scene& s = *SceneManager::GetActiveScene();
+                std::vector<GameObject*> switched;
+                for (const auto& path : v.on) {
+                    GameObject* o = s.FindPath(path);
+                    ASSERT_TRUE(o) << path;
+                    if (!o->activeSelf()) switched.push_back(o);
+                    o->SetActive(true);
+                }
+                if (v.press) {
+                    v.press(s);
+                    fresh = false;
+                }
+                Frames(1, kDt);
                 for (Shape sh : kShapes) {
                     Application::screenWidth = sh.w;
                     Application::screenHeight = sh.h;
                     Frames(1, kDt);
-                    const auto problems = CheckUIFit(*SceneManager::GetActiveScene(), sh.w, sh.h);
+                    const auto problems = CheckUIFit(s, static_cast<float>(sh.w), static_cast<float>(sh.h));
                     EXPECT_TRUE(problems.empty()) << sh.w << "x" << sh.h << Report(problems);
                     if (shots && std::string(lang) == "en") Shot(shots, scene + "-" + v.name, sh);
                 }
+                for (GameObject* o : switched) o->SetActive(false);
             }
         }
     }
@@ -100,9 +112,46 @@ protected:
     }
 };
 
+TEST_F(ScreenFit, TheDrivingScreenAndItsDialogsFitEveryShape) {
+    SaveData::Instance = std::make_unique<SaveData>();
+    GameManager::Instance().Initialized = true;
+    const std::string hud = "Canvas/HUD/";
+    CheckScene("GamePlay", [](Scene& s) { BuildGamePlayScene(s); },
+               {
+                   {"HUD", {hud + "Timer", hud + "CheckPoints", hud + "driftMeter", hud + "TimeAdd", hud + "NextSpawn",
+                            hud + "LeaveChalleneg", hud + "GearUp", hud + "GearDown", hud + "DamageWarning"}},
+                   // The longest words the damage gauge writes.
+                   {"HUD-damaged", {hud + "DamageWarning"},
+                    [](Scene& s) {
+                        GameObject* repair = s.FindPath("Canvas/HUD/Repair");
+                        repair->GetComponent<DamageGauge>()->SetEnabled(false);
+                        repair->GetChild(0)->GetComponent<Text>()->text = Strings::Format("hud.repair_damaged", {{"percent", "100"}});
+                        s.FindPath("Canvas/HUD/DamageWarning")->GetComponent<Text>()->text =
+                            Strings::Format("hud.damaged", {{"percent", "100"}});
+                    }},
+                   {"HUD-cop", {hud + "CopBar", hud + "CopBar1", hud + "LeaveChalleneg", hud + "DriftPopup", hud + "JumpPopup"}},
+                   {"HUD-touch", {hud + "TouchControls", hud + "GearUp", hud + "GearDown", hud + "NextSpawn", hud + "LeaveChalleneg"}},
+                   {"LevelStartScreen", {"Canvas/LevelStartScreen"}},
+                   {"LevelComplete", {"Canvas/LevelComplete"}},
+                   {"LevelFailed", {"Canvas/LevelFailed", "Canvas/LevelFailed/ReasonObject"}},
+                   {"FinalComplete", {"Canvas/FinalComplete"}},
+                   {"PauseMenu", {"Canvas/PauseMenu"}},
+                   {"PauseSettings", {"Canvas/PauseMenu", "Canvas/Settings"}},
+                   {"GameExit", {"Canvas/GameExit"}},
+                   {"HelpScreen", {"Canvas/HelpScreen"}},
+                   {"NotEnough", {"Canvas/NotEnough"}},
+                   {"SpeedTrapScreen", {"Canvas/SpeedTrapScreen"}},
+                   {"Banners", {"Canvas/dialogStart", "Canvas/HUD/TooSlow"}},
+                   {"dialogCop", {"Canvas/dialogCop", hud + "CopBar", hud + "CopBar1"}},
+                   {"dialogRace", {"Canvas/dialogRace", "Canvas/GemScreen"}},
+                   {"CountDown", {"Canvas/CountDown"}},
+                   {"LoadingScreen", {"Canvas/LoadingScreen"}},
+               });
+}
+
 TEST_F(ScreenFit, MenuScreensFitEveryShape) {
     CheckScene("MainMenu", [](Scene& s) { BuildMainMenuScene(s, LoadShellConfig().mainMenu); },
-               {{"Settings", Activate({"Canvas/Settings"})}});
+               {{"Settings", {"Canvas/Settings"}}});
 }
 
 // The check itself: a control planted over another, one hanging off the
@@ -143,9 +192,11 @@ TEST_F(ScreenFit, PlantedFaultsAreFound) {
         Frames(1, kDt);
         c.plant(panel);
         const auto problems = CheckUIFit(*SceneManager::GetActiveScene(), 1280, 720);
-        ASSERT_EQ(problems.size(), 1u) << Report(problems);
-        EXPECT_EQ(problems[0].kind, c.kind);
-        EXPECT_NE(problems[0].what.find("Canvas/Settings/BackBtn"), std::string::npos) << problems[0].what;
+        ASSERT_FALSE(problems.empty());
+        for (const auto& p : problems) {
+            EXPECT_EQ(p.kind, c.kind) << Report(problems);
+            EXPECT_NE(p.what.find("Canvas/Settings/BackBtn"), std::string::npos) << p.what;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/input/TouchDriveButton.h"
+#include "engine/input/TouchSteeringWheel.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIDraw.h"
@@ -37,7 +39,19 @@ struct Control {
     GameObject* object;
     Rect rect;
     Rect safe;  // the canvas's part of the screen clear of a notch
+    size_t drawn;  // its place in the drawing order
 };
+
+struct Drawn {
+    GameObject* object;
+    Rect rect;
+    size_t drawn;
+};
+
+bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.w <= outer.x + outer.w + 0.5f &&
+           inner.y + inner.h <= outer.y + outer.h + 0.5f;
+}
 
 // Whether the text needs more room than its box, in screen pixels.
 std::string Overflow(const Text& text, const Rect& r, float scale) {
@@ -63,8 +77,12 @@ std::string Overflow(const Text& text, const Rect& r, float scale) {
 std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
     std::vector<UIFitProblem> out;
     std::vector<Control> controls;
+    std::vector<Drawn> pictures;
     std::map<const GameObject*, bool> seen;
+    size_t order = 0;
     ForEachUIElement(scene, w, h, [&](const UIElement& e) {
+        ++order;
+        if (auto* img = dynamic_cast<Image*>(e.widget); img && img->color.a > 0.05f) pictures.push_back({e.object, e.rect, order});
         if (auto* t = dynamic_cast<Text*>(e.widget)) {
             if (t->text.empty() || t->color.a < 0.02f) return;
             std::string why = Overflow(*t, e.rect, e.scale);
@@ -72,12 +90,15 @@ std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
                 out.push_back({UIFitProblem::Kind::TextOverflow, Describe(e.object, e.rect) + " \"" + t->text + "\": " + why});
             return;
         }
-        auto* sel = e.object->GetComponent<Selectable>();
-        if (!sel || !sel->isActiveAndEnabled() || seen[e.object]) return;
+        // The touch pedals and wheel take touches too.
+        Component* control = e.object->GetComponent<Selectable>();
+        if (!control) control = e.object->GetComponent<TouchDriveButton>();
+        if (!control) control = e.object->GetComponent<TouchSteeringWheel>();
+        if (!control || !control->isActiveAndEnabled() || seen[e.object]) return;
         seen[e.object] = true;
         const Vector2 size = e.canvas->CanvasSize(w, h);
         const UIInsets& in = e.canvas->safeArea;
-        controls.push_back({e.object, e.rect, {in.left, in.bottom, size.x - in.left - in.right, size.y - in.bottom - in.top}});
+        controls.push_back({e.object, e.rect, {in.left, in.bottom, size.x - in.left - in.right, size.y - in.bottom - in.top}, order});
     });
     // Reachable: a click on its middle lands on it (or on its own parts).
     std::vector<Control> live;
@@ -102,6 +123,14 @@ std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
             if (IsUnder(a.object, b.object) || IsUnder(b.object, a.object)) continue;
             if (Overlap(a.rect, b.rect) > 1.0f)
                 out.push_back({UIFitProblem::Kind::Overlap, Describe(a.object, a.rect) + " and " + Describe(b.object, b.rect)});
+        }
+    // A picture drawn over part of a control hides what it is (one over all
+    // of it is a sheet that shuts it off, and the click test left it out).
+    for (const Control& c : live)
+        for (const Drawn& d : pictures) {
+            if (d.drawn <= c.drawn || IsUnder(d.object, c.object) || IsUnder(c.object, d.object)) continue;
+            if (Overlap(c.rect, d.rect) > 1.0f && !Contains(d.rect, c.rect))
+                out.push_back({UIFitProblem::Kind::Overlap, Describe(c.object, c.rect) + " is partly under " + Describe(d.object, d.rect)});
         }
     return out;
 }
