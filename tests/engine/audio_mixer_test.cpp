@@ -153,7 +153,7 @@ TEST_F(AudioMixerTest, MusicGivesWayUnderALoudEffectAndComesBack) {
     tone->music = true;
     bang->gain = 0;
     bang->Register();
-    for (int i = 0; i < 20; ++i) Mix();
+    for (int i = 0; i < 60; ++i) Mix();  // 1.2 s: whatever played before has passed
     EXPECT_GT(AudioMixer::Instance().musicDuck(), 0.99f) << "no effect, no ducking";
     const float alone = Mix().left;
     bang->gain = 1;

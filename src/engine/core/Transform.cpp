@@ -20,8 +20,13 @@ const Transform& Transform::World() const {
     if (p) p->World();
     if (m_stamp != 0 && m_cachedVersion == m_version && m_cachedParent == p && (!p || p->m_stamp == m_parentStamp))
         return *this;
-    Matrix4 local = glm::translate(Matrix4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                    glm::scale(Matrix4(1.0f), m_localScale);
+    // Translate * rotate * scale, written out: the rotation's columns scaled,
+    // the position as the last column (two matrix products fewer).
+    Matrix4 local = glm::mat4_cast(m_localRotation);
+    local[0] *= m_localScale.x;
+    local[1] *= m_localScale.y;
+    local[2] *= m_localScale.z;
+    local[3] = Vector4(m_localPosition, 1.0f);
     if (p) {
         m_world = p->m_world * local;
         m_worldRotation = glm::normalize(p->m_worldRotation * m_localRotation);

@@ -157,6 +157,8 @@ void CarEffects::LateUpdate() {
     const float dt = Time::deltaTime;
     // Puffs: grow, rise, fade; turned to the camera.
     Camera* cam = Camera::main();
+    const Vector3 camPos = cam ? cam->transform().position() : Vector3(0);
+    const Vector3 camUp = cam ? cam->transform().up() : Vector3(0, 1, 0);
     for (Puff& p : m_puffs) {
         if (!p.live) continue;
         p.age += dt;
@@ -174,9 +176,9 @@ void CarEffects::LateUpdate() {
         tr.SetLocalScale(Vector3(size, 1, size));
         p.material->color.a = p.alpha * (1.0f - t) * std::min(1.0f, p.age * 10.0f);
         if (cam) {
-            Vector3 toCam = cam->transform().position() - tr.position();
+            Vector3 toCam = camPos - tr.position();
             if (glm::length(toCam) > 1e-3f)
-                tr.SetRotation(Mathf::LookRotation(cam->transform().up(), glm::normalize(toCam)));  // the quad's face (+Y) to the camera
+                tr.SetRotation(Mathf::LookRotation(camUp, glm::normalize(toCam)));  // the quad's face (+Y) to the camera
         }
     }
     if (!m_car || dt <= 0) return;
