@@ -21,3 +21,8 @@ struct AppOptions {
 
 // Runs the game with a window and the OpenGL renderer; returns the exit code.
 int RunWindowed(const AppOptions& options);
+
+// Why no window can be shown on the display the environment names (a
+// DISPLAY with no server behind it, SDL falling back to a driver that shows
+// nothing without being asked to); empty when a window can be shown.
+std::string UnreachableDisplay();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -62,6 +63,25 @@ bool HandleAppEvent(const SDL_Event& e) {
         default: break;
     }
     return false;
+}
+
+// What a script's run takes from SDL: the controllers, touches and sensors
+// its own commands drive. The desktop's keyboard, mouse and focus changes
+// are left out, so a script plays as it does headless, whatever the window
+// is doing.
+bool ScriptDeviceEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_SENSORUPDATE: return true;
+        default: return false;
+    }
 }
 
 // Display settings on the real window: full screen at the desktop's
@@ -140,6 +160,24 @@ double FramePeriod(SDL_Window* window) {
 }
 }  // namespace
 
+std::string UnreachableDisplay() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return {};  // asked for: a failure is the renderer's to report
+    std::string named;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) named = std::string(var) + "=" + v;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = "SDL cannot open it: " + std::string(SDL_GetError());
+    } else {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy")
+            reason = "SDL could not open it and fell back to its " + driver + " video driver, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return reason.empty() ? reason : "no window can be shown on the display " + named + " (" + reason + ")";
+}
+
 int RunWindowed(const AppOptions& options) {
     std::unique_ptr<Engine> ownEngine;
     Engine* engine = Engine::Instance();
@@ -200,9 +238,13 @@ int RunWindowed(const AppOptions& options) {
     // A script plays in the window too (its screenshot command then works);
     // it chooses the first scene itself, so none is loaded here.
     if (!options.script.empty()) {
-        engine->beginFrame = [gl] {
+        engine->beginFrame = [] {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) HandleAppEvent(e);
+            while (SDL_PollEvent(&e)) {
+                if (ScriptDeviceEvent(e)) InputDevices::HandleSdlEvent(e);
+                else if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) HandleAppEvent(e);
+            }
+            InputDevices::BeginFrame();
         };
         Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
         ScriptRunner runner(*engine, options.fps, std::cout);

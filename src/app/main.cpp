@@ -224,6 +224,23 @@ int main(int argc, char** argv) {
         }
         opt.headless = true;
     }
+    // A display named but out of reach: never a window nobody can see.
+    if (!opt.headless && HasDisplay()) {
+        if (const std::string why = UnreachableDisplay(); !why.empty()) {
+            if (!opt.screenshot.empty()) {
+                std::cerr << "tarmac: " << why << "; the screenshot is rendered off screen\n";
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            } else if (!opt.script.empty()) {
+                std::cerr << "tarmac: " << why << "; the script plays headless\n";
+                opt.headless = true;
+            } else {
+                std::cerr << "tarmac: " << why
+                          << ".\nStart it on a desktop, or unset DISPLAY and WAYLAND_DISPLAY (or pass --headless) "
+                             "to run without a window.\n";
+                return 2;
+            }
+        }
+    }
 
     Engine engine;
     DriveInputBinding::Install();  // steering follows the pause menu's choice

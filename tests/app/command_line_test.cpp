@@ -92,3 +92,25 @@ TEST_F(CommandLine, TheTourRemovesItsOwnDataFolderButNeverAGivenOne) {
     EXPECT_EQ(Run("--headless", out), 0) << out;
     EXPECT_TRUE(fs::exists(dir + "/SavedGame.json")) << out;
 }
+
+// A display the environment names but nobody serves: said so at once, and no
+// window that nobody can see. `timeout` stands guard over the old hang.
+TEST_F(CommandLine, ADisplayThatCannotBeOpenedIsNamedAndNeverAnInvisibleWindow) {
+    const std::string binary = std::string("'") + TARMAC_BINARY + "' --data-dir '" + dir + "'";
+    for (auto [env, named] : {std::pair{"-u WAYLAND_DISPLAY DISPLAY=:4321", "DISPLAY=:4321"},
+                              std::pair{"-u DISPLAY WAYLAND_DISPLAY=tarmac-no-such-display", "WAYLAND_DISPLAY="}}) {
+        SCOPED_TRACE(env);
+        const std::string run = std::string("timeout 5 env -u SDL_VIDEODRIVER ") + env + " " + binary;
+        std::string out;
+        EXPECT_EQ(testsupport::RunCommand(run, out), 2) << out;
+        EXPECT_NE(out.find(std::string("tarmac: no window can be shown on the display ") + named), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+
+        // A script needs no window: it plays headless, with a note.
+        out.clear();
+        EXPECT_EQ(testsupport::RunCommand(run + " --script " + Script("frames 2\n"), out), 0) << out;
+        EXPECT_NE(out.find("the script plays headless"), std::string::npos) << out;
+        EXPECT_NE(out.find("script passed: 1 commands"), std::string::npos) << out;
+    }
+}
