@@ -192,6 +192,11 @@ int RunWindowed(const AppOptions& options) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 
+    // The window's class is the desktop file's id, so docks and task bars
+    // match the window to its launcher; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", TARMAC_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TARMAC_APP_ID, 0);
+
     // Screenshots are of a fixed size; a played window takes the saved one.
     const DisplaySettings saved = Application::display;
     GLRendererOptions ro;

@@ -6,7 +6,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
 endif()
 
-foreach(f bin/tarmac share/tarmac/shell.json share/applications/${APP_ID}.desktop
+foreach(f bin/tarmac share/tarmac/shell.json share/man/man6/tarmac.6 share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml share/icons/hicolor/scalable/apps/tarmac.svg
           share/icons/hicolor/256x256/apps/tarmac.png share/icons/hicolor/48x48/apps/tarmac.png)
   if(NOT EXISTS "${PREFIX}/${f}")
@@ -16,6 +16,11 @@ endforeach()
 execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/share/applications/${APP_ID}.desktop" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed .desktop file does not validate")
+endif()
+# Docks match the window (its class is the app id) to the launcher.
+file(STRINGS "${PREFIX}/share/applications/${APP_ID}.desktop" wmclass REGEX "^StartupWMClass=")
+if(NOT wmclass STREQUAL "StartupWMClass=${APP_ID}")
+  message(FATAL_ERROR "the installed .desktop file has \"${wmclass}\", not StartupWMClass=${APP_ID}")
 endif()
 
 # Nothing points the game at its data: it finds share/tarmac beside bin/.
