@@ -1,5 +1,8 @@
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -173,7 +176,29 @@ std::string PrefToCode(int value) {
     return IsCode(code) ? code : "en";
 }
 
+std::string LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    const char* locale = nullptr;
+    for (const char* v : {lcAll, lcMessages, lang})
+        if (!locale && v && *v) locale = v;
+    if (!locale) return "en";
+    // language[_territory][.codeset][@modifier]
+    std::string code(locale, std::strcspn(locale, "_.@"));
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Language& l : Languages())
+        if (l.code == code) return code;
+    return "en";
+}
+
+std::string SystemLanguage() {
+    return LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
 void ApplyPref() {
+    if (!Prefs::HasKey("Language")) {
+        const std::string code = SystemLanguage();
+        if (code != CurrentLanguage()) SetLanguage(code);
+        return;
+    }
     const int v = Prefs::GetInt("Language", 0);
     const std::string code = PrefToCode(v);
     if (v != 0 && code == "en") Log::Warning("Settings: Language = " + std::to_string(v) + " is no language; using English");

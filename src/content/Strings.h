@@ -50,8 +50,16 @@ const std::string& CurrentLanguage();
 // letters is kept as one ('d' << 8 | 'e' for "de"); 0 is English.
 int CodeToPref(const std::string& code);
 std::string PrefToCode(int value);
+// The language of a locale's messages, as the C library picks it: LC_ALL,
+// else LC_MESSAGES, else LANG, the first one set ("de_DE.UTF-8" is "de"),
+// when a string table of that language is there; else "en" (also for "C"
+// and "POSIX").
+std::string LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// The same for this process's environment.
+std::string SystemLanguage();
 // Reads the "Language" preference and switches to it (nothing is read
-// again when it is the language in use).
+// again when it is the language in use). Until the player has picked one,
+// the system's language is used.
 void ApplyPref();
 
 // Tests: read the string files from another folder ("" for assets/strings).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,40 @@ TEST_F(StringsTest, TheLanguagePreferenceKeepsTheCode) {
     Strings::ApplyPref();
     EXPECT_TRUE(log.Contains("Language = 7", LogLevel::Warning));
     EXPECT_EQ(Strings::Get("menu.play"), "PLAY");
+    Paths::SetDataDir("");
+    Prefs::Reload();
+}
+
+TEST_F(StringsTest, UntilThePlayerPicksOneTheSystemLocaleChoosesTheLanguage) {
+    struct Case {
+        const char *lcAll, *lcMessages, *lang, *language;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, "de_DE.UTF-8", "de"}, Case{"", "", "de_AT@euro", "de"},
+                          Case{nullptr, "de_CH.UTF-8", "en_GB.UTF-8", "de"}, Case{"C", "de_DE.UTF-8", "de_DE", "en"},
+                          Case{"DE_de", nullptr, nullptr, "de"}, Case{nullptr, nullptr, "fr_FR.UTF-8", "en"},
+                          Case{nullptr, nullptr, "POSIX", "en"}, Case{nullptr, nullptr, nullptr, "en"}}) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        EXPECT_EQ(Strings::LanguageOfLocale(c.lcAll, c.lcMessages, c.lang), c.language);
+    }
+
+    // No choice stored: the system's language. A choice, English too, holds.
+    const std::string data = (dir / "data").string();
+    fs::create_directories(data);
+    Paths::SetDataDir(data);
+    Prefs::Reload();
+    const char* lang = std::getenv("LANG");
+    const std::string saved = lang ? lang : "";
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "de_DE.UTF-8", 1);
+    Strings::ApplyPref();
+    EXPECT_EQ(Strings::Get("menu.play"), "SPIELEN");
+    Prefs::SetInt("Language", Strings::CodeToPref("en"));
+    Strings::ApplyPref();
+    EXPECT_EQ(Strings::Get("menu.play"), "PLAY");
+    if (lang) setenv("LANG", saved.c_str(), 1);
+    else unsetenv("LANG");
     Paths::SetDataDir("");
     Prefs::Reload();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/Helpers.h"
@@ -37,5 +38,23 @@ TEST(SettingsScreen, APreferenceSetByAScriptIsInForceAtOnce) {
         "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("script passed"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsScreen, AFirstRunSpeaksTheSystemLanguageUntilThePlayerPicksOne) {
+    const std::string dir = testsupport::MakeTempDir("system-language");
+    ASSERT_FALSE(dir.empty());
+    const std::string german = "-u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8";
+    std::string out;
+    EXPECT_EQ(testsupport::RunTarmac(dir, std::string("--headless --script '") + TARMAC_TEST_DATA_DIR +
+                                              "/shell/system_language.tarmac'",
+                                     out, german),
+              0)
+        << out;
+    // The next start keeps the player's English under the same German locale.
+    const std::string again = dir + "/again.tarmac";
+    std::ofstream(again) << "scene MainMenu\nexpect text Canvas/MainPanel/PlayBtn/Label == \"PLAY\"\n";
+    out.clear();
+    EXPECT_EQ(testsupport::RunTarmac(dir, "--headless --script '" + again + "'", out, german), 0) << out;
     std::filesystem::remove_all(dir);
 }
