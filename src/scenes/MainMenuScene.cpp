@@ -7,6 +7,7 @@
 #include "platform/AdWatchedEvent.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/ShellUI.h"
+#include "shell/SettingsWork.h"
 #include "shell/Varn_MainMenu.h"
 #include "shell/Varn_OfferWall.h"
 
@@ -25,9 +26,26 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     MakeButton(s, "PlayBtn", main, {0, 90}, {360, 90}, Strings::Get("menu.play"), kAccent, [menu] { menu->PlayBtn(); });
 
     // Panels the buttons open and close themselves; the menu hides them at start.
-    GameObject* help = MakePanel(s, "HelpScreen", canvas, {0, 0}, {900, 560}, kPanel);
-    MakeLabel(s, "HelpText", help, {0, 40}, {820, 400}, c.HelpText, 26);
-    MakeButton(s, "CloseHelp", help, {0, -220}, {240, 64}, Strings::Get("menu.close"), kQuiet, [help] { help->SetActive(false); });
+    GameObject* help = MakePanel(s, "HelpScreen", canvas, {0, 0}, {1180, 680}, kPanel);
+    MakeLabel(s, "HelpText", help, {0, 250}, {1100, 130}, c.HelpText, 22);
+    MakeLabel(s, "ControlsTitle", help, {0, 165}, {1100, 40}, Strings::Get("help.controls"), 26, true);
+    // The controls as bound when the help opens: two columns of actions,
+    // then what always drives and the touch controls.
+    Text* controls[3] = {MakeLabel(s, "ControlsLeft", help, {-275, 25}, {530, 230}, "", 22),
+                         MakeLabel(s, "ControlsRight", help, {275, 25}, {530, 230}, "", 22),
+                         MakeLabel(s, "ControlsNotes", help, {0, -140}, {1100, 70}, "", 22)};
+    controls[0]->alignment = controls[1]->alignment = Text::Anchor::UpperLeft;
+    auto fillControls = [controls] {
+        const std::vector<std::string> lines = SettingsWork::ControlLines();
+        const size_t actions = static_cast<size_t>(DriveAction::Count), half = (actions + 1) / 2;
+        for (Text* t : controls) t->text.clear();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Text* t = controls[i < half ? 0 : i < actions ? 1 : 2];
+            t->text += (t->text.empty() ? "" : "\n") + lines[i];
+        }
+    };
+    fillControls();
+    MakeButton(s, "CloseHelp", help, {0, -280}, {240, 64}, Strings::Get("menu.close"), kQuiet, [help] { help->SetActive(false); });
 
     GameObject* exit = MakePanel(s, "ExitDialogue", canvas, {0, 0}, {700, 360}, kPanel);
     MakeLabel(s, "ExitText", exit, {0, 70}, {640, 100}, c.ExitText, 32, true);
@@ -47,7 +65,10 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     // Listening only while the wall is open: a garage video must not close it.
     offer->AddComponent<AdWatchedEvent>()->onWatched.AddListener([wall] { wall->RewardedVideoCompleted(); });
 
-    MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, Strings::Get("menu.help"), kQuiet, [help] { help->SetActive(true); });
+    MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, Strings::Get("menu.help"), kQuiet, [help, fillControls] {
+        fillControls();
+        help->SetActive(true);
+    });
     MakeButton(s, "OfferWallBtn", main, {200, -30}, {300, 72}, Strings::Get("menu.offers"), kQuiet,
                [offer] { offer->SetActive(true); });
     // Rate and more games only where there is a page to open.

@@ -143,6 +143,20 @@ void SettingsWork::Traffic() {
     Refresh();
 }
 
+std::vector<std::string> SettingsWork::ControlLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
+        const auto a = static_cast<DriveAction>(i);
+        lines.push_back(Strings::Format(
+            "help.control", {{"action", Strings::Get(std::string("settings.action.") + InputBindings::ActionName(a))},
+                             {"key", InputBindings::KeyName(InputBindings::Key(a))},
+                             {"pad", InputBindings::PadName(InputBindings::Pad(a))}}));
+    }
+    lines.push_back(Strings::Get("help.always"));
+    lines.push_back(Strings::Get("help.touch"));
+    return lines;
+}
+
 void SettingsWork::RemapKey(DriveAction a) { BeginRemap(a, false); }
 void SettingsWork::RemapPad(DriveAction a) { BeginRemap(a, true); }
 

@@ -55,6 +55,11 @@ public:
 
     bool remapping() const { return m_action != DriveAction::Count; }
 
+    // The controls as bound now, for the help: one line per driving action
+    // ("Throttle: W, Right trigger"), then what always drives and the touch
+    // controls, in the chosen language.
+    static std::vector<std::string> ControlLines();
+
     static void ApplySaved();
     static void ApplyUnits(int units);
     static void ApplySteering(int mode);

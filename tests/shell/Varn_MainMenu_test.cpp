@@ -1,4 +1,6 @@
 // The main menu: progress on a direct start, panels, back key, buttons, reset.
+#include "content/Strings.h"
+#include "engine/input/InputBindings.h"
 #include "progress/SaveDataJson.h"
 #include "shell/ShellFixture.h"
 
@@ -117,3 +119,25 @@ TEST_F(ShellTest, ResetLeavesANewGameRecordInTheFile) {
 }
 
 }  // namespace
+
+// The help lists the controls as bound when it opens, in the chosen language.
+TEST_F(ShellTest, HelpListsTheControlsAsBoundNow) {
+    InputBindings::UseDefaults();
+    Open("MainMenu");
+    ASSERT_TRUE(Press("Canvas/MainPanel/HelpBtn"));
+    const std::string left = TextAt("Canvas/HelpScreen/ControlsLeft");
+    EXPECT_EQ(left.rfind("Throttle: W, Right trigger\nBrake: S, Left trigger\n", 0), 0u) << left;
+    EXPECT_NE(TextAt("Canvas/HelpScreen/ControlsRight").find("Respawn: R, X"), std::string::npos);
+    EXPECT_NE(TextAt("Canvas/HelpScreen/ControlsNotes").find("arrow keys"), std::string::npos);
+
+    ASSERT_TRUE(Press("Canvas/HelpScreen/CloseHelp"));
+    InputBindings::SetKey(DriveAction::Throttle, InputBindings::DefaultKey(DriveAction::Respawn));
+    Strings::SetLanguage("de");
+    ASSERT_TRUE(Press("Canvas/MainPanel/HelpBtn"));
+    EXPECT_EQ(TextAt("Canvas/HelpScreen/ControlsLeft").rfind("Gas: R, Right trigger\n", 0), 0u)
+        << TextAt("Canvas/HelpScreen/ControlsLeft");
+    EXPECT_NE(TextAt("Canvas/HelpScreen/ControlsRight").find(": W, X"), std::string::npos)
+        << "the key swapped onto respawn";
+    Strings::SetLanguage("en");
+    InputBindings::UseDefaults();
+}
