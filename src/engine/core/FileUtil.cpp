@@ -264,10 +264,26 @@ std::string KeepAside(const std::string& path, int keep, std::string* error) {
         if (error) *error = Reason("cannot keep a copy of", path, errno);
         return std::string();
     }
+    // The oldest go; the copy kept now is never one of them.
+    auto prune = [&](const std::string& aside) {
+        std::vector<std::string> now = KeptNames(folder, base);
+        size_t over = now.size() > static_cast<size_t>(keep) ? now.size() - static_cast<size_t>(keep) : 0;
+        for (size_t k = 0; k < now.size() && over > 0; ++k) {
+            const std::string full = Join(folder, now[k]);
+            if (full == aside) continue;
+            if (SysUnlink(full.c_str()) == 0) --over;
+        }
+        return aside;
+    };
     for (const std::string& name : names) {
         struct stat st {};
         const std::string full = Join(folder, name);
-        if (::lstat(full.c_str(), &st) == 0 && st.st_ino == self.st_ino && st.st_dev == self.st_dev) return full;
+        if (::lstat(full.c_str(), &st) == 0 && st.st_ino == self.st_ino && st.st_dev == self.st_dev) {
+            // Kept by an earlier start that may have stopped before its
+            // folder sync or its clean-up.
+            if (!SyncFolder(folder, error)) return std::string();
+            return prune(full);
+        }
     }
     long seq = names.empty() ? 0 : SequenceOf(names.back());
     std::time_t now = std::time(nullptr);
@@ -300,14 +316,7 @@ std::string KeepAside(const std::string& path, int keep, std::string* error) {
         if (error) *error = "cannot keep a copy of " + path + ": no free name for it";
         return std::string();
     }
-    // The oldest go; the copy just made has the highest number.
-    names = KeptNames(folder, base);
-    for (size_t k = 0; k + static_cast<size_t>(keep) < names.size(); ++k) {
-        const std::string full = Join(folder, names[k]);
-        if (full == aside) continue;
-        SysUnlink(full.c_str());
-    }
-    return aside;
+    return prune(aside);
 }
 
 bool RemoveFile(const std::string& path, std::string* error) {
