@@ -136,8 +136,7 @@ bool WriteInstance(const std::string& path, std::string* written) {
         return false;
     }
     if (State().protectedFile) {
-        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": " + State().cannotSave +
-                   ", so it is left as it is");
+        Log::Error("Varn_SaveLoad: progress not saved to " + path + ": " + State().cannotSave);
         return false;
     }
     // The same text with the digest in its place, without serialising again.
@@ -286,7 +285,9 @@ void Adopt(Found& f, const std::string& from) {
 void Protect(const std::string& path, const std::string& reason) {
     State().protectedFile = true;
     State().cannotSave = reason;
-    State().notice = {Varn_SaveLoad::NoticeKind::CannotSave, path, reason};
+    // A folder that cannot be used at all is what the player must hear of.
+    if (FileUtil::WritesRefusedReason().empty())
+        State().notice = {Varn_SaveLoad::NoticeKind::CannotSave, path, reason};
 }
 
 // The backup becomes the bytes of the main file that just verified and
@@ -314,13 +315,13 @@ void Recover(const std::string& path, Found& main) {
     std::string aside;
     std::string leftAlone;  // why main stays as it is
     if (main.state == Found::Unreadable) {
-        leftAlone = "the progress file there cannot be read (" + main.why + ")";
+        leftAlone = "the progress file " + path + " cannot be read (" + main.why + ") and is left as it is";
     } else if (main.state == Found::Damaged && !readOnly) {
         std::string error;
         aside = FileUtil::KeepAside(path, Varn_SaveLoad::kRejectedKept, &error);
         if (aside.empty()) {
             Log::Error("Varn_SaveLoad: cannot keep a copy of the rejected file: " + error);
-            leftAlone = "the damaged progress file there cannot be kept aside (" + error + ")";
+            leftAlone = "the damaged progress file " + path + " cannot be kept aside (" + error + ") and is left as it is";
         } else {
             Log::Info("Varn_SaveLoad: kept the rejected file as " + aside);
         }

@@ -43,9 +43,9 @@ struct MainMenuConfig {
         "Your progress file was damaged and no good backup was found, so a new game was started. The damaged file is kept as {file}.";
     std::string ProgressNotSavedText =
         "Another copy of the game is running with the same progress. Nothing you do in this copy will be saved.";
-    // "{reason}": why the file named by "{file}" is left as it is.
+    // "{reason}": why (it names the file or folder).
     std::string ProgressCannotSaveText =
-        "Your progress cannot be saved: {reason}. The file {file} is left as it is; nothing you do now will be saved.";
+        "Your progress cannot be saved: {reason}. Nothing you do now will be saved.";
     int OfferWallSequenceID = 5;
     std::string OfferWallText;
     // Empty: the button is not shown (it would do nothing).

@@ -179,3 +179,20 @@ TEST_F(DataFolder, TheFirstMenuSaysOnceWhatHappenedToTheProgress) {
         "expect-log \"Game Load Successful --> \"\n");
     EXPECT_EQ(testsupport::RunTarmac(dir, "--script " + again, out, headless), 0) << out;
 }
+
+TEST_F(DataFolder, AnUnreadableProgressFilePlaysTheBackupAndSaysNothingIsSaved) {
+    fs::create_directories(dir + "/SavedGame.json");  // a folder where the file should be
+    std::ofstream(dir + "/SavedGame.json.bak", std::ios::binary) << Slurp(TARMAC_TEST_DATA_DIR "/progress/SavedGame.json");
+    const std::string bak = Slurp(dir + "/SavedGame.json.bak");
+    const std::string script = Script(
+        "pref IsFirsttime 1\n"
+        "wait-until scene == MainMenu within 10\n"
+        "frames 1\n"
+        "expect active Canvas/ProgressNotice\n"
+        "expect SaveData.Coins == 15420\n");
+    std::string out;
+    EXPECT_EQ(testsupport::RunTarmac(dir, "--script " + script, out, headless), 0) << out;
+    EXPECT_NE(out.find("playing the progress of the backup"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_directory(dir + "/SavedGame.json"));
+    EXPECT_EQ(Slurp(dir + "/SavedGame.json.bak"), bak);
+}
