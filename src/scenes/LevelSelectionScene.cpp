@@ -65,50 +65,49 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
     click->clip->name = "button_click";
     sel->ButtonClick = click;
 
+    const ui::Theme& t = ui::Theme::Get();
     GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
-    GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, {1280, 720});
-    MakeLabel(s, "Title", main, {0, 300}, {800, 70}, Strings::Get("career.career"), 52, true);
-    Text* hint = MakeLabel(s, "Hint", main, {0, 252}, {900, 30}, Strings::Get("career.win_a_level_to_open_the_next_one"), 20);
-    hint->color = kDim;
-    Button* back = MakeButton(s, "BackBtn", main, {-560, 318}, {130, 56}, Strings::Get("career.back"), kQuiet, [sel] { sel->BackBtn(); });
+    GameObject* main = ui::Layer(canvas, "MainPanel");
+    ui::Place(ui::Label(main, "Title", Strings::Get("career.career"), t.title.Sized({800, 70}).Font(52, true))->gameObject(), ui::Pin::Top, {0, 25});
+    Text* hint = ui::Label(main, "Hint", Strings::Get("career.win_a_level_to_open_the_next_one"), t.label.Sized({900, 30}).Font(20, false).Ink(kDim));
+    ui::Place(hint->gameObject(), ui::Pin::Top, {0, 93});
+    Button* back = ui::Button(main, "BackBtn", Strings::Get("career.back"), ButtonLook({130, 56}, kQuiet).Font(26), [sel] { sel->BackBtn(); });
+    ui::Place(back->gameObject(), ui::Pin::TopLeft, {15, 14});
     Rounded(back->gameObject(), kQuiet);
 
-    // The career levels in a grid of five a row, each button named with its
-    // number; the selection orders and unlocks them.
-    GameObject* panel = MakeRect(s, "LevelsPanel", main, {0, -20}, {1100, 480});
+    // The career levels in a grid of five a row under the hint, each button
+    // named with its number; the selection orders and unlocks them.
+    GameObject* panel = ui::Fill(ui::Box(main, "LevelsPanel"), {20, 20, 125, 20});
     sel->LevelsPanel = panel;
-    int n = 0;
+    ui::Stack* grid = ui::Grid(panel, ui::StackStyle{}.Spaced(20).Columns(5).Aligned(ui::Align::Center, ui::Align::Start));
     for (const LevelDef& l : levels.levels) {
         if (!IsCareerKind(l.Kind)) continue;
-        const float x = -440.0f + (n % 5) * 220.0f, y = 170.0f - (n / 5) * 150.0f;
-        Button* b = MakeButton(s, std::to_string(l.Level), panel, {x, y}, {200, 130}, std::to_string(l.Level), kAccent, nullptr);
+        Button* b = ui::Button(grid, std::to_string(l.Level), std::to_string(l.Level), ButtonLook({200, 130}, kAccent).Font(48));
         GameObject* o = b->gameObject();
         Image* face = Rounded(o, kAccent);
-        auto* number = o->GetChild(0)->GetComponent<RectTransform>();
-        number->anchoredPosition = {0, 18};
-        o->GetChild(0)->GetComponent<Text>()->fontSize = 48;
-        MakeLabel(s, "Name", o, {0, -28}, {190, 28}, Strings::Or("level." + std::to_string(l.Level) + ".name", l.Name), 18, true);
-        Text* kind = MakeLabel(s, "Kind", o, {0, -50}, {190, 22}, KindWord(l.Kind), 14);
-        kind->color = Color(1, 1, 1, 0.7f);
-        GameObject* mark = MakePanel(s, "Locked", o, {0, 0}, {200, 130}, Color(0, 0, 0, 0.45f));
+        // The number high on the card, its name and kind under it.
+        ui::Fill(o->GetChild(0), {8, 8, 4, 56});
+        ui::Place(ui::Label(o, "Name", Strings::Or("level." + std::to_string(l.Level) + ".name", l.Name), t.label.Sized({190, 28}).Font(18, true))->gameObject(),
+                  ui::Pin::Bottom, {0, 33});
+        Text* kind = ui::Label(o, "Kind", KindWord(l.Kind), t.label.Sized({190, 22}).Font(14, false).Ink(Color(1, 1, 1, 0.7f)));
+        ui::Place(kind->gameObject(), ui::Pin::Bottom, {0, 4});
+        GameObject* mark = ui::Fill(ui::Panel(o, "Locked", t.panel.Tint(Color(0, 0, 0, 0.45f))));
         mark->GetComponent<Image>()->raycastTarget = false;
-        MakeLabel(s, "LockedText", mark, {0, 50}, {190, 24}, Strings::Get("career.locked"), 16, true)->color = Color(1, 0.78f, 0.2f, 1);
+        Text* locked = ui::Label(mark, "LockedText", Strings::Get("career.locked"), t.label.Sized({190, 24}).Font(16, true).Ink(Color(1, 0.78f, 0.2f, 1)));
+        ui::Place(locked->gameObject(), ui::Pin::Top, {0, 3});
         auto* lm = o->AddComponent<LevelLockMark>();
         lm->button = b;
         lm->mark = mark;
         lm->face = face;
-        ++n;
     }
 
-    GameObject* loading = MakePanel(s, "LoadingScreen", canvas, {0, 0}, {1280, 720}, Color(0.04f, 0.045f, 0.06f, 1));
-    loading->GetComponent<RectTransform>()->Stretch();
-    MakeLabel(s, "Title", loading, {0, 40}, {800, 70}, Strings::Get("career.loading_the_island"), 44, true);
-    GameObject* bar = MakePanel(s, "FillBar", loading, {0, -40}, {700, 18}, Color(1, 1, 1, 0.12f));
-    GameObject* fill = MakeRect(s, "Fill", bar, {0, 0}, {700, 18});
-    auto* img = fill->AddComponent<Image>();
-    img->color = kAccent;
-    img->type = Image::Type::Filled;
-    img->fillMethod = Image::FillMethod::Horizontal;
+    GameObject* loading = ui::Fill(ui::Panel(canvas, "LoadingScreen", t.panel.Tint(Color(0.04f, 0.045f, 0.06f, 1))));
+    ui::Stack* loadingColumn = ui::Column(loading, ui::StackStyle{}.Spaced(50));
+    ui::Label(loadingColumn, "Title", Strings::Get("career.loading_the_island"), t.title.Sized({800, 70}).Font(44, true));
+    GameObject* bar = ui::Bar(loadingColumn, "FillBar", t.panel.Tint(Color(1, 1, 1, 0.12f)).Sized({700, 18}), kAccent);
+    auto* img = bar->GetChild(0)->GetComponent<Image>();
+    img->SetFillAmount(1);
+    ui::LayOut(canvas);
     sel->FillBar = img;
     sel->LoadingScreen = loading;
     return sel;

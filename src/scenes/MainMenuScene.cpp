@@ -20,86 +20,96 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     menu->NextScene = c.NextScene;
     wall->SequenceID = c.OfferWallSequenceID;
 
+    const ui::Theme& t = ui::Theme::Get();
     GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
-    GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, {1280, 720});
-    MakeLabel(s, "Title", main, {0, 250}, {900, 120}, c.Title, 84, true);
-    MakeButton(s, "PlayBtn", main, {0, 90}, {360, 90}, Strings::Get("menu.play"), kAccent, [menu] { menu->PlayBtn(); });
+    GameObject* main = ui::Layer(canvas, "MainPanel");
+    // The title over the buttons, two by two, all in one column in the middle.
+    ui::Stack* column = ui::Column(main, ui::StackStyle{}.Spaced(18));
+    ui::Label(column, "Title", c.Title, t.title.Sized({900, 120}).Font(84, true));
+    ui::Button(column, "PlayBtn", Strings::Get("menu.play"), ButtonLook({360, 90}, kAccent), [menu] { menu->PlayBtn(); });
+    const ui::ButtonStyle pair = ButtonLook({300, 72}, kQuiet);
+    const ui::StackStyle twoByTwo = ui::StackStyle{}.Spaced(100);
 
     // Panels the buttons open and close themselves; the menu hides them at start.
-    GameObject* help = MakePanel(s, "HelpScreen", canvas, {0, 0}, {1180, 680}, kPanel);
-    MakeLabel(s, "HelpText", help, {0, 250}, {1100, 130}, c.HelpText, 22);
-    MakeLabel(s, "ControlsTitle", help, {0, 165}, {1100, 40}, Strings::Get("help.controls"), 26, true);
-    // The controls as bound when the help opens: two columns of actions,
-    // then what always drives and the touch controls.
-    Text* controls[3] = {MakeLabel(s, "ControlsLeft", help, {-275, 25}, {530, 230}, "", 22),
-                         MakeLabel(s, "ControlsRight", help, {275, 25}, {530, 230}, "", 22),
-                         MakeLabel(s, "ControlsNotes", help, {0, -140}, {1100, 70}, "", 22)};
-    controls[0]->alignment = controls[1]->alignment = Text::Anchor::UpperLeft;
+    MessageDialog help = MakeMessageDialog(canvas, "HelpScreen", {1060, 680}, "HelpText", c.HelpText, t.label.Font(22, false));
+    // The words on top, the controls as bound when the help opens under
+    // them: two columns of actions, then what always drives and the touch
+    // controls.
+    ui::Stack* helpColumn = ui::Column(help.panel, ui::StackStyle{}.Spaced(10).Aligned(ui::Align::Center, ui::Align::Start));
+    helpColumn->Place(ui::Pin::Top, {0, 25});
+    ui::Place(help.text->gameObject(), ui::Pin::Center)->GetComponent<RectTransform>()->sizeDelta = {1000, 130};
+    helpColumn->Add(help.text->gameObject());
+    ui::Label(helpColumn, "ControlsTitle", Strings::Get("help.controls"), t.heading.Sized({1000, 40}));
+    ui::Stack* controlColumns = helpColumn->Row(ui::StackStyle{}.Spaced(20));
+    const ui::LabelStyle controlWords = t.label.Sized({490, 230}).Font(20, false).Aligned(Text::Anchor::UpperLeft);
+    Text* controls[3] = {ui::Label(controlColumns, "ControlsLeft", "", controlWords),
+                         ui::Label(controlColumns, "ControlsRight", "", controlWords),
+                         ui::Label(helpColumn, "ControlsNotes", "", t.label.Sized({1000, 70}).Font(20, false))};
     auto fillControls = [controls] {
         const std::vector<std::string> lines = SettingsWork::ControlLines();
         const size_t actions = static_cast<size_t>(DriveAction::Count), half = (actions + 1) / 2;
-        for (Text* t : controls) t->text.clear();
+        for (Text* line : controls) line->text.clear();
         for (size_t i = 0; i < lines.size(); ++i) {
-            Text* t = controls[i < half ? 0 : i < actions ? 1 : 2];
-            t->text += (t->text.empty() ? "" : "\n") + lines[i];
+            Text* line = controls[i < half ? 0 : i < actions ? 1 : 2];
+            line->text += (line->text.empty() ? "" : "\n") + lines[i];
         }
     };
     fillControls();
-    MakeButton(s, "CloseHelp", help, {0, -280}, {240, 64}, Strings::Get("menu.close"), kQuiet, [help] { help->SetActive(false); });
+    ui::Button(help.buttons, "CloseHelp", Strings::Get("menu.close"), ButtonLook({240, 64}, kQuiet), [p = help.panel] { p->SetActive(false); });
 
-    GameObject* exit = MakePanel(s, "ExitDialogue", canvas, {0, 0}, {700, 360}, kPanel);
-    MakeLabel(s, "ExitText", exit, {0, 70}, {640, 100}, c.ExitText, 32, true);
-    MakeButton(s, "CloseExit", exit, {-150, -90}, {240, 72}, Strings::Get("menu.no"), kQuiet, [exit] { exit->SetActive(false); });
-    MakeButton(s, "Exit", exit, {150, -90}, {240, 72}, Strings::Get("menu.yes"), kAccent, [menu] { menu->Exit(); });
+    MessageDialog exit = MakeMessageDialog(canvas, "ExitDialogue", {700, 360}, "ExitText", c.ExitText, t.label.Font(32, true));
+    ui::Button(exit.buttons, "CloseExit", Strings::Get("menu.no"), ButtonLook({240, 72}, kQuiet), [p = exit.panel] { p->SetActive(false); });
+    ui::Button(exit.buttons, "Exit", Strings::Get("menu.yes"), ButtonLook({240, 72}, kAccent), [menu] { menu->Exit(); });
 
-    GameObject* notice = MakePanel(s, "ProgressNotice", canvas, {0, 0}, {900, 560}, kPanel);
-    Text* noticeText = MakeLabel(s, "NoticeText", notice, {0, 50}, {800, 220}, "", 28);
-    MakeButton(s, "CloseNotice", notice, {0, -200}, {240, 72}, Strings::Get("menu.ok"), kAccent, [notice] { notice->SetActive(false); });
+    MessageDialog notice = MakeMessageDialog(canvas, "ProgressNotice", {900, 560}, "NoticeText", "", t.label.Font(28, false));
+    ui::Button(notice.buttons, "CloseNotice", Strings::Get("menu.ok"), ButtonLook({240, 72}, kAccent), [p = notice.panel] { p->SetActive(false); });
+    Text* noticeText = notice.text;
 
-    GameObject* offer = MakePanel(s, "OfferWall", canvas, {0, 0}, {760, 420}, kPanel);
-    MakeLabel(s, "OfferText", offer, {0, 90}, {700, 140}, c.OfferWallText, 28);
-    MakeButton(s, "ShowRewardedVideo", offer, {150, -110}, {280, 72}, Strings::Get("menu.watch"), kAccent,
-               [wall] { wall->ShowRewardedVideo(); });
-    MakeButton(s, "CloseOfferWall", offer, {-150, -110}, {240, 72}, Strings::Get("menu.close"), kQuiet,
-               [offer] { offer->SetActive(false); });
+    MessageDialog offerWall = MakeMessageDialog(canvas, "OfferWall", {760, 420}, "OfferText", c.OfferWallText, t.label.Font(28, false));
+    GameObject* offer = offerWall.panel;
+    Button* watch = ui::Button(offer, "ShowRewardedVideo", Strings::Get("menu.watch"), ButtonLook({280, 72}, kAccent),
+                               [wall] { wall->ShowRewardedVideo(); });
+    offerWall.buttons->Add(ui::Button(offer, "CloseOfferWall", Strings::Get("menu.close"), ButtonLook({240, 72}, kQuiet),
+                                      [offer] { offer->SetActive(false); })->gameObject());
+    offerWall.buttons->Add(watch->gameObject());
     // Listening only while the wall is open: a garage video must not close it.
     offer->AddComponent<AdWatchedEvent>()->onWatched.AddListener([wall] { wall->RewardedVideoCompleted(); });
 
-    MakeButton(s, "HelpBtn", main, {-200, -30}, {300, 72}, Strings::Get("menu.help"), kQuiet, [help, fillControls] {
+    ui::Stack* helpRow = column->Row(twoByTwo);
+    ui::Button(helpRow, "HelpBtn", Strings::Get("menu.help"), pair, [p = help.panel, fillControls] {
         fillControls();
-        help->SetActive(true);
+        p->SetActive(true);
     });
-    MakeButton(s, "OfferWallBtn", main, {200, -30}, {300, 72}, Strings::Get("menu.offers"), kQuiet,
-               [offer] { offer->SetActive(true); });
-    // Rate and more games only where there is a page to open.
+    ui::Button(helpRow, "OfferWallBtn", Strings::Get("menu.offers"), pair, [offer] { offer->SetActive(true); });
+    // Rate and more games only where there is a page to open; without
+    // either, their row takes no room.
     menu->RateUsLink = c.RateUsLink;
     menu->MoreGamesLink = c.MoreGamesLink;
-    Button* rate = MakeButton(s, "ShowRateUs", main, {-200, -120}, {300, 72}, Strings::Get("menu.rate_us"), kQuiet, [menu] { menu->ShowRateUs(); });
-    Button* more = MakeButton(s, "MoreFunBtn", main, {200, -120}, {300, 72}, Strings::Get("menu.more_games"), kQuiet, [menu] { menu->MoreFunBtn(); });
+    ui::Stack* linkRow = column->Row(twoByTwo);
+    Button* rate = ui::Button(linkRow, "ShowRateUs", Strings::Get("menu.rate_us"), pair, [menu] { menu->ShowRateUs(); });
+    Button* more = ui::Button(linkRow, "MoreFunBtn", Strings::Get("menu.more_games"), pair, [menu] { menu->MoreFunBtn(); });
     rate->gameObject()->SetActive(!c.RateUsLink.empty());
     more->gameObject()->SetActive(!c.MoreGamesLink.empty());
-    // Without either, the rows below move up into their place: no gap.
-    const float up = c.RateUsLink.empty() && c.MoreGamesLink.empty() ? 90.0f : 0.0f;
 
     // Reset asks first: nothing is deleted until Yes.
-    GameObject* confirm = MakePanel(s, "ConfirmationScreen", canvas, {0, 0}, {760, 380}, kPanel);
-    MakeLabel(s, "ConfirmText", confirm, {0, 70}, {700, 140}, c.ResetConfirmText, 30, true);
-    MakeButton(s, "No", confirm, {-150, -110}, {240, 72}, Strings::Get("menu.no"), kQuiet, [confirm] { confirm->SetActive(false); });
-    MakeButton(s, "Yes", confirm, {150, -110}, {240, 72}, Strings::Get("menu.delete"), kAccent, [menu, confirm] {
+    MessageDialog confirmation = MakeMessageDialog(canvas, "ConfirmationScreen", {760, 380}, "ConfirmText", c.ResetConfirmText, t.label.Font(30, true));
+    GameObject* confirm = confirmation.panel;
+    ui::Button(confirmation.buttons, "No", Strings::Get("menu.no"), ButtonLook({240, 72}, kQuiet), [confirm] { confirm->SetActive(false); });
+    ui::Button(confirmation.buttons, "Yes", Strings::Get("menu.delete"), ButtonLook({240, 72}, kAccent), [menu, confirm] {
         confirm->SetActive(false);
         menu->ResetSaveData();
     });
     confirm->SetActive(false);
-    MakeButton(s, "ResetSaveData", main, {-200, -210 + up}, {300, 72}, Strings::Get("menu.reset_progress"), kQuiet,
-               [confirm] { confirm->SetActive(true); });
-    MakeButton(s, "ExitBtn", main, {200, -210 + up}, {300, 72}, Strings::Get("menu.exit"), kQuiet, [exit] { exit->SetActive(true); });
+    ui::Stack* lastRow = column->Row(twoByTwo);
+    ui::Button(lastRow, "ResetSaveData", Strings::Get("menu.reset_progress"), pair, [confirm] { confirm->SetActive(true); });
+    ui::Button(lastRow, "ExitBtn", Strings::Get("menu.exit"), pair, [p = exit.panel] { p->SetActive(true); });
     GameObject* settings = BuildSettingsScreen(s, canvas);
-    MakeButton(s, "SettingsBtn", main, {0, -300 + up}, {300, 64}, Strings::Get("menu.settings"), kQuiet,
-               [settings] { settings->SetActive(true); });
+    ui::Button(column, "SettingsBtn", Strings::Get("menu.settings"), ButtonLook({300, 64}, kQuiet), [settings] { settings->SetActive(true); });
+    ui::LayOut(canvas);
 
-    menu->HelpScreen = help;
-    menu->ExitDialogue = exit;
-    menu->ProgressNotice = notice;
+    menu->HelpScreen = help.panel;
+    menu->ExitDialogue = exit.panel;
+    menu->ProgressNotice = notice.panel;
     menu->ProgressNoticeText = noticeText;
     menu->ProgressRestoredText = c.ProgressRestoredText;
     menu->ProgressResetText = c.ProgressResetText;

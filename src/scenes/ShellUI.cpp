@@ -2,7 +2,6 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
-#include "engine/ui/UIKit.h"
 #include "shell/UIAdjuster.h"
 
 namespace ShellUI {
@@ -13,6 +12,22 @@ GameObject* MakeCanvas(Scene& s, const std::string& name, Color background, Canv
     o->AddComponent<UIAdjuster>()->canvases = {canvas};
     if (canvasOut) *canvasOut = canvas;
     return o;
+}
+
+MessageDialog MakeMessageDialog(GameObject* parent, const std::string& name, Vector2 size, const std::string& textName,
+                                const std::string& text, const ui::LabelStyle& words) {
+    MessageDialog d;
+    d.panel = ui::Panel(parent, name, ui::Theme::Get().panel.Tint(kPanel).Sized(size));
+    // An invisible sheet over the whole screen under the dialog's own
+    // widgets: the menu behind takes no click while it is up.
+    ui::Panel(d.panel, "Blocker", ui::PanelStyle{Color(0, 0, 0, 0), "", {10000, 10000}});
+    // The words above the buttons' row (72 high, 28 from the edge).
+    constexpr float kMargin = 30, kButtons = 72 + 28 + 20;
+    d.text = ui::Label(d.panel, textName, text, words);
+    ui::Fill(d.text->gameObject(), {kMargin, kMargin, kMargin, kButtons});
+    d.buttons = ui::Row(d.panel, ui::StackStyle{}.Spaced(60).Aligned(ui::Align::Center, ui::Align::End));
+    d.buttons->Place(ui::Pin::Bottom, {0, 28});
+    return d;
 }
 
 GameObject* MakeRect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
@@ -48,5 +63,7 @@ Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector
     MakeLabel(s, "Label", o, {0, 0}, size, label, 28, true);
     return b;
 }
+
+ui::ButtonStyle ButtonLook(Vector2 size, Color face) { return ui::Theme::Get().button.Face(face).Sized(size); }
 
 }  // namespace ShellUI

@@ -1,10 +1,12 @@
 #pragma once
-// Small builders for the start-up screens' UI: a full-screen canvas, panels,
-// labels and buttons with a text label as child "Label".
+// What the game's screens share on top of the widget kit: a full-screen
+// canvas that follows large screens, and a message dialog with its words
+// above a row of buttons.
 #include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/ui/UIKit.h"
 
 class Scene;
 class GameObject;
@@ -16,12 +18,29 @@ namespace ShellUI {
 
 // A root canvas with a full-screen background and a UIAdjuster for itself.
 GameObject* MakeCanvas(Scene& s, const std::string& name, Color background, Canvas** canvasOut = nullptr);
+
+// A dialog centred on its parent that shuts off the screen behind it: its
+// words fill it above a row of buttons along its bottom edge (add the
+// buttons to `buttons`).
+struct MessageDialog {
+    GameObject* panel;
+    Text* text;
+    ui::Stack* buttons;
+};
+MessageDialog MakeMessageDialog(GameObject* parent, const std::string& name, Vector2 size, const std::string& textName,
+                                const std::string& text, const ui::LabelStyle& words);
+
+// Hand placement at a position from the parent's centre: only the garage
+// and the workshops still build this way.
 GameObject* MakeRect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size);
 GameObject* MakePanel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color);
 Text* MakeLabel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size,
                 const std::string& text, int fontSize, bool bold = false);
 Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size,
                    const std::string& label, Color color, std::function<void()> onClick);
+
+// The shell screens' buttons: the theme's, in a given size and face.
+ui::ButtonStyle ButtonLook(Vector2 size, Color face);
 
 inline constexpr Color kBackground{0.07f, 0.08f, 0.10f, 1};
 inline constexpr Color kPanel{0.14f, 0.15f, 0.19f, 1};

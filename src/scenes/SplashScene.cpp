@@ -9,8 +9,10 @@ using namespace ShellUI;
 
 void BuildSplashScene(Scene& s, const SplashConfig& c) {
     GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
-    MakeLabel(s, "Title", canvas, {0, 40}, {900, 140}, c.Title, 96, true);
-    MakeLabel(s, "Subtitle", canvas, {0, -70}, {900, 60}, c.Subtitle, 28);
+    ui::Stack* words = ui::Column(canvas, ui::StackStyle{}.Spaced(10));
+    ui::Label(words, "Title", c.Title, ui::Theme::Get().title.Sized({900, 140}).Font(96, true));
+    ui::Label(words, "Subtitle", c.Subtitle, ui::Theme::Get().label.Sized({900, 60}).Font(28, false));
+    ui::LayOut(canvas);
 
     auto* splash = s.CreateObject("SplashScreen")->AddComponent<Varn_SplashScreen>();
     splash->NextScene = c.NextScene;

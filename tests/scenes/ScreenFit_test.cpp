@@ -20,7 +20,11 @@
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
 #include "scenes/GamePlayScene.h"
+#include "content/LevelDefs.h"
+#include "scenes/ConsentScene.h"
+#include "scenes/LevelSelectionScene.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/SplashScene.h"
 #include "scenes/ShellConfig.h"
 #include "support/ScreenFixture.h"
 
@@ -149,9 +153,25 @@ TEST_F(ScreenFit, TheDrivingScreenAndItsDialogsFitEveryShape) {
                });
 }
 
-TEST_F(ScreenFit, MenuScreensFitEveryShape) {
-    CheckScene("MainMenu", [](Scene& s) { BuildMainMenuScene(s, LoadShellConfig().mainMenu); },
-               {{"Settings", {"Canvas/Settings"}}});
+TEST_F(ScreenFit, TheStartUpScreensMenuAndCareerFitEveryShape) {
+    const ShellConfig config = LoadShellConfig();
+    CheckScene("Consent", [config](Scene& s) { BuildConsentScene(s, config.consent); }, {{"dialog", {"Canvas/Consent/dialog"}}});
+    CheckScene("SplashScreen", [config](Scene& s) { BuildSplashScene(s, config.splash); }, {{"Splash", {}}});
+    CheckScene("MainMenu", [config](Scene& s) { BuildMainMenuScene(s, config.mainMenu); },
+               {
+                   {"Main", {}},
+                   {"MainWithLinks", {"Canvas/MainPanel/ShowRateUs", "Canvas/MainPanel/MoreFunBtn"}},
+                   {"HelpScreen", {"Canvas/HelpScreen"}},
+                   {"ExitDialogue", {"Canvas/ExitDialogue"}},
+                   {"ProgressNotice", {"Canvas/ProgressNotice"}},
+                   {"OfferWall", {"Canvas/OfferWall"}},
+                   {"ConfirmationScreen", {"Canvas/ConfirmationScreen"}},
+                   {"Settings", {"Canvas/Settings"}},
+               });
+    SaveData::Instance = std::make_unique<SaveData>();
+    GameManager::Instance().Initialized = true;
+    CheckScene("LevelSelection", [config](Scene& s) { BuildLevelSelectionScene(s, config.levelSelection, LevelDefs::Instance()); },
+               {{"Levels", {}}, {"LoadingScreen", {"Canvas/LoadingScreen"}}});
 }
 
 // The check itself: a control planted over another, one hanging off the
