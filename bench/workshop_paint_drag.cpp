@@ -31,7 +31,7 @@ void Frame(benchmark::State& state, bool drag) {
     auto r = bench::OffscreenRenderer(state);
     if (!r) return;
     GLRenderer* gl = r.get();
-    gl->ApplyQuality(DisplaySettings::kHigh);
+    gl->ApplyQuality(static_cast<int>(state.range(1)));
     engine.SetRenderer(std::move(r));
     SceneManager::Register("PlayerSelection",
                            [](Scene& s) { BuildGarageScene(s, GarageConfig{}, CarCatalog::Instance()); });
@@ -79,7 +79,14 @@ void GarageFrame(benchmark::State& state) { Frame(state, false); }
 
 }  // namespace
 
-// Car 0 (hatchback) and car 9 (hypercar): the lightest and the heaviest model.
-BENCHMARK(PaintDragFrame)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(GarageFrame)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Car 0 (hatchback) and car 9 (hypercar): the lightest and the heaviest
+// model; at High, and at Low (what a software rasteriser starts at).
+BENCHMARK(PaintDragFrame)
+    ->Args({0, DisplaySettings::kHigh})
+    ->Args({9, DisplaySettings::kHigh})
+    ->Args({0, DisplaySettings::kLow})
+    ->Args({9, DisplaySettings::kLow})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK(GarageFrame)->Args({9, DisplaySettings::kHigh})->Args({9, DisplaySettings::kLow})->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK_MAIN();
