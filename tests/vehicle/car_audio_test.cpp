@@ -6,6 +6,8 @@
 #include "vehicle/VehicleFixture.h"
 #include "platform/audio/CarAudio.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "engine/render/Render.h"
 
 namespace {
 
@@ -195,6 +197,36 @@ TEST_F(CarAudioTest, InTheTopGearTheNoteRisesWithSpeed) {
     const float v1 = heard.back().first, f1 = Fundamental(heard.back().second);
     ASSERT_GT(v1, v0 + 15) << "and gathers speed in it";
     EXPECT_GT(f1, f0 * (1.0f + 0.5f * (v1 - v0) / v0)) << v0 << " km/h " << f0 << " Hz, " << v1 << " km/h " << f1 << " Hz";
+}
+
+// The player's own car from the chase camera: straight ahead, yet the
+// stereo is wide, not the same sound in both ears (the wind past each ear).
+TEST_F(CarAudioTest, TheFollowedCarSoundsWideFromTheChaseCamera) {
+    Ground();
+    auto* car = Car();
+    GameObject* camObj = scene->CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->AddComponent<Camera>();
+    camObj->AddComponent<VehicleCamera>()->SetTargetCar(car->gameObject());
+    car->SetAiInput(1, 0, 0, 0);
+    Frames(60 * 14);
+    ASSERT_GT(car->Speed, 140.0f);
+    AudioMixer& m = AudioMixer::Instance();
+    std::vector<float> out(2 * 800);
+    double ll = 0, rr = 0, lr = 0;
+    for (int f = 0; f < 30; ++f) {
+        Frames(1);
+        m.FollowMainCamera(1.0f / 60.0f);
+        m.Mix(out.data(), 800);
+        for (int i = 0; f >= 5 && i < 800; ++i) {
+            ll += out[2 * i] * out[2 * i];
+            rr += out[2 * i + 1] * out[2 * i + 1];
+            lr += out[2 * i] * out[2 * i + 1];
+        }
+    }
+    ASSERT_GT(ll, 0.0);
+    EXPECT_LT(lr / std::sqrt(ll * rr), 0.95) << "left and right are not one signal";
+    EXPECT_NEAR(10 * std::log10(ll / rr), 0.0, 1.5) << "but balanced: the car is ahead";
 }
 
 TEST_F(CarAudioTest, TyresSquealInAHandbrakeSlideNotOnAStraight) {

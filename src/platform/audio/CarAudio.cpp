@@ -21,12 +21,16 @@ void CarAudio::Awake() {
     }
     m_impact->maxDistance = 400.0f;
     m_impact->ducksMusic = true;
+    m_windRight->spatialBlend = 1.0f;
+    m_windRight->ducksMusic = false;
+    m_windRight->Reseed(0x5EED5EEDu);
 }
 
 void CarAudio::OnEnable() {
     m_engine->Register();
     m_tyres->Register();
     m_wind->Register();
+    m_windRight->Register();
     m_impact->Register();
 }
 
@@ -34,6 +38,7 @@ void CarAudio::OnDisable() {
     m_engine->Unregister();
     m_tyres->Unregister();
     m_wind->Unregister();
+    m_windRight->Unregister();
     m_impact->Unregister();
 }
 
@@ -56,13 +61,23 @@ void CarAudio::Sync() {
     m_tyres->speedKmh = m_car->Speed;
     m_tyres->onGround = !m_car->AllWheelsOffGround();
     m_tyres->gain = g * 0.45f;
-    // Wind only for the car the camera rides with: it is the air round the player.
+    // Wind only for the car the camera rides with: it is the air round the
+    // player, rushing past each ear on its own (two voices of their own
+    // noise, one at either side of the camera), so it sounds wide.
+    Camera* cam = Camera::main();
     bool followed = false;
-    if (Camera* cam = Camera::main())
+    if (cam)
         if (auto* rig = cam->gameObject()->GetComponent<VehicleCamera>()) followed = rig->targetCar() == gameObject();
-    m_wind->speedKmh = m_car->Speed;
-    m_wind->gain = followed ? g * 0.5f : 0.0f;
-    m_wind->spatialBlend = 0.0f;
+    for (int side = 0; side < 2; ++side) {
+        WindSound& w = side == 0 ? *m_wind : *m_windRight;
+        w.speedKmh = m_car->Speed;
+        w.gain = followed ? g * 0.5f * 0.70710678f : 0.0f;  // each ear as loud as one voice in the middle
+        if (followed) {
+            const Transform& ct = cam->transform();
+            w.position = ct.position() + ct.right() * (side == 0 ? -2.0f : 2.0f);
+        }
+        w.velocity = vel;
+    }
     m_impact->gain = g;
     m_engine->speedKmh = m_car->Speed;
     for (AudioVoice* v : {static_cast<AudioVoice*>(m_engine.get()), static_cast<AudioVoice*>(m_tyres.get()),
@@ -70,7 +85,6 @@ void CarAudio::Sync() {
         v->position = p;
         v->velocity = vel;
     }
-    m_wind->position = p;
 }
 
 void CarAudio::OnCollisionEnter(Collision& collision) {

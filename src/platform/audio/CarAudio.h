@@ -13,7 +13,7 @@ public:
     float volume = 1.0f;
     EngineSound& engine() { return *m_engine; }
     TyreSound& tyres() { return *m_tyres; }
-    WindSound& wind() { return *m_wind; }
+    WindSound& wind() { return *m_wind; }  // the left ear's; the right's has its own noise
     int impacts() const { return m_impacts; }  // hits heard since the car was made
 
     // Copies the car's state into the voices (every frame, and by tests).
@@ -30,7 +30,7 @@ private:
     VehicleController* m_car = nullptr;
     VoicePtr<EngineSound> m_engine;
     VoicePtr<TyreSound> m_tyres;
-    VoicePtr<WindSound> m_wind;
+    VoicePtr<WindSound> m_wind, m_windRight;
     VoicePtr<ImpactSound> m_impact;
     int m_impacts = 0;
 };

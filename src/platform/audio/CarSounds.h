@@ -64,6 +64,8 @@ class WindSound : public AudioVoice {
 public:
     float speedKmh = 0;
     void Render(float* out, int frames, float pitch) override;
+    // Another noise: two winds that do not sound alike. Before registering.
+    void Reseed(uint32_t seed) { m_noise.state = seed; }
 
 protected:
     void Capture(VoiceInputs& in) const override { in[0] = speedKmh; }
