@@ -336,9 +336,9 @@ void Recover(const std::string& path, Found& main) {
             return;
         }
         Log::Warning("Varn_SaveLoad: restored the progress from the backup " + backup);
+        if (readOnly) return;  // the first menu says this copy saves nothing
         if (main.state == Found::Damaged)
             State().notice = {Varn_SaveLoad::NoticeKind::Restored, aside, std::string()};
-        if (readOnly) return;
         // The backup stays as it is until this copy has verified and loaded.
         if (WriteInstance(path, nullptr)) Log::Info("Game Load Successful --> " + backup);
         return;
@@ -361,10 +361,10 @@ void Recover(const std::string& path, Found& main) {
             if (!kept.empty()) Log::Info("Varn_SaveLoad: kept the rejected backup as " + kept);
             if (aside.empty()) aside = kept;
         }
-        State().notice = {Varn_SaveLoad::NoticeKind::Reset, aside, std::string()};
+        if (!readOnly) State().notice = {Varn_SaveLoad::NoticeKind::Reset, aside, std::string()};
     }
     if (readOnly) {
-        Log::Info("Varn_SaveLoad: no progress file at " + path + "; playing a new game that is not saved");
+        Log::Info("Varn_SaveLoad: no good progress file at " + path + "; playing a new game that is not saved");
         return;
     }
     if (WriteInstance(path, nullptr))
