@@ -90,6 +90,12 @@ const std::string& Folder() {
         if (!::mkdtemp(t.data())) std::abort();
         return t;
     }();
+    static const bool cleaned = (std::atexit([] {
+                                     std::error_code ignored;
+                                     std::filesystem::remove_all(dir, ignored);
+                                 }),
+                                 true);
+    (void)cleaned;
     return dir;
 }
 

@@ -67,6 +67,21 @@ struct Faults {
 
 class RecoveryTable : public ProgressTest {
 protected:
+    // Thousands of renames and links: in memory where the system has a
+    // folder for that, so a busy disk does not set the pace.
+    void SetUp() override {
+        ProgressTest::SetUp();
+        std::error_code ec;
+        if (!std::filesystem::is_directory("/dev/shm", ec)) return;
+        std::string t = "/dev/shm/tarmac-recovery-XXXXXX";
+        if (!::mkdtemp(t.data())) return;
+        std::filesystem::remove_all(dir, ec);
+        dir = t;
+        Paths::SetDataDir(dir);
+        path = Varn_SaveLoad::GetSavePath();
+        backup = path + ".bak";
+    }
+
     std::string Signed(int32_t coins) {
         *SaveData::Instance = Customised();
         SaveData::Instance->Coins = coins;
