@@ -107,6 +107,7 @@ TEST_F(RecoveryTable, EveryFileStateAndFailurePointKeepsTheNewestGoodProgress) {
     const std::vector<Call> calls = {Call::None,   Call::Create,      Call::Write,  Call::Fsync, Call::Close,
                                      Call::Rename, Call::FolderFsync, Call::Unlink, Call::Link};
     int runs = 0, lost = 0;
+    Faults clean;  // the calls of a healthy system, without their flushes
     for (Main m : mains)
         for (Bak b : baks)
             for (bool leftovers : {false, true})
@@ -142,7 +143,7 @@ TEST_F(RecoveryTable, EveryFileStateAndFailurePointKeepsTheNewestGoodProgress) {
                                 EXPECT_EQ(played, newest);
                                 played = Start();
                             }
-                            FileUtil::SetWriteCallsForTesting(Faults{}.Calls());
+                            FileUtil::SetWriteCallsForTesting(clean.Calls());
                             EXPECT_EQ(played, newest);
                             // The player earns a coin; a save that is allowed lands.
                             SaveData::Instance->AddCoins(1);
@@ -168,6 +169,7 @@ TEST_F(RecoveryTable, EveryFileStateAndFailurePointKeepsTheNewestGoodProgress) {
                             }
                         }
                     }
+    FileUtil::SetWriteCallsForTesting({});
     std::cout << "recovery table: " << runs << " runs, " << lost << " lost the newest good progress\n";
     EXPECT_EQ(lost, 0);
 }
