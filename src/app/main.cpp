@@ -29,6 +29,9 @@
 #include "tools/EconomyTable.h"
 #include "scenes/GameScenes.h"
 #include "tools/LevelValidator.h"
+#include "tools/CarPerformance.h"
+#include "tools/GemValues.h"
+#include "scenes/ShellConfig.h"
 #include "shell/SettingsWork.h"
 
 namespace {
@@ -117,6 +120,17 @@ bool MakeOwnFolder(const char* pattern, std::string& dir) {
     return TakeDataFolder(true);
 }
 
+GemPriceList GemPrices(const ShellConfig& shell) {
+    GemPriceList l;
+    for (int i = 0; i < 4; ++i) l.packs[i] = {shell.garage.packs[i].gems, shell.garage.packs[i].coins};
+    l.videoCoins = shell.rewards.VideoCoins;
+    l.videoGems = shell.rewards.VideoGems;
+    l.addTimeGems = shell.rewards.AddTimeGems;
+    l.skipGems = shell.rewards.SkipGems;
+    l.addTimeSeconds = shell.rewards.AddTimeSeconds;
+    return l;
+}
+
 // --validate-levels and --economy: the levels driven, the tables printed.
 int ProveLevels(Engine& engine, const AppOptions& opt, std::ostream& out) {
     LevelValidatorOptions o;
@@ -124,11 +138,27 @@ int ProveLevels(Engine& engine, const AppOptions& opt, std::ostream& out) {
     std::ostringstream progress;
     LevelValidation v = ValidateLevels(engine, o, progress);
     PrintValidation(v, out);
+    bool ok = v.passed();
     if (opt.economy) {
+        // The same levels with car 0 fully upgraded: the margins they leave.
+        LevelValidatorOptions full = o;
+        full.upgrades = UpgradeLevels::Full();
+        const LevelValidation upgraded = ValidateLevels(engine, full, progress);
+        out << "\n";
+        PrintUpgradedMargins(v, upgraded, out);
+        // What the upgrades deliver, and for car 0 (the car every player
+        // drives first, the one the levels are proved with) what each step costs.
+        const CarPerformance perf = MeasureCarPerformance(engine, CarCatalog::Instance(), 0, o.frameTime);
+        out << "\n";
+        PrintCarPerformance(perf, out);
+        const GemValues gems = BuildGemValues(CarCatalog::Instance(), GemPrices(LoadShellConfig()));
+        out << "\n";
+        PrintGemValues(gems, out);
         out << "\n";
         PrintEconomy(BuildEconomy(CarCatalog::Instance(), LevelDefs::Instance(), MapDef::Instance(), v.runs), out);
+        ok = ok && perf.bounded() && gems.agree();
     }
-    return v.passed() ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 bool StartScene(const AppOptions& opt) {
@@ -178,8 +208,10 @@ int main(int argc, char** argv) {
                  "Drive every level with the autopilot, headless, print what each took and exit 1 naming any "
                  "level that cannot be won as its content promises");
     app.add_flag("--economy", opt.economy,
-                 "Drive the levels as --validate-levels does, then print per car the coins and gems to unlock and "
-                 "fully upgrade it and the minutes of play that takes");
+                 "Drive the levels as --validate-levels does, stock and fully upgraded; print what the upgrades "
+                 "deliver per car, what a gem is worth wherever one is bought or spent, and per car the coins, gems "
+                 "and minutes of play to unlock and fully upgrade it; exit 1 when a level fails, an upgrade "
+                 "oversteps its bounds or the gem prices disagree");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

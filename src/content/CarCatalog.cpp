@@ -88,6 +88,32 @@ void ReadCar(JsonReader& r, const Json& o, const std::string& p, CarDef& car) {
             r.Fail(up, "a car that is not owned needs a price in coins, gems or videos");
     }
     r.Int32(o, p, "upgradeBasePrice", car.upgradeBasePrice, 1, kMaxPrice);
+    if (const Json* g = r.Object(o, p, "upgradeGains")) {
+        const std::string gp = p + ".upgradeGains";
+        UpgradeGains gains;
+        const size_t mark = r.Mark();
+        const struct {
+            const char* key;
+            float UpgradeGains::*field;
+            double hi;
+        } fields[] = {{"engineTorque", &UpgradeGains::engineTorque, 0.1},
+                      {"turboTorque", &UpgradeGains::turboTorque, 0.1},
+                      {"tireGrip", &UpgradeGains::tireGrip, 0.1},
+                      {"shiftTime", &UpgradeGains::shiftTime, 0.09},
+                      {"ratioSpread", &UpgradeGains::ratioSpread, 0.05},
+                      {"suspensionStiffness", &UpgradeGains::suspensionStiffness, 0.1},
+                      {"suspensionRoll", &UpgradeGains::suspensionRoll, 0.09},
+                      {"nitroTorque", &UpgradeGains::nitroTorque, 0.2},
+                      {"nitroSeconds", &UpgradeGains::nitroSeconds, 30},
+                      {"nitroRecharge", &UpgradeGains::nitroRecharge, 600}};
+        for (const auto& f : fields) r.Float(*g, gp, f.key, gains.*f.field, 0, f.hi);
+        if (r.CleanSince(mark)) {
+            if (std::string bad = gains.Validate(); !bad.empty())
+                r.Fail(gp + "." + bad.substr(0, bad.find(':')), bad.substr(bad.find(':') + 2));
+            else
+                car.gains = gains;
+        }
+    }
     const Json* m = r.Object(o, p, "model");
     if (!m) return;
     const std::string mp = p + ".model";
@@ -219,6 +245,7 @@ VehicleDesign CarDef::Design() const {
     s.wheelBase = wheelBase;
     s.track = track;
     s.drive = drive;
+    s.gains = gains;
     return s;
 }
 

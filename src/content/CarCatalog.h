@@ -44,6 +44,8 @@ struct CarDef {
     int speed = 0, handling = 0, acceleration = 0;  // ratings 0..100
     CarUnlock unlock;
     int32_t upgradeBasePrice = 0;
+    // What each upgrade level adds to this car's driving ("upgradeGains").
+    UpgradeGains gains;
     Vector3 bodySize{1.8f, 0.8f, 4.2f};
     Color color{1, 1, 1, 1};
     float mass = 1250;

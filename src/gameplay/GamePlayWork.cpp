@@ -147,6 +147,19 @@ void GamePlayWork::ReadData(int index) {
         return;
     }
     if (appearanceRule) appearanceRule(PlayerCars[static_cast<size_t>(index)], index, startClr);
+    // The upgrades bought in the garage drive with the car.
+    auto* vc = PlayerCars[static_cast<size_t>(index)]->GetComponent<VehicleController>();
+    if (!vc) vc = PlayerCars[static_cast<size_t>(index)]->GetComponentInChildren<VehicleController>(true);
+    const SaveData* save = SaveData::Instance.get();
+    if (vc && save && index < static_cast<int>(save->CarData.size())) {
+        const CarsData& d = save->CarData[static_cast<size_t>(index)];
+        vc->SetUpgrades({d.EngineIndex, d.TurboIndex, d.TireIndex, d.TransmissionIndex, d.SuspensionIndex, d.NitroIndex});
+    }
+    Show(NitroBtn, vc && vc->handling().nitroShare > 0);
+}
+
+void GamePlayWork::Nitro() {
+    if (VehicleController* vc = PlayerVehicle()) vc->TriggerNitro();
 }
 
 void GamePlayWork::OnDestroy() { GameManager::Instance().speedtrap = nullptr; }
@@ -373,20 +386,20 @@ Sequence GamePlayWork::EndGem() {
 
 void GamePlayWork::AddTime() {
     if (LevelDecided()) return;
-    if (!SaveData::Instance || SaveData::Instance->Gems < 1) {
+    if (!SaveData::Instance || SaveData::Instance->Gems < AddTimeGems) {
         ShowNotEnough();
         return;
     }
     ILevelFlow* gc = Controller();
     if (!gc) return;
-    SaveData::Instance->AddGems(-1);
-    gc->AddLevelTime(5);
+    SaveData::Instance->AddGems(-AddTimeGems);
+    gc->AddLevelTime(AddTimeSeconds);
     Varn_SaveLoad::SaveProgress();
 }
 
 void GamePlayWork::NextPoint() {
     if (LevelDecided()) return;
-    if (!SaveData::Instance || SaveData::Instance->Gems < 1) {
+    if (!SaveData::Instance || SaveData::Instance->Gems < SkipGems) {
         ShowNotEnough();
         return;
     }
@@ -400,7 +413,7 @@ void GamePlayWork::NextPoint() {
     if (route->current + 1 >= route->CheckpointCount()) return;
     GameObject* anchor = route->Anchor(route->current);
     if (!anchor) return;
-    SaveData::Instance->AddGems(-1);
+    SaveData::Instance->AddGems(-SkipGems);
     y = player->transform().eulerAngles().y;
     player->transform().SetPosition(anchor->transform().position());
     player->transform().SetLocalRotation(anchor->transform().localRotation());

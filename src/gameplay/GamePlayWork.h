@@ -5,6 +5,7 @@
 // every frame, and answers the driving buttons. Sits on the object tagged
 // "GameController" next to Varn_GameController; the two call each other,
 // this one through ILevelFlow.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ public:
     GameObject* Leavebutton = nullptr;
     GameObject* NotEnough = nullptr;
     GameObject* Ramps = nullptr;
+    // The nitro button: shown for a car with a nitro fitted.
+    GameObject* NitroBtn = nullptr;
+    // What the help buttons cost in gems and what +time gives (assets/shell.json).
+    int32_t AddTimeGems = 1;
+    float AddTimeSeconds = 5;
+    int32_t SkipGems = 1;
 
     // The platform's screen fader (set by the scene builder).
     IScreenFader* fader = nullptr;
@@ -89,6 +96,7 @@ public:
     void NextPoint();
     void ReSpawn();
     void GiveReward();
+    void Nitro();
 
     // The running parts other components use.
     ILevelFlow* Controller() const;

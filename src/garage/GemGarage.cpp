@@ -57,7 +57,7 @@ void GemGarage::RewardedVideoCompleted() {
     m_started = false;
     SaveData& save = *SaveData::Instance;
     if (Gem) {
-        save.AddGems(1);
+        save.AddGems(VideoGems);
         Varn_SaveLoad::SaveProgress();
         if (GemScreen) GemScreen->SetActive(true);
         if (PS) {

@@ -3,6 +3,8 @@
 // the car on show. A reward is paid once, for the video this screen started:
 // a completion that arrives later, or for a video another screen started,
 // pays nothing.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 class Varn_PlayerSelection;
@@ -13,6 +15,7 @@ public:
     Varn_PlayerSelection* PS = nullptr;
     bool Gem = false;
     bool RWBtnBool = false;
+    int32_t VideoGems = 1;  // what the free-gem video pays
 
     static constexpr int kPlacement = 3;
 

@@ -12,7 +12,7 @@ public:
         int32_t gems = 0;
         int32_t coins = 0;
     };
-    Pack Packs[4] = {{50, 100000}, {70, 150000}, {100, 200000}, {150, 250000}};
+    Pack Packs[4] = {{50, 50000}, {70, 72000}, {100, 105000}, {150, 160000}};
 
     void CoinsPackOne();
     void CoinsPackTwo();

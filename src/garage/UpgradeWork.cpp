@@ -63,6 +63,7 @@ void UpgradeWork::Buy(int32_t CarsData::*level, int32_t PlayerAttributes::*price
     Varn_SaveLoad::SaveProgress();
     p.*price = Varn_PlayerSelection::DoubledPrice(p.*price, 1);
     UpdateText();
+    playerSelection->ShowRatings();
 }
 
 void UpgradeWork::EngineClick() { Buy(&CarsData::EngineIndex, &PlayerAttributes::EnginePrice); }

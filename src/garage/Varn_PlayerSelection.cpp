@@ -13,6 +13,7 @@
 #include "engine/ui/UI.h"
 #include "garage/CarAppearance.h"
 #include "platform/AdService.h"
+#include "platform/vehicle/VehicleController.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
@@ -87,14 +88,37 @@ void Varn_PlayerSelection::PopulateData() {
     Varn_SaveLoad::SaveProgress();
 }
 
+void Varn_PlayerSelection::ShowRatings() {
+    if (current < 0 || current >= static_cast<int>(Players.size())) return;
+    const PlayerAttributes& car = Players[static_cast<size_t>(current)];
+    float speed = static_cast<float>(car.Speed), handling = static_cast<float>(car.Handling),
+          acceleration = static_cast<float>(car.Acceleration);
+    // The car's own design with the levels it has been upgraded to.
+    const SaveData* save = SaveData::Instance.get();
+    VehicleController* vc = car.PlayerObject ? car.PlayerObject->GetComponentInChildren<VehicleController>(true) : nullptr;
+    if (vc && save && static_cast<size_t>(current) < save->CarData.size()) {
+        const CarsData& d = save->CarData[static_cast<size_t>(current)];
+        VehicleDesign design = vc->design;
+        design.speed = speed;
+        design.handling = handling;
+        design.acceleration = acceleration;
+        design.upgrades = {d.EngineIndex, d.TurboIndex, d.TireIndex, d.TransmissionIndex, d.SuspensionIndex, d.NitroIndex};
+        const VehicleRatings r = VehicleRatings::Of(design);
+        speed = r.speed;
+        handling = r.handling;
+        acceleration = r.acceleration;
+    }
+    if (Selection_UI.Speed_Bar) Selection_UI.Speed_Bar->SetFillAmount(speed / 100.0f);
+    if (Selection_UI.Handling_Bar) Selection_UI.Handling_Bar->SetFillAmount(handling / 100.0f);
+    if (Selection_UI.Acceleration_Bar) Selection_UI.Acceleration_Bar->SetFillAmount(acceleration / 100.0f);
+}
+
 void Varn_PlayerSelection::GetPlayerInfo() {
     if (Players.empty()) return;
     if (current < 0 || current >= static_cast<int>(Players.size())) current = 0;
     for (size_t i = 0; i < Players.size(); ++i) Show(Players[i].PlayerObject, static_cast<int>(i) == current);
     PlayerAttributes& car = Players[static_cast<size_t>(current)];
-    if (Selection_UI.Speed_Bar) Selection_UI.Speed_Bar->SetFillAmount(car.Speed / 100.0f);
-    if (Selection_UI.Handling_Bar) Selection_UI.Handling_Bar->SetFillAmount(car.Handling / 100.0f);
-    if (Selection_UI.Acceleration_Bar) Selection_UI.Acceleration_Bar->SetFillAmount(car.Acceleration / 100.0f);
+    ShowRatings();
 
     const SaveData& save = *SaveData::Instance;
     const bool owned = static_cast<size_t>(current) < save.CarsLock.size() && save.CarsLock[static_cast<size_t>(current)];

@@ -56,6 +56,9 @@ public:
 
     void PopulateData();
     void GetPlayerInfo();
+    // The rating bars of the car on show: its catalogue ratings with the
+    // upgrades it has (the ratings a stock car would need to drive as it does).
+    void ShowRatings();
     void UpdateCurrencyMain();
     void UpdateCurrencyCustom();
     void UpdateStoreCurrency();

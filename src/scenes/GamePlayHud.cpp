@@ -25,6 +25,7 @@
 #include "gameplay/PauseControl.h"
 #include "gameplay/PauseWork.h"
 #include "gameplay/RwWork.h"
+#include "scenes/ShellConfig.h"
 #include "level/Varn_GameController.h"
 #include "platform/vehicle/DamageGauge.h"
 #include "platform/vehicle/Speedometer.h"
@@ -248,6 +249,9 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     GameObject* canvas = ShellUI::MakeCanvas(s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
     refs.canvas = canvas;
     auto* rw = canvas->AddComponent<RwWork>();
+    const RewardsConfig rewards = LoadShellConfig().rewards;
+    rw->VideoCoins = rewards.VideoCoins;
+    rw->VideoGems = rewards.VideoGems;
     GameObject* hud = ui::Layer(canvas, "HUD");
     hud->AddComponent<FocusIgnore>();  // the arrow keys and the D-pad steer here
     refs.hud = hud;
@@ -338,6 +342,10 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     const Vector2 side{150, 64};
     GameObject* nextSpawn = Btn(right, "NextSpawn", side, Strings::Get("hud.skip"), kAccent, [gp] { gp->NextPoint(); }, 22)->gameObject();
     nextSpawn->SetActive(false);
+    // Shown for a car with a nitro; its own key and pad button fire it too
+    // (VehicleController).
+    gp->NitroBtn = Btn(right, "Nitro", side, Strings::Get("hud.nitro"), kGo, [gp] { gp->Nitro(); }, 22)->gameObject();
+    gp->NitroBtn->SetActive(false);
     Button* respawn = Btn(hud, "ReSpawn", side, Strings::Get("hud.respawn"), kQuiet, [gp] { gp->ReSpawn(); }, 22);
     Button* repair = Btn(hud, "Repair", side, Strings::Get("hud.repair"), kQuiet, [gp] { gp->Repair(); }, 22);
     // The damage level on the repair button, and a warning beside it while

@@ -242,7 +242,11 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         // The spawned car shows its record's look, as in the garage, metallic
         // parts in the garage's tint.
         GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;
-        gp->startClr = LoadShellConfig().garage.MetallicBase;
+        const ShellConfig shell = LoadShellConfig();
+        gp->startClr = shell.garage.MetallicBase;
+        gp->AddTimeGems = shell.rewards.AddTimeGems;
+        gp->AddTimeSeconds = shell.rewards.AddTimeSeconds;
+        gp->SkipGems = shell.rewards.SkipGems;
         refs.controllerObject = gcObj;
         refs.controller = gc;
         refs.work = gp;

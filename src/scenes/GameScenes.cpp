@@ -138,10 +138,10 @@ wait-until scene == PlayerSelection within 1
 frames 1
 print SaveData.Coins
 press Canvas/MainPanel/UpgradeBtn
-expect text **/EngineRow/EnginePrice == "15"
+expect text **/EngineRow/EnginePrice == "25"
 press **/EngineRow/EngineClick
 expect SaveData.CarData[0].EngineIndex == 1
-expect text **/EngineRow/EnginePrice == "30"
+expect text **/EngineRow/EnginePrice == "50"
 press **/UpgradePanel/BackBtn
 wait 0.6
 press Canvas/MainPanel/Next

@@ -269,6 +269,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     auto* ps = controller->AddComponent<Varn_PlayerSelection>();
     auto* upgrades = controller->AddComponent<UpgradeWork>();
     auto* offers = controller->AddComponent<GemGarage>();
+    offers->VideoGems = config.VideoGems;
     auto* store = controller->AddComponent<StoreWork>();
     refs.selection = ps;
     refs.upgrades = upgrades;

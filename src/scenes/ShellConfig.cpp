@@ -98,6 +98,15 @@ ShellConfig LoadShellConfig(const std::string& path) {
             r.Int(*s, "LevelSelection", "PlayableLevels", c.levelSelection.PlayableLevels, 0, 1000, false);
             r.Bool(*s, "LevelSelection", "LoadingSequence", c.levelSelection.LoadingSequence, false);
         }
+        if (const Json* s = r.Object(doc, "", "Rewards", false)) {
+            RewardsConfig& w = c.rewards;
+            r.Int32(*s, "Rewards", "VideoCoins", w.VideoCoins, 1, 100000000LL, false);
+            r.Int32(*s, "Rewards", "VideoGems", w.VideoGems, 1, 1000, false);
+            r.Int32(*s, "Rewards", "AddTimeGems", w.AddTimeGems, 1, 1000, false);
+            r.Float(*s, "Rewards", "AddTimeSeconds", w.AddTimeSeconds, 1, 600, false);
+            r.Int32(*s, "Rewards", "SkipGems", w.SkipGems, 1, 1000, false);
+            c.garage.VideoGems = w.VideoGems;
+        }
         if (const Json* s = r.Object(doc, "", "AdService")) {
             r.Float(*s, "AdService", "LoadSeconds", c.ads.loadSeconds, 0, 600, false);
             r.Float(*s, "AdService", "VideoSeconds", c.ads.videoSeconds, 0, 600, false);

@@ -66,8 +66,19 @@ struct GarageConfig {
     bool LoadingSequence = false;
     int current = 0;  // the car shown first
     // What the store's four packs take and give.
-    CoinsPackConfig packs[4] = {{50, 100000}, {70, 150000}, {100, 200000}, {150, 250000}};
+    CoinsPackConfig packs[4] = {{50, 50000}, {70, 72000}, {100, 105000}, {150, 160000}};
     Color MetallicBase{0.55f, 0.56f, 0.6f, 1.0f};
+    int32_t VideoGems = 1;  // what the free-gem video pays (the rewards' VideoGems)
+};
+
+// What the rewarded videos pay and what the help in play costs. One gem is
+// worth one video: the coin video pays a gem's worth of coins.
+struct RewardsConfig {
+    int32_t VideoCoins = 1000;
+    int32_t VideoGems = 1;
+    int32_t AddTimeGems = 1;
+    float AddTimeSeconds = 5;
+    int32_t SkipGems = 1;
 };
 
 struct LevelSelectionConfig {
@@ -85,6 +96,7 @@ struct ShellConfig {
     GarageConfig garage;
     LevelSelectionConfig levelSelection;
     AdSettings ads;
+    RewardsConfig rewards;
 };
 
 // Never fails: what cannot be read keeps its default, with an error logged.

@@ -233,6 +233,11 @@ public:
         }
     }
 
+    // The car as the options fit it (its upgrades).
+    void Fit(const Live& live) const {
+        if (VehicleController* car = live.car()) car->SetUpgrades(m_o.upgrades);
+    }
+
     std::string Prelude(bool cop, bool race) const {
         return std::string("set GameManager.TrafficMode false\n") + "set GameManager.CopMode " + (cop ? "true" : "false") +
                "\nset GameManager.RaceMode " + (race ? "true" : "false") + "\nset GameManager.CurrentPlayer 0\nscene GamePlay\n";
@@ -277,6 +282,7 @@ void Career(Driver& d, const LevelDef& l, LevelRun& run) {
         run.fault = "the gameplay scene has no level controller";
         return;
     }
+    d.Fit(live);
     if (!d.Until([&] { return live.Running(l.Level, true); }, kStartWait)) {
         run.fault = "the level did not start from its zone";
         return;
@@ -297,6 +303,7 @@ void Mode(Driver& d, const LevelDefs& defs, int first, bool cop, const LevelVali
     if (chain.empty() || !wanted) return;
     Live live;
     const bool started = d.Script(d.Prelude(cop, !cop), fault) && live.Find();
+    if (started) d.Fit(live);
     std::string before;  // why the later levels of the mode were not reached
     if (!started) before = fault.empty() ? "the gameplay scene has no level controller" : fault;
     for (size_t i = 0; i < chain.size(); ++i) {
@@ -377,4 +384,29 @@ void PrintValidation(const LevelValidation& v, std::ostream& out) {
     for (const LevelRun& r : v.runs)
         if (!r.fault.empty()) out << "level " << r.level << " (" << r.name << "): " << r.fault << "\n";
     out << (v.passed() ? "every level passes\n" : "levels fail validation\n");
+}
+
+void PrintUpgradedMargins(const LevelValidation& stock, const LevelValidation& upgraded, std::ostream& out) {
+    out << "each level with car 0 stock and with every upgrade at level " << UpgradeLevels::kTop << ":\n";
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%6s  %-18s %9s %8s %11s %8s  %s\n", "level", "name", "stock", "margin", "upgraded",
+                  "margin", "upgraded result");
+    out << buf;
+    auto fmt = [](float v, const char* form, bool has) {
+        char b[32];
+        if (!has) return std::string("-");
+        std::snprintf(b, sizeof b, form, static_cast<double>(v));
+        return std::string(b);
+    };
+    for (const LevelRun& s : stock.runs) {
+        const LevelRun* u = nullptr;
+        for (const LevelRun& r : upgraded.runs)
+            if (r.level == s.level) u = &r;
+        std::snprintf(buf, sizeof buf, "%6d  %-18s %9s %8s %11s %8s  %s\n", s.level, s.name.c_str(),
+                      fmt(s.taken, "%.1f s", s.won).c_str(), fmt(s.margin * 100, "%.0f %%", s.margin >= 0).c_str(),
+                      fmt(u ? u->taken : 0, "%.1f s", u && u->won).c_str(),
+                      fmt(u ? u->margin * 100 : 0, "%.0f %%", u && u->margin >= 0).c_str(),
+                      !u ? "not driven" : u->won ? "won" : ("not won: " + u->fault).c_str());
+        out << buf;
+    }
 }

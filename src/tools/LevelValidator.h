@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/LevelDefs.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 class Engine;
 
@@ -39,6 +40,7 @@ struct LevelValidatorOptions {
     float untimedLimit = 300;      // s of driving allowed on a level without a clock
     float routeWidth = 30;         // m from the route (or drift arena) a drift counts as on it
     std::vector<int> only;         // levels to drive; empty: all
+    UpgradeLevels upgrades;        // fitted to car 0 for the runs; stock by default
 };
 
 // Drives the levels; the engine must have the game's scenes registered and
@@ -48,3 +50,7 @@ LevelValidation ValidateLevels(Engine& engine, const LevelValidatorOptions& opti
 // The table: level, kind, limit, time taken, margin, drift or jumps, result;
 // then one line per failing level naming it and the reason.
 void PrintValidation(const LevelValidation& v, std::ostream& out);
+
+// Each level's run with the stock car beside the same run with an upgraded
+// one: time taken and margin left.
+void PrintUpgradedMargins(const LevelValidation& stock, const LevelValidation& upgraded, std::ostream& out);

@@ -77,11 +77,11 @@ TEST(ContentDefs, ShippedCarsAreTheTenPlannedOnes) {
         int speed, handling, accel;
         int coins, gems, videos, upgrade;
     };
-    const Plan plan[10] = {{"Sparrow", 40, 60, 45, 0, 0, 0, 15},        {"Kestrel", 50, 62, 52, 15000, 0, 0, 20},
-                           {"Mamba", 58, 70, 60, 30000, 0, 0, 25},      {"Bison", 52, 45, 58, 45000, 60, 0, 30},
-                           {"Falcon", 62, 78, 66, 0, 0, 3, 36},        {"Vortex", 70, 66, 70, 80000, 100, 0, 44},
+    const Plan plan[10] = {{"Sparrow", 40, 60, 45, 0, 0, 0, 25},        {"Kestrel", 50, 62, 52, 15000, 0, 0, 28},
+                           {"Mamba", 58, 70, 60, 30000, 0, 0, 32},      {"Bison", 52, 45, 58, 45000, 45, 0, 36},
+                           {"Falcon", 62, 78, 66, 0, 0, 3, 40},        {"Vortex", 70, 66, 70, 80000, 80, 0, 46},
                            {"Nova", 75, 80, 74, 0, 150, 5, 52},        {"Raptor", 82, 58, 84, 150000, 0, 0, 62},
-                           {"Phantom", 90, 84, 88, 0, 300, 0, 74},     {"Apex", 98, 88, 96, 300000, 500, 0, 86}};
+                           {"Phantom", 90, 84, 88, 0, 225, 0, 74},     {"Apex", 98, 88, 96, 300000, 300, 0, 86}};
     for (int i = 0; i < 10; ++i) {
         const CarDef& car = c.cars[static_cast<size_t>(i)];
         const Plan& p = plan[i];
@@ -204,6 +204,10 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
          "cars.json: cars[3].model.mass: is missing", carsLeft({3})},
         {"cars.json", [](Json& d) { d["cars"][7]["unlock"]["coins"] = -5; },
          "cars.json: cars[7].unlock.coins: must be between 0 and", carsLeft({7})},
+        {"cars.json", [](Json& d) { d["cars"][2]["upgradeGains"]["engineTorque"] = 0.5; },
+         "cars.json: cars[2].upgradeGains.engineTorque: must be between 0 and 0.1", carsLeft({2})},
+        {"cars.json", [](Json& d) { d["cars"][5]["upgradeGains"]["nitroSeconds"] = 0; },
+         "cars.json: cars[5].upgradeGains.nitroSeconds: must be above 0, at most 30", carsLeft({5})},
         {"map.json", [](Json& d) { d["roads"][2]["width"] = "wide"; }, "map.json: roads[2].width: must be a number",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");

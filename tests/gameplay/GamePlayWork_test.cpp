@@ -554,3 +554,35 @@ TEST_F(CareerStart, TheOutcomeDialogsTellTheTimeTheRunsBestsAndTheBalances) {
 }
 
 }  // namespace
+
+// The upgrades bought in the garage drive with the spawned car; the nitro
+// button shows for a car with a nitro and boosts it.
+namespace {
+
+class SpawnedUpgrades : public GamePlayTest {};
+
+TEST_F(SpawnedUpgrades, TheSavedLevelsReachTheCarAndTheNitroButtonShowsOnlyWithANitro) {
+    for (int nitro : {0, 6}) {
+        SCOPED_TRACE(nitro);
+        save().CarData.resize(10);
+        save().CarData[0].EngineIndex = 4;
+        save().CarData[0].TransmissionIndex = 10;
+        save().CarData[0].NitroIndex = nitro;
+        Open();
+        const UpgradeLevels& u = car()->design.upgrades;
+        EXPECT_EQ(u.engine, 4);
+        EXPECT_EQ(u.transmission, 10);
+        EXPECT_EQ(u.nitro, nitro);
+        EXPECT_EQ(Active("Canvas/HUD/Nitro"), nitro > 0);
+        if (nitro > 0) {
+            Input::SetAxis(DriveAxis::Throttle, 1);
+            Seconds(1);
+            ASSERT_TRUE(Press("Canvas/HUD/Nitro"));
+            EXPECT_TRUE(car()->nitroBurning());
+            Input::SetAxis(DriveAxis::Throttle, 0);
+        }
+        SceneManager::UnloadAll();
+    }
+}
+
+}  // namespace

@@ -17,10 +17,15 @@ TEST_F(GarageTest, UpgradesCostTheBaseThenDoubleAndTheLevelIsKeptAcrossVisits) {
     Open();
     ASSERT_TRUE(Press("Canvas/MainPanel/UpgradeBtn"));
     EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), first);
+    const float stockBar = ps->Selection_UI.Acceleration_Bar->fillAmount();
+    EXPECT_FLOAT_EQ(stockBar, CarCatalog::Instance().Find(kBison)->acceleration / 100.0f);
     for (int32_t left : {6 * base, 4 * base, 0}) {
         ASSERT_TRUE(Press("**/EngineRow/EngineClick"));
         EXPECT_EQ(save().Coins, left);
     }
+    // The bars show the car with what it now has: more torque, quicker.
+    EXPECT_GT(ps->Selection_UI.Acceleration_Bar->fillAmount(), stockBar + 0.01f);
+    EXPECT_FLOAT_EQ(ps->Selection_UI.Speed_Bar->fillAmount(), CarCatalog::Instance().Find(kBison)->speed / 100.0f);
     EXPECT_EQ(save().CarData[kBison].EngineIndex, 3);
     EXPECT_EQ(OnDisk().CarData[kBison].EngineIndex, 3);
     EXPECT_EQ(TextAt("**/EngineRow/EnginePrice"), fourth);
@@ -137,8 +142,8 @@ TEST_F(GarageTest, TheFourPacksTurnExactlyTheirGemsIntoCoins) {
     const struct {
         const char* button;
         int32_t gems, coins;
-    } packs[] = {{"CoinsPackOne", 50, 100000}, {"CoinsPackTwo", 70, 150000}, {"CoinsPackThree", 100, 200000},
-                 {"CoinsPackFour", 150, 250000}};
+    } packs[] = {{"CoinsPackOne", 50, 50000}, {"CoinsPackTwo", 70, 72000}, {"CoinsPackThree", 100, 105000},
+                 {"CoinsPackFour", 150, 160000}};
     Open();
     Press("Canvas/MainPanel/StoreBtn");
     for (auto p : packs) {

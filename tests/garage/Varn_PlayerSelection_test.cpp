@@ -92,7 +92,7 @@ TEST_F(GarageTest, ALockedCarShowsItsLockAndOnlyItsWaysToUnlock) {
     EXPECT_EQ(TextAt("Canvas/MainPanel/RWBtnCar/Label"), "3");
     ps->current = 8;
     ps->GetPlayerInfo();
-    EXPECT_EQ(TextAt("Canvas/MainPanel/BuyBtnGems/Label"), "300");
+    EXPECT_EQ(TextAt("Canvas/MainPanel/BuyBtnGems/Label"), "225");
 }
 
 TEST_F(GarageTest, EveryWayToUnlockStaysInSightBesideDrive) {
@@ -117,7 +117,7 @@ TEST_F(GarageTest, EveryWayToUnlockStaysInSightBesideDrive) {
 
 TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndIsSaved) {
     save().Coins = 15000;
-    save().Gems = 60;
+    save().Gems = 45;
     Open();
     ps->Next();
     ASSERT_TRUE(Press("Canvas/MainPanel/BuyBtnCoins"));
@@ -130,7 +130,7 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndIsSaved) {
     EXPECT_EQ(disk.Coins, 0);
     EXPECT_TRUE(disk.CarsLock[1]);
 
-    ps->current = 3;  // 60 gems or 45000 coins
+    ps->current = 3;  // 45 gems or 45000 coins
     ps->GetPlayerInfo();
     ASSERT_TRUE(Press("Canvas/MainPanel/BuyBtnGems"));
     EXPECT_EQ(save().Gems, 0);
@@ -143,7 +143,7 @@ TEST_F(GarageTest, ARefusedPurchaseShowsTheMissingCurrencyForOneSecond) {
         int car;
         int32_t coins, gems;
         const char* icon;
-    } cases[] = {{"BuyBtnCoins", 1, 14999, 1000, "icon_coin"}, {"BuyBtnGems", 8, 1000000, 299, "icon_gem"}};
+    } cases[] = {{"BuyBtnCoins", 1, 14999, 1000, "icon_coin"}, {"BuyBtnGems", 8, 1000000, 224, "icon_gem"}};
     for (const Case& c : cases) {
         save().Coins = c.coins;
         save().Gems = c.gems;

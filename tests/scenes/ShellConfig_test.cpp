@@ -25,7 +25,7 @@ TEST(ShellConfigTest, ShippedSettingsLoadCleanly) {
     EXPECT_EQ(c.garage.PreviousScene, Scenes::MainMenu);
     EXPECT_EQ(c.levelSelection.PreviousScene, Scenes::PlayerSelection);
     EXPECT_EQ(c.garage.packs[3].gems, 150);
-    EXPECT_EQ(c.garage.packs[3].coins, 250000);
+    EXPECT_EQ(c.garage.packs[3].coins, 160000);
 }
 
 TEST(ShellConfigTest, BadFieldsAreNamedAndKeepTheirDefaults) {

@@ -18,7 +18,7 @@ enum class KeyCode {
 
 enum class DriveAxis { Throttle, Brake, Steer, Handbrake, Count };
 // One-shot driving actions, in the order of DriveAction from ShiftUp.
-enum class DriveButton { ShiftUp, ShiftDown, Camera, Respawn, Repair, Skip, AddTime, ABS, ESC, Handling, Count };
+enum class DriveButton { ShiftUp, ShiftDown, Camera, Respawn, Repair, Skip, AddTime, ABS, ESC, Handling, Nitro, Count };
 // Menu moves from a device without keys (a game controller's D-pad and A);
 // the keyboard's arrows and Enter are read as keys.
 enum class UIAction { Up, Down, Left, Right, Submit, Count };

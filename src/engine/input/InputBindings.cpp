@@ -11,11 +11,11 @@ namespace {
 constexpr size_t kCount = static_cast<size_t>(DriveAction::Count);
 const char* const kNames[kCount] = {"Throttle", "Brake", "SteerLeft", "SteerRight", "Handbrake",
                                     "ShiftUp",  "ShiftDown", "Camera", "Respawn", "Repair",
-                                    "Skip",     "AddTime", "ABS",     "ESC",     "Handling"};
+                                    "Skip",     "AddTime", "ABS",     "ESC",     "Handling", "Nitro"};
 constexpr int kDefaultKeys[kCount] = {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D,
                                       SDL_SCANCODE_SPACE, SDL_SCANCODE_E, SDL_SCANCODE_Q, SDL_SCANCODE_C,
                                       SDL_SCANCODE_R, SDL_SCANCODE_F, SDL_SCANCODE_N, SDL_SCANCODE_T,
-                                      SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_G};
+                                      SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_G, SDL_SCANCODE_B};
 constexpr int kDefaultPads[kCount] = {kPadRightTrigger,
                                       kPadLeftTrigger,
                                       SDL_CONTROLLER_BUTTON_DPAD_LEFT,
@@ -33,7 +33,8 @@ constexpr int kDefaultPads[kCount] = {kPadRightTrigger,
                                       SDL_CONTROLLER_BUTTON_DPAD_UP,
                                       SDL_CONTROLLER_BUTTON_LEFTSTICK,
                                       SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-                                      SDL_CONTROLLER_BUTTON_MISC1};
+                                      SDL_CONTROLLER_BUTTON_MISC1,
+                                      SDL_CONTROLLER_BUTTON_PADDLE2};
 
 struct State {
     bool loaded = false;

@@ -10,7 +10,7 @@
 // same name); the last ones do what the driving screen's buttons do.
 enum class DriveAction {
     Throttle, Brake, SteerLeft, SteerRight, Handbrake,
-    ShiftUp, ShiftDown, Camera, Respawn, Repair, Skip, AddTime, ABS, ESC, Handling,
+    ShiftUp, ShiftDown, Camera, Respawn, Repair, Skip, AddTime, ABS, ESC, Handling, Nitro,
     Count
 };
 inline constexpr DriveAction kFirstPressAction = DriveAction::ShiftUp;

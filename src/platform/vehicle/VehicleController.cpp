@@ -17,11 +17,14 @@
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBaseRestLength = 0.15f;  // rest length = this + suspension distance
-constexpr float kShiftTime = 0.15f;       // no drive while the clutch is out
 constexpr float kReverseHold = 0.5f;      // s at a standstill on the brake before reverse
 constexpr float kDriveEfficiency = 0.85f;
 
 // Share of peak torque over the rev range (x = rpm / redline).
+// How much of the turbo's boost is up at x = rpm / redline: none below
+// half the redline, all of it from three quarters.
+float TurboBoost(float x) { return std::clamp((x - 0.5f) / 0.25f, 0.0f, 1.0f); }
+
 float TorqueCurve(float x) {
     static const float xs[] = {0.0f, 0.13f, 0.6f, 0.85f, 1.0f};
     static const float ys[] = {0.55f, 0.6f, 1.0f, 0.95f, 0.82f};
@@ -137,7 +140,7 @@ void VehicleController::ShiftUp() {
         m_gear = 1;
     else if (m_gear < m_handling.gearCount)
         ++m_gear;
-    m_shiftTimer = kShiftTime;
+    m_shiftTimer = m_handling.shiftTime;
 }
 
 void VehicleController::ShiftDown() {
@@ -145,7 +148,7 @@ void VehicleController::ShiftDown() {
         --m_gear;
     else if (m_gear == 1 && std::abs(m_forwardSpeed) < 1.0f)
         m_gear = -1;  // into reverse only when nearly stopped
-    m_shiftTimer = kShiftTime;
+    m_shiftTimer = m_handling.shiftTime;
 }
 
 Vector3 VehicleController::WheelLocalPoint(int i) const {
@@ -279,18 +282,53 @@ void VehicleController::UpdateGear(float dt, float throttle, float brake) {
     float wheelRpm = std::abs(m_forwardSpeed) / design.wheelRadius * 60.0f / (2.0f * kPi);
     if (m_gear < h.gearCount && m_rpm > 0.92f * h.redlineRpm) {
         ++m_gear;
-        m_shiftTimer = kShiftTime;
+        m_shiftTimer = m_handling.shiftTime;
     } else if (m_gear > 1) {
         float downRpm = wheelRpm * h.gearRatios[m_gear - 2] * h.finalDrive;
         if (m_rpm < 0.45f * h.redlineRpm && downRpm < 0.8f * h.redlineRpm) {
             --m_gear;
-            m_shiftTimer = kShiftTime;
+            m_shiftTimer = m_handling.shiftTime;
         }
+    }
+}
+
+void VehicleController::SetUpgrades(const UpgradeLevels& levels) {
+    design.upgrades = levels.Clamped();
+    m_handling = VehicleHandling::From(design, m_profile);
+    m_wheelsDirty = true;
+    m_nitroCharge = 1;
+    m_nitroBurning = false;
+}
+
+bool VehicleController::TriggerNitro() {
+    if (m_handling.nitroShare <= 0 || m_nitroBurning || m_nitroCharge < kNitroMinCharge || !ControlsEnabled) return false;
+    m_nitroBurning = true;
+    return true;
+}
+
+void VehicleController::UpdateNitro(float dt, bool hold) {
+    const VehicleHandling& h = m_handling;
+    if (h.nitroShare <= 0) {
+        m_nitroBurning = false;
+        return;
+    }
+    // A boost burns the bottle down and stops with the car held; an idle
+    // bottle fills again.
+    if (m_nitroBurning && !hold) {
+        m_nitroCharge -= dt / h.nitroSeconds;
+        if (m_nitroCharge <= 0) {
+            m_nitroCharge = 0;
+            m_nitroBurning = false;
+        }
+    } else {
+        m_nitroBurning = false;
+        m_nitroCharge = std::min(1.0f, m_nitroCharge + dt / h.nitroRecharge);
     }
 }
 
 void VehicleController::Update() {
     KeepOnTheMap();
+    if (ControlsEnabled && !useExternalInput && Input::GetButtonDown(DriveButton::Nitro)) TriggerNitro();
     if (!ControlsEnabled || useExternalInput || VehicleSettings::Instance().AutomaticGear) return;
     if (Input::GetButtonDown(DriveButton::ShiftUp)) ShiftUp();
     if (Input::GetButtonDown(DriveButton::ShiftDown)) ShiftDown();
@@ -375,7 +413,10 @@ void VehicleController::PrePhysicsStep(float dt) {
     float rpm = wheelOmega * ratio * h.finalDrive * 60.0f / (2.0f * kPi);
     m_rpm = std::clamp(rpm, h.idleRpm, h.redlineRpm);
     float health = 1.0f - 0.35f * (m_damage / 100.0f);
-    float torque = h.peakTorqueNm * TorqueCurve(m_rpm / h.redlineRpm) * powerScale * health;
+    UpdateNitro(dt, hold);
+    const float x = m_rpm / h.redlineRpm;
+    const float boost = 1.0f + h.turboShare * TurboBoost(x) + (m_nitroBurning ? h.nitroShare : 0.0f);
+    float torque = h.peakTorqueNm * TorqueCurve(x) * boost * powerScale * health;
     float force = torque * ratio * h.finalDrive * kDriveEfficiency / design.wheelRadius * drive;
     float kmh = std::abs(m_forwardSpeed) * 3.6f;
     if (rpm >= h.redlineRpm || (m_gear > 0 && kmh >= h.topSpeedKmh * topSpeedScale) ||

@@ -65,8 +65,18 @@ public:
     // The car; set before it joins the scene, or call ApplyDesign later.
     VehicleDesign design;
     void ApplyDesign(const VehicleDesign& s);
-    // Upgrade factors on top of the ratings (1 = stock).
+    // Factors on top of the car's handling (1 = as designed).
     float powerScale = 1, topSpeedScale = 1, gripScale = 1, brakeScale = 1;
+    // The garage's upgrade levels of this car (its design's gains per level).
+    void SetUpgrades(const UpgradeLevels& levels);
+    // The nitro: a press starts a boost that burns the bottle down; it fills
+    // again while idle. Refused with no nitro fitted, the bottle under a
+    // quarter full, a boost burning or the controls held. The player's
+    // Nitro button presses it.
+    bool TriggerNitro();
+    float nitroCharge() const { return m_nitroCharge; }  // 0..1
+    bool nitroBurning() const { return m_nitroBurning; }
+    static constexpr float kNitroMinCharge = 0.25f;
 
     // Driving from code: with useExternalInput the car reads these instead of
     // Input. throttle, brake, handbrake 0..1; steer -1 (left) .. 1 (right).
@@ -153,6 +163,7 @@ private:
     void ConfigureWheels();
     void ReadInput(float& throttle, float& brake, float& steer, float& handbrake);
     void UpdateGear(float dt, float throttle, float brake);
+    void UpdateNitro(float dt, bool hold);
     Vector3 WheelLocalPoint(int i) const;
     float RestLength(int i) const;
 
@@ -167,6 +178,8 @@ private:
     float m_shiftTimer = 0;
     float m_rpm = 0;
     float m_damage = 0;
+    float m_nitroCharge = 1;
+    bool m_nitroBurning = false;
     float m_forwardSpeed = 0;
     float m_rearSlipDeg = 0;
     float m_tyreSlip = 0;
