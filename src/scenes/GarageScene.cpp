@@ -13,6 +13,7 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
 #include "garage/CarLook.h"
 #include "garage/GemGarage.h"
 #include "garage/StoreWork.h"
@@ -31,7 +32,8 @@
 namespace {
 namespace PM = ProceduralMesh;
 namespace PT = ProceduralTextures;
-using namespace ShellUI;
+using ShellUI::kAccent;
+using ShellUI::kQuiet;
 
 constexpr Color kCard{0.06f, 0.07f, 0.09f, 0.78f};
 constexpr Color kGo{0.18f, 0.68f, 0.32f, 1};
@@ -124,53 +126,29 @@ GameObject* BuildShowroom(Scene& s) {
 
 // ------------------------------------------------------------ interface
 
-Text* Label(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text,
-            int fontSize, bool bold = false, Color c = Color::White(), Text::Anchor a = Text::Anchor::MiddleCenter) {
-    Text* t = MakeLabel(s, name, parent, pos, size, text, fontSize, bold);
-    t->color = c;
-    t->alignment = a;
-    return t;
+const ui::Theme& Look() { return ui::Theme::Get(); }
+
+Text* Label(ui::Into parent, const std::string& name, Vector2 size, const std::string& text, int fontSize, bool bold = false,
+            Color c = Color::White(), Text::Anchor a = Text::Anchor::MiddleCenter) {
+    return ui::Label(parent, name, text, Look().label.Sized(size).Font(fontSize, bold).Ink(c).Aligned(a));
 }
 
-Image* Rounded(GameObject* o, Color c) {
-    auto* img = o->GetComponent<Image>();
-    if (!img) img = o->AddComponent<Image>();
-    img->color = c;
-    img->sprite = "Rounded";
-    img->type = Image::Type::Sliced;
-    return img;
+GameObject* Card(ui::Into parent, const std::string& name, Vector2 size, Color c = kCard) {
+    return ui::Panel(parent, name, Look().card.Tint(c).Sized(size));
 }
 
-GameObject* Card(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color c = kCard) {
-    GameObject* o = MakeRect(s, name, parent, pos, size);
-    Rounded(o, c);
-    return o;
+Button* Btn(ui::Into parent, const std::string& name, Vector2 size, const std::string& label, Color c, std::function<void()> fn,
+            int fontSize = 26) {
+    return ui::Button(parent, name, label, Look().rounded.Face(c).Sized(size).Font(fontSize), std::move(fn));
 }
 
-Button* Btn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& label,
-            Color c, std::function<void()> fn, int fontSize = 26) {
-    Button* b = MakeButton(s, name, parent, pos, size, label, c, std::move(fn));
-    Rounded(b->gameObject(), c);
-    if (auto* t = b->gameObject()->GetChild(0)->GetComponent<Text>()) t->fontSize = fontSize;
-    return b;
-}
-
-Image* Icon(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, float size, const std::string& sprite) {
-    GameObject* o = MakeRect(s, name, parent, pos, {size, size});
-    auto* img = o->AddComponent<Image>();
-    img->sprite = sprite;
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
-// A rating bar: a dark track and its fill image, which the garage fills.
-Image* RatingBar(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& title) {
-    Label(s, name + "Title", parent, {pos.x, pos.y + 22}, {300, 28}, title, 18, true, kDim, Text::Anchor::MiddleLeft);
-    GameObject* track = MakeRect(s, name + "Track", parent, pos, {300, 14});
-    Rounded(track, Color(1, 1, 1, 0.12f));
-    GameObject* fill = MakeRect(s, name, track, {0, 0}, {300, 14});
-    auto* img = fill->AddComponent<Image>();
+// A rating bar: its title over a dark track and its fill image, which the
+// garage fills.
+Image* RatingBar(ui::Stack* column, const std::string& name, const std::string& title) {
+    ui::Stack* bar = column->Column(ui::StackStyle{}.Spaced(2));
+    Label(bar, name + "Title", {300, 28}, title, 18, true, kDim, Text::Anchor::MiddleLeft);
+    GameObject* track = Card(bar, name + "Track", {300, 14}, Color(1, 1, 1, 0.12f));
+    auto* img = ui::Layer(track, name)->AddComponent<Image>();
     img->color = kAccent;
     img->type = Image::Type::Filled;
     img->fillMethod = Image::FillMethod::Horizontal;
@@ -179,47 +157,52 @@ Image* RatingBar(Scene& s, const std::string& name, GameObject* parent, Vector2 
 }
 
 // A balance chip: icon and amount.
-Text* Balance(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& icon) {
-    GameObject* chip = Card(s, name + "Chip", parent, pos, {190, 52}, Color(0, 0, 0, 0.55f));
-    Icon(s, name + "Icon", chip, {-66, 0}, 36, icon);
-    return Label(s, name, chip, {26, 0}, {130, 44}, "0", 26, true, Color::White(), Text::Anchor::MiddleLeft);
+Text* Balance(ui::Into parent, const std::string& name, const std::string& icon) {
+    return ui::Badge(parent, name, icon, Look().badge);
 }
 
-// An unlock button: its first child is the price label, then the currency icon.
-GameObject* PriceButton(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Color c, const std::string& icon,
-                        std::function<void()> fn) {
-    Button* b = Btn(s, name, parent, pos, {250, 76}, "0", c, std::move(fn), 30);
+// The coin and gem balances in the top right corner, one over the other.
+ui::Stack* Balances(GameObject* screen) {
+    ui::Stack* column = ui::Column(screen, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::End, ui::Align::Start));
+    column->Place(ui::Pin::TopRight, {20, 14});
+    return column;
+}
+
+// An unlock button: its first child is the price label, then the currency
+// icon at its left.
+GameObject* PriceButton(ui::Into parent, const std::string& name, Color c, const std::string& icon, std::function<void()> fn) {
+    Button* b = Btn(parent, name, {220, 76}, "0", c, std::move(fn), 30);
     GameObject* o = b->gameObject();
-    auto* label = o->GetChild(0)->GetComponent<RectTransform>();
-    label->anchoredPosition = {22, 0};
-    Icon(s, "Icon", o, {-82, 0}, 42, icon);
+    ui::Fill(o->GetChild(0), {58, 8, 4, 4});
+    ui::Place(ui::Icon(o, "Icon", icon, 42)->gameObject(), ui::Pin::Left, {12, 0});
     return o;
 }
 
-GameObject* FullScreen(Scene& s, const std::string& name, GameObject* parent, Color c) {
-    GameObject* o = MakeRect(s, name, parent, {0, 0}, {1280, 720});
-    o->GetComponent<RectTransform>()->Stretch();
+GameObject* FullScreen(GameObject* parent, const std::string& name, Color c) {
+    GameObject* o = ui::Layer(parent, name);
     if (c.a > 0) o->AddComponent<Image>()->color = c;
     return o;
 }
 
-// The unlock buttons a locked car shows, packed left to right into the
-// slots beside Drive: a car sold for videos and gems gets both side by side
-// instead of the video button hiding under Drive.
-class UnlockRow : public Component {
-public:
-    std::vector<GameObject*> buttons;
-    std::vector<Vector2> slots;
+// The back button every garage screen has in its top left corner.
+Button* Back(GameObject* screen, const std::string& label, std::function<void()> fn) {
+    Button* b = Btn(screen, "BackBtn", {130, 56}, label, kQuiet, std::move(fn), 22);
+    ui::Place(b->gameObject(), ui::Pin::TopLeft, {15, 14});
+    return b;
+}
 
-protected:
-    void LateUpdate() override {
-        size_t k = 0;
-        for (GameObject* b : buttons) {
-            if (!b || !b->activeSelf() || k == slots.size()) continue;
-            if (auto* rt = b->GetComponent<RectTransform>()) rt->anchoredPosition = slots[k++];
-        }
-    }
+// A panel that slides in: the markers hold where it rests (no offset) and
+// where it waits off screen, as local offsets from its place.
+struct Slide {
+    GameObject* to;
+    GameObject* from;
 };
+Slide SlideMarkers(GameObject* screen, GameObject* panel, Vector2 away) {
+    Slide m{ui::Box(screen, "BgTo", {1, 1}), ui::Box(screen, "BgFrom", {1, 1})};
+    m.from->transform().SetLocalPosition({away.x, away.y, 0});
+    panel->transform().SetLocalPosition(m.from->transform().localPosition());
+    return m;
+}
 
 // The car's name and type over the turntable, refreshed when the garage
 // shows another car.
@@ -322,72 +305,97 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     canvas->AddComponent<RectTransform>()->Stretch();
     canvas->AddComponent<UIAdjuster>()->canvases = {canvas->AddComponent<Canvas>()};
     refs.canvas = canvas;
-    const Vector2 ref{1280, 720};
 
-    // Main panel.
-    GameObject* main = MakeRect(s, "MainPanel", canvas, {0, 0}, ref);
-    Btn(s, "BackBtn", main, {-560, 318}, {130, 56}, Strings::Get("garage.back"), kQuiet, [ps] { ps->BackBtn(); }, 22);
-    Text* carName = Label(s, "CarName", main, {0, 318}, {600, 60}, "", 46, true);
-    Text* carType = Label(s, "InfoText", main, {0, 276}, {600, 30}, "", 20, false, kDim);
-    ps->MainCoinsTxt = Balance(s, "MainCoinsTxt", main, {290, 318}, "icon_coin");
-    ps->MainGemsTxt = Balance(s, "MainGemsTxt", main, {490, 318}, "icon_gem");
+    // Main panel: back, the car's name and the balances along the top; the
+    // ratings, the gem offer and the store down the left; the arrows beside
+    // the car; the ways to own, change and drive it along the bottom.
+    GameObject* main = ui::Layer(canvas, "MainPanel");
+    Back(main, Strings::Get("garage.back"), [ps] { ps->BackBtn(); });
+    Text* carName = Label(main, "CarName", {520, 60}, "", 46, true);
+    ui::Place(carName->gameObject(), ui::Pin::Top, {0, 12});
+    Text* carType = Label(main, "InfoText", {520, 30}, "", 20, false, kDim);
+    ui::Place(carType->gameObject(), ui::Pin::Top, {0, 69});
+    ui::Stack* mainBalances = Balances(main);
+    ps->MainCoinsTxt = Balance(mainBalances, "MainCoinsTxt", "icon_coin");
+    ps->MainGemsTxt = Balance(mainBalances, "MainGemsTxt", "icon_gem");
 
-    GameObject* stats = Card(s, "Stats", main, {-455, 40}, {350, 330});
-    ps->Selection_UI.Speed_Bar = RatingBar(s, "Speed_Bar", stats, {0, 105}, Strings::Get("garage.speed"));
-    ps->Selection_UI.Handling_Bar = RatingBar(s, "Handling_Bar", stats, {0, 45}, Strings::Get("garage.handling"));
-    ps->Selection_UI.Acceleration_Bar = RatingBar(s, "Acceleration_Bar", stats, {0, -15}, Strings::Get("garage.acceleration"));
-    Label(s, "BestDriftTitle", stats, {-80, -75}, {150, 26}, Strings::Get("garage.best_drift"), 16, true, kDim);
-    Label(s, "BestJumpTitle", stats, {80, -75}, {150, 26}, Strings::Get("garage.best_jump"), 16, true, kDim);
-    ps->BestDrift = Label(s, "BestDrift", stats, {-80, -112}, {150, 44}, "0", 34, true);
-    ps->BestJump = Label(s, "BestJump", stats, {80, -112}, {150, 44}, "0", 34, true);
-    Label(s, "Metres", stats, {0, -145}, {300, 22}, Strings::Get("garage.metres"), 15, false, kDim);
+    ui::Stack* leftSide = ui::Column(main, ui::StackStyle{}.Spaced(12).Aligned(ui::Align::Start, ui::Align::Start));
+    leftSide->Place(ui::Pin::TopLeft, {10, 155});
+    GameObject* stats = Card(leftSide, "Stats", {350, 330});
+    ui::Stack* ratings = ui::Column(stats, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Center, ui::Align::Start));
+    ratings->Place(ui::Pin::Top, {0, 23});
+    ps->Selection_UI.Speed_Bar = RatingBar(ratings, "Speed_Bar", Strings::Get("garage.speed"));
+    ps->Selection_UI.Handling_Bar = RatingBar(ratings, "Handling_Bar", Strings::Get("garage.handling"));
+    ps->Selection_UI.Acceleration_Bar = RatingBar(ratings, "Acceleration_Bar", Strings::Get("garage.acceleration"));
+    ratings->Gap(0);
+    ui::Stack* bestTitles = ratings->Row(ui::StackStyle{}.Spaced(10));
+    ui::Stack* bests = ratings->Row(ui::StackStyle{}.Spaced(10));
+    Label(bestTitles, "BestDriftTitle", {150, 26}, Strings::Get("garage.best_drift"), 16, true, kDim);
+    Label(bestTitles, "BestJumpTitle", {150, 26}, Strings::Get("garage.best_jump"), 16, true, kDim);
+    ps->BestDrift = Label(bests, "BestDrift", {150, 44}, "0", 34, true);
+    ps->BestJump = Label(bests, "BestJump", {150, 44}, "0", 34, true);
+    Label(ratings, "Metres", {300, 22}, Strings::Get("garage.metres"), 15, false, kDim);
 
-    ps->Selection_UI.PrevBtn = Btn(s, "Previous", main, {-240, 20}, {70, 110}, "<", Color(0, 0, 0, 0.45f), [ps] { ps->Previous(); }, 44)->gameObject();
-    ps->Selection_UI.NextBtn = Btn(s, "Next", main, {560, 20}, {70, 110}, ">", Color(0, 0, 0, 0.45f), [ps] { ps->Next(); }, 44)->gameObject();
+    // Beside the ratings and at the right edge, level with the car.
+    ps->Selection_UI.PrevBtn = Btn(main, "Previous", {70, 110}, "<", Color(0, 0, 0, 0.45f), [ps] { ps->Previous(); }, 44)->gameObject();
+    ui::Place(ps->Selection_UI.PrevBtn, ui::Pin::Left, {375, 20});
+    ps->Selection_UI.NextBtn = Btn(main, "Next", {70, 110}, ">", Color(0, 0, 0, 0.45f), [ps] { ps->Next(); }, 44)->gameObject();
+    ui::Place(ps->Selection_UI.NextBtn, ui::Pin::Right, {45, 20});
 
-    GameObject* lock = Card(s, "Lock", main, {160, 200}, {200, 64}, Color(0, 0, 0, 0.6f));
-    Icon(s, "LockIcon", lock, {-60, 0}, 48, "icon_lock");
-    Label(s, "LockText", lock, {24, 0}, {120, 40}, Strings::Get("garage.locked"), 24, true, kGold);
+    // Over the car's right shoulder.
+    GameObject* lock = ui::Place(Card(main, "Lock", {200, 64}, Color(0, 0, 0, 0.6f)), ui::Pin::Center, {160, 200});
+    ui::Stack* lockRow = ui::Row(lock, ui::StackStyle{}.Spaced(10).Padded({10, 0, 0, 0}));
+    ui::Icon(lockRow, "LockIcon", "icon_lock", 48);
+    Label(lockRow, "LockText", {120, 40}, Strings::Get("garage.locked"), 24, true, kGold);
     ps->Lock = lock;
 
-    // Bottom row: unlock buttons for a locked car, or customise, upgrade and drive.
-    ps->CoinsBuyBtn = PriceButton(s, "BuyBtnCoins", main, {-130, -300}, kAccent, "icon_coin", [ps] { ps->BuyBtnCoins(); });
-    ps->GemsBuyBtn = PriceButton(s, "BuyBtnGems", main, {140, -300}, Color(0.12f, 0.55f, 0.4f, 1), "icon_gem", [ps] { ps->BuyBtnGems(); });
-    ps->RWBuyBtn = PriceButton(s, "RWBtnCar", main, {410, -300}, Color(0.62f, 0.16f, 0.22f, 1), "icon_video", [offers] { offers->RWBtnCar(); });
-    auto* unlockRow = main->AddComponent<UnlockRow>();
-    unlockRow->buttons = {ps->CoinsBuyBtn, ps->GemsBuyBtn, ps->RWBuyBtn};
-    // Where customise and upgrade stand; a third way to pay goes above the second.
-    unlockRow->slots = {{-130, -300}, {140, -300}, {140, -212}};
+    // Bottom row: unlock buttons for a locked car, or customise and
+    // upgrade; then drive. The video offer stands over the other ways to
+    // pay, so a car sold three ways still fits a 4:3 screen. Only the
+    // buttons on show take room.
+    ui::Stack* bottom = ui::Row(main, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::End, ui::Align::End));
+    bottom->Place(ui::Pin::BottomRight, {25, 20});
+    ui::Stack* owning = bottom->Column(ui::StackStyle{}.Spaced(12).Aligned(ui::Align::End, ui::Align::End));
+    ui::Stack* videoRow = owning->Row(ui::StackStyle{}.Spaced(16));
+    ui::Stack* payRow = owning->Row(ui::StackStyle{}.Spaced(16));
+    ps->CoinsBuyBtn = PriceButton(main, "BuyBtnCoins", kAccent, "icon_coin", [ps] { ps->BuyBtnCoins(); });
+    ps->GemsBuyBtn = PriceButton(main, "BuyBtnGems", Look().gem, "icon_gem", [ps] { ps->BuyBtnGems(); });
+    ps->RWBuyBtn = PriceButton(main, "RWBtnCar", Look().video, "icon_video", [offers] { offers->RWBtnCar(); });
 
     GameObject* customize = nullptr;
     GameObject* upgradeScreen = nullptr;
     GameObject* modeScreen = nullptr;
-    Button* customizeBtn = Btn(s, "CustomizeBtn", main, {-130, -300}, {250, 76}, Strings::Get("garage.customise"), kQuiet, nullptr);
-    Button* upgradeBtn = Btn(s, "UpgradeBtn", main, {140, -300}, {250, 76}, Strings::Get("garage.upgrade"), kQuiet, nullptr);
+    Button* customizeBtn = Btn(payRow, "CustomizeBtn", {220, 76}, Strings::Get("garage.customise"), kQuiet, nullptr);
+    Button* upgradeBtn = Btn(payRow, "UpgradeBtn", {220, 76}, Strings::Get("garage.upgrade"), kQuiet, nullptr);
+    payRow->Add(ps->CoinsBuyBtn);
+    payRow->Add(ps->GemsBuyBtn);
+    videoRow->Add(ps->RWBuyBtn);
     ps->CustomizeBtn = customizeBtn->gameObject();
     ps->UpgradeBtn = upgradeBtn->gameObject();
-    Button* play = Btn(s, "PlayBtn", main, {440, -300}, {300, 86}, Strings::Get("garage.drive"), kGo, nullptr, 34);
+    Button* play = Btn(bottom, "PlayBtn", {300, 86}, Strings::Get("garage.drive"), kGo, nullptr, 34);
     ps->Selection_UI.PlayBtn = play;
     ps->Selection_UI.InfoText = carType;
 
-    // Gem offer: one gem per video, always on the main panel.
-    Button* gemOffer = Btn(s, "RWBtnGems", main, {-455, -180}, {350, 64}, Strings::Get("garage.free_gem"), Color(0.62f, 0.16f, 0.22f, 1),
+    // Gem offer: one gem per video, always on the main panel, under the ratings.
+    Button* gemOffer = Btn(leftSide, "RWBtnGems", {350, 64}, Strings::Get("garage.free_gem"), Look().video,
                            [offers] { offers->RWBtnGems(); }, 24);
-    Icon(s, "Icon", gemOffer->gameObject(), {-130, 0}, 40, "icon_video");
-    Icon(s, "GemIcon", gemOffer->gameObject(), {130, 0}, 36, "icon_gem");
-    Btn(s, "StoreBtn", main, {-455, -260}, {350, 56}, Strings::Get("garage.coin_store"), kQuiet, nullptr, 22);
+    ui::Fill(gemOffer->gameObject()->GetChild(0), ui::Insets::Sides(60, 4));
+    ui::Place(ui::Icon(gemOffer->gameObject(), "Icon", "icon_video", 40)->gameObject(), ui::Pin::Left, {10, 0});
+    ui::Place(ui::Icon(gemOffer->gameObject(), "GemIcon", "icon_gem", 36)->gameObject(), ui::Pin::Right, {12, 0});
+    Btn(leftSide, "StoreBtn", {350, 56}, Strings::Get("garage.coin_store"), kQuiet, nullptr, 22);
 
-    // The customisation menu: balances, back, and an empty container the
-    // workshops put their buttons in.
-    customize = FullScreen(s, "customizeScreen", canvas, Color(0, 0, 0, 0));
-    Label(s, "Title", customize, {0, 318}, {600, 60}, Strings::Get("garage.customise"), 44, true);
-    ps->CustomCoinsTxt = Balance(s, "CustomCoinsTxt", customize, {290, 318}, "icon_coin");
-    ps->CustomGemsTxt = Balance(s, "CustomGemsTxt", customize, {490, 318}, "icon_gem");
-    refs.customizePanel = Card(s, "CustomizePanel", customize, {0, -290}, {1100, 100}, Color(0, 0, 0, 0.5f));
-    Btn(s, "BackBtn", customize, {-560, 318}, {130, 56}, Strings::Get("garage.back"), kQuiet, [customize, main] {
+    // The customisation menu: balances, back, and an empty row along the
+    // bottom the workshops put their buttons in.
+    customize = FullScreen(canvas, "customizeScreen", Color(0, 0, 0, 0));
+    ui::Place(Label(customize, "Title", {600, 60}, Strings::Get("garage.customise"), 44, true)->gameObject(), ui::Pin::Top, {0, 12});
+    ui::Stack* customBalances = Balances(customize);
+    ps->CustomCoinsTxt = Balance(customBalances, "CustomCoinsTxt", "icon_coin");
+    ps->CustomGemsTxt = Balance(customBalances, "CustomGemsTxt", "icon_gem");
+    refs.customizePanel = ui::Place(Card(customize, "CustomizePanel", {1090, 100}, Color(0, 0, 0, 0.5f)), ui::Pin::Bottom, {0, 20});
+    Back(customize, Strings::Get("garage.back"), [customize, main] {
         customize->SetActive(false);
         main->SetActive(true);
-    }, 22);
+    });
     refs.customizeScreen = customize;
     customizeBtn->onClick.AddListener([customize, main, ps] {
         main->SetActive(false);
@@ -395,20 +403,23 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
         ps->UpdateCurrencyCustom();
     });
 
-    // The upgrade screen: its second child is the panel that slides in.
-    upgradeScreen = FullScreen(s, "UpgradeScreen", canvas, Color(0, 0, 0, 0));
-    GameObject* upTitle = MakeRect(s, "Header", upgradeScreen, {0, 318}, {600, 60});
-    Label(s, "Title", upTitle, {0, 0}, {600, 60}, Strings::Get("garage.upgrades"), 44, true);
-    GameObject* upPanel = Card(s, "UpgradePanel", upgradeScreen, {0, 0}, {560, 600}, Color(0.05f, 0.06f, 0.08f, 0.9f));
-    GameObject* upTo = MakeRect(s, "BgTo", upgradeScreen, {330, -20}, {1, 1});
-    GameObject* upFrom = MakeRect(s, "BgFrom", upgradeScreen, {1000, -20}, {1, 1});
-    upPanel->transform().SetLocalPosition(upFrom->transform().localPosition());
+    // The upgrade screen: its second child is the panel that slides in
+    // from the right edge to rest there.
+    upgradeScreen = FullScreen(canvas, "UpgradeScreen", Color(0, 0, 0, 0));
+    GameObject* upTitle = ui::Place(ui::Box(upgradeScreen, "Header", {600, 60}), ui::Pin::Top, {0, 12});
+    ui::Fill(Label(upTitle, "Title", {600, 60}, Strings::Get("garage.upgrades"), 44, true)->gameObject());
+    GameObject* upPanel = Card(upgradeScreen, "UpgradePanel", {560, 620}, Color(0.05f, 0.06f, 0.08f, 0.9f));
+    ui::Place(upPanel, ui::Pin::Right, {20, -30});
+    const Slide upSlide = SlideMarkers(upgradeScreen, upPanel, {700, 0});
     upgrades->playerSelection = ps;
     upgrades->UpgradeScreen = upgradeScreen;
-    upgrades->BgTo = upTo;
-    upgrades->BgFrom = upFrom;
-    upgrades->CoinsText = Balance(s, "CoinsText", upPanel, {-120, 250}, "icon_coin");
-    upgrades->GemsText = Balance(s, "GemsText", upPanel, {100, 250}, "icon_gem");
+    upgrades->BgTo = upSlide.to;
+    upgrades->BgFrom = upSlide.from;
+    ui::Stack* upColumn = ui::Column(upPanel, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::Center, ui::Align::Start));
+    upColumn->Place(ui::Pin::Top, {0, 16});
+    ui::Stack* upBalances = upColumn->Row(ui::StackStyle{}.Spaced(20));
+    upgrades->CoinsText = Balance(upBalances, "CoinsText", "icon_coin");
+    upgrades->GemsText = Balance(upBalances, "GemsText", "icon_gem");
     struct Row {
         const char* name;
         std::string title;
@@ -426,18 +437,29 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     };
     const char* levelNames[] = {"EngineLevel", "TurboLevel", "TireLevel", "TransmissionLevel", "SuspensionLevel", "NitroLevel"};
     const char* priceNames[] = {"EnginePrice", "TurboPrice", "TirePrice", "TransmissionPrice", "SuspensionPrice", "NitroPrice"};
+    const std::string levelWord = Strings::Get("garage.level");
+    const std::string ofMax = Strings::Format("garage.of_max", {{"max", std::to_string(UpgradeWork::kMaxLevel)}});
     for (int i = 0; i < 6; ++i) {
         const Row& r = rows[i];
-        GameObject* row = Card(s, r.name, upPanel, {0, 170.0f - i * 74.0f}, {520, 66}, Color(1, 1, 1, 0.06f));
-        Label(s, "Title", row, {-150, 12}, {200, 30}, r.title, 20, true, Color::White(), Text::Anchor::MiddleLeft);
-        Label(s, "LevelTitle", row, {-150, -14}, {200, 24}, Strings::Get("garage.level_10"), 16, false, kDim, Text::Anchor::MiddleLeft);
-        *r.level = Label(s, levelNames[i], row, {-100, -14}, {40, 24}, "0", 18, true, kGold);
-        Icon(s, "CoinIcon", row, {30, 0}, 28, "icon_coin");
-        *r.price = Label(s, priceNames[i], row, {95, 0}, {110, 40}, "0", 22, true, Color::White(), Text::Anchor::MiddleLeft);
-        auto buy = r.buy;
-        Btn(s, r.button, row, {205, 0}, {100, 50}, Strings::Get("garage.buy"), kAccent, [upgrades, buy] { (upgrades->*buy)(); }, 20);
+        GameObject* row = Card(upColumn, r.name, {520, 66}, Color(1, 1, 1, 0.06f));
+        // The part and its level ("LEVEL 2 / 10") on the left, the price
+        // with its coin and Buy on the right.
+        ui::Stack* about = ui::Column(row, ui::StackStyle{}.Spaced(0).Aligned(ui::Align::Start, ui::Align::Center).Padded({14, 0, 0, 0}));
+        about->Place(ui::Pin::Left);
+        Label(about, "Title", {230, 30}, r.title, 20, true, Color::White(), Text::Anchor::MiddleLeft);
+        ui::Stack* level = about->Row(ui::StackStyle{}.Spaced(6).Aligned(ui::Align::Start, ui::Align::Center));
+        Label(level, "LevelTitle", {72, 24}, levelWord, 16, false, kDim, Text::Anchor::MiddleRight);
+        *r.level = Label(level, levelNames[i], {30, 24}, "0", 18, true, kGold);
+        Label(level, "LevelMax", {50, 24}, ofMax, 16, false, kDim, Text::Anchor::MiddleLeft);
+        ui::Stack* buy = ui::Row(row, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::End, ui::Align::Center).Padded({0, 10, 0, 0}));
+        buy->Place(ui::Pin::Right);
+        ui::Icon(buy, "CoinIcon", "icon_coin", 28);
+        *r.price = Label(buy, priceNames[i], {110, 40}, "0", 22, true, Color::White(), Text::Anchor::MiddleLeft);
+        auto buyOne = r.buy;
+        Btn(buy, r.button, {110, 50}, Strings::Get("garage.buy"), kAccent, [upgrades, buyOne] { (upgrades->*buyOne)(); }, 20);
     }
-    Btn(s, "BackBtn", upPanel, {0, -262}, {220, 56}, Strings::Get("garage.done"), kQuiet, [upgrades, upgradeScreen, main, ps] {
+    upColumn->Gap(4);
+    Btn(upColumn, "BackBtn", {220, 56}, Strings::Get("garage.done"), kQuiet, [upgrades, upgradeScreen, main, ps] {
         upgrades->BackBtn();
         main->SetActive(true);
         ps->Invoke([upgradeScreen] { upgradeScreen->SetActive(false); }, 0.5f);
@@ -450,49 +472,54 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     });
 
     // The store: four packs of gems for coins.
-    GameObject* storeScreen = FullScreen(s, "StoreScreen", canvas, Color(0, 0, 0, 0.6f));
-    GameObject* storeCard = Card(s, "StorePanel", storeScreen, {0, 0}, {900, 520}, Color(0.08f, 0.09f, 0.12f, 0.97f));
-    Label(s, "Title", storeCard, {0, 215}, {600, 56}, Strings::Get("garage.coin_store"), 40, true);
-    ps->StoreCoins = Balance(s, "StoreCoins", storeCard, {-110, 150}, "icon_coin");
-    ps->StoreGems = Balance(s, "StoreGems", storeCard, {110, 150}, "icon_gem");
+    GameObject* storeScreen = FullScreen(canvas, "StoreScreen", Color(0, 0, 0, 0.6f));
+    GameObject* storeCard = Card(storeScreen, "StorePanel", {900, 540}, Color(0.08f, 0.09f, 0.12f, 0.97f));
+    ui::Stack* storeColumn = ui::Column(storeCard, ui::StackStyle{}.Spaced(16));
+    Label(storeColumn, "Title", {600, 56}, Strings::Get("garage.coin_store"), 40, true);
+    ui::Stack* storeBalances = storeColumn->Row(ui::StackStyle{}.Spaced(30));
+    ps->StoreCoins = Balance(storeBalances, "StoreCoins", "icon_coin");
+    ps->StoreGems = Balance(storeBalances, "StoreGems", "icon_gem");
+    ui::Stack* packRow = storeColumn->Row(ui::StackStyle{}.Spaced(20));
     const char* packNames[] = {"CoinsPackOne", "CoinsPackTwo", "CoinsPackThree", "CoinsPackFour"};
     void (StoreWork::*packs[])() = {&StoreWork::CoinsPackOne, &StoreWork::CoinsPackTwo, &StoreWork::CoinsPackThree,
                                     &StoreWork::CoinsPackFour};
     for (int i = 0; i < 4; ++i) {
-        const float x = -315.0f + i * 210.0f;
-        GameObject* tile = Card(s, std::string("Pack") + std::to_string(i + 1), storeCard, {x, -20}, {190, 230}, Color(1, 1, 1, 0.07f));
-        Icon(s, "CoinIcon", tile, {0, 62}, 64, "icon_coin");
-        Label(s, "Coins", tile, {0, 4}, {180, 40}, std::to_string(config.packs[i].coins), 30, true, kGold);
-        Label(s, "CoinsTitle", tile, {0, -26}, {180, 24}, Strings::Get("garage.coins"), 16, false, kDim);
-        auto pack = packs[i];
-        Button* b = Btn(s, packNames[i], tile, {0, -80}, {160, 54}, std::to_string(config.packs[i].gems), Color(0.12f, 0.55f, 0.4f, 1),
-                        [store, pack] { (store->*pack)(); }, 24);
-        b->gameObject()->GetChild(0)->GetComponent<RectTransform>()->anchoredPosition = {16, 0};
-        Icon(s, "GemIcon", b->gameObject(), {-46, 0}, 30, "icon_gem");
+        GameObject* tile = Card(packRow, std::string("Pack") + std::to_string(i + 1), {190, 230}, Color(1, 1, 1, 0.07f));
+        ui::Stack* pack = ui::Column(tile, ui::StackStyle{}.Spaced(4));
+        ui::Icon(pack, "CoinIcon", "icon_coin", 64);
+        Label(pack, "Coins", {180, 40}, std::to_string(config.packs[i].coins), 30, true, kGold);
+        Label(pack, "CoinsTitle", {180, 24}, Strings::Get("garage.coins"), 16, false, kDim);
+        auto buyPack = packs[i];
+        Button* b = Btn(pack, packNames[i], {160, 54}, std::to_string(config.packs[i].gems), Look().gem,
+                        [store, buyPack] { (store->*buyPack)(); }, 24);
+        ui::Fill(b->gameObject()->GetChild(0), {46, 8, 4, 4});
+        ui::Place(ui::Icon(b->gameObject(), "GemIcon", "icon_gem", 30)->gameObject(), ui::Pin::Left, {14, 0});
     }
-    Btn(s, "CloseStore", storeCard, {0, -210}, {220, 56}, Strings::Get("garage.close"), kQuiet, [storeScreen] { storeScreen->SetActive(false); }, 22);
+    Btn(storeColumn, "CloseStore", {220, 56}, Strings::Get("garage.close"), kQuiet, [storeScreen] { storeScreen->SetActive(false); }, 22);
     main->Find("StoreBtn")->GetComponent<Button>()->onClick.AddListener([storeScreen, ps] {
         storeScreen->SetActive(true);
         ps->UpdateStoreCurrency();
     });
 
     // The gem reward notice.
-    GameObject* gemScreen = Card(s, "GemScreen", canvas, {0, 60}, {420, 150}, Color(0.05f, 0.3f, 0.18f, 0.95f));
-    Icon(s, "GemIcon", gemScreen, {-120, 0}, 80, "icon_gem");
-    Label(s, "GemText", gemScreen, {50, 0}, {240, 60}, Strings::Get("garage.1_gem"), 40, true);
+    GameObject* gemScreen = ui::Place(Card(canvas, "GemScreen", {380, 150}, Color(0.05f, 0.3f, 0.18f, 0.95f)), ui::Pin::Center, {0, 60});
+    ui::Stack* gemRow = ui::Row(gemScreen, ui::StackStyle{}.Spaced(20));
+    ui::Icon(gemRow, "GemIcon", "icon_gem", 80);
+    Label(gemRow, "GemText", {260, 60}, Strings::Get("garage.1_gem"), 30, true);
     offers->GemScreen = gemScreen;
     offers->PS = ps;
 
-    // The mode panel slides up from below the screen.
-    modeScreen = FullScreen(s, "ModeScreen", canvas, Color(0, 0, 0, 0));
-    GameObject* modePanel = Card(s, "ModePanel", modeScreen, {0, 0}, {1180, 300}, Color(0.05f, 0.06f, 0.08f, 0.95f));
-    GameObject* bgTo = MakeRect(s, "BgTo", modeScreen, {0, -190}, {1, 1});
-    GameObject* bgFrom = MakeRect(s, "BgFrom", modeScreen, {0, -560}, {1, 1});
-    modePanel->transform().SetLocalPosition(bgFrom->transform().localPosition());
+    // The mode panel slides up from below the screen to rest on its bottom edge.
+    modeScreen = FullScreen(canvas, "ModeScreen", Color(0, 0, 0, 0));
+    GameObject* modePanel = ui::Place(Card(modeScreen, "ModePanel", {1070, 300}, Color(0.05f, 0.06f, 0.08f, 0.95f)), ui::Pin::Bottom, {0, 20});
+    const Slide modeSlide = SlideMarkers(modeScreen, modePanel, {0, -400});
     ps->ModeScreen = modeScreen;
-    ps->BgTo = bgTo;
-    ps->BgFrom = bgFrom;
-    Label(s, "Title", modePanel, {0, 112}, {600, 50}, Strings::Get("garage.choose_a_mode"), 32, true);
+    ps->BgTo = modeSlide.to;
+    ps->BgFrom = modeSlide.from;
+    ui::Stack* modeColumn = ui::Column(modePanel, ui::StackStyle{}.Spaced(10));
+    Label(modeColumn, "Title", {600, 50}, Strings::Get("garage.choose_a_mode"), 32, true);
+    ui::Stack* modeButtons = modeColumn->Row(ui::StackStyle{}.Spaced(16));
+    ui::Stack* modeHints = modeColumn->Row(ui::StackStyle{}.Spaced(16));
     struct Mode {
         const char* name;
         std::string label;
@@ -504,21 +531,20 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
         {"PlayLevelCopMode", Strings::Get("garage.mode.cop"), Strings::Get("garage.mode.cop.hint"), &Varn_PlayerSelection::PlayLevelCopMode},
         {"PlayLevelRaceMode", Strings::Get("garage.mode.race"), Strings::Get("garage.mode.race.hint"), &Varn_PlayerSelection::PlayLevelRaceMode},
     };
+    const Vector2 modeSize{196, 110}, hintSize{196, 40};
     for (int i = 0; i < 4; ++i) {
-        const float x = -450.0f + i * 225.0f;
         auto run = modes[i].run;
-        Btn(s, modes[i].name, modePanel, {x, 10}, {205, 110}, modes[i].label, i == 0 ? kAccent : kQuiet,
-            [ps, run] { (ps->*run)(); }, 24);
-        Label(s, std::string(modes[i].name) + "Hint", modePanel, {x, -68}, {205, 26}, modes[i].hint, 16, false, kDim);
+        Btn(modeButtons, modes[i].name, modeSize, modes[i].label, i == 0 ? kAccent : kQuiet, [ps, run] { (ps->*run)(); }, 24);
+        Label(modeHints, std::string(modes[i].name) + "Hint", hintSize, modes[i].hint, 15, false, kDim);
     }
-    Btn(s, "CareerBtn", modePanel, {465, 10}, {205, 110}, Strings::Get("garage.career"), kGo, [ps] {
+    Btn(modeButtons, "CareerBtn", modeSize, Strings::Get("garage.career"), kGo, [ps] {
         // Level selection drives the car on show.
         GameManager::Instance().CurrentPlayer = ps->current;
         GameManager::Instance().TrafficMode = false;
         SceneManager::LoadScene(SceneName(Scenes::LevelSelection));
     }, 24);
-    Label(s, "CareerBtnHint", modePanel, {465, -68}, {205, 26}, Strings::Get("garage.levels_one_by_one"), 16, false, kDim);
-    Btn(s, "ModeSelectionback", modePanel, {0, -115}, {200, 50}, Strings::Get("garage.back"), kQuiet, [ps, modeScreen, main] {
+    Label(modeHints, "CareerBtnHint", hintSize, Strings::Get("garage.levels_one_by_one"), 15, false, kDim);
+    Btn(modeColumn, "ModeSelectionback", {200, 50}, Strings::Get("garage.back"), kQuiet, [ps, modeScreen, main] {
         ps->ModeSelectionback();
         main->SetActive(true);
         ps->Invoke([modeScreen] { modeScreen->SetActive(false); }, 0.5f);
@@ -530,16 +556,17 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     });
 
     // The not-enough dialog: its first child shows the missing currency.
-    GameObject* notEnough = Card(s, "NotEnough", canvas, {0, 40}, {460, 170}, Color(0.35f, 0.08f, 0.08f, 0.96f));
-    Icon(s, "CurrencyIcon", notEnough, {-150, 0}, 84, "icon_coin");
-    Label(s, "NotEnoughText", notEnough, {50, 0}, {300, 60}, Strings::Get("garage.not_enough"), 36, true);
+    GameObject* notEnough = ui::Place(Card(canvas, "NotEnough", {380, 170}, Color(0.35f, 0.08f, 0.08f, 0.96f)), ui::Pin::Center, {0, 40});
+    ui::Stack* notEnoughRow = ui::Row(notEnough, ui::StackStyle{}.Spaced(16));
+    ui::Icon(notEnoughRow, "CurrencyIcon", "icon_coin", 84);
+    Label(notEnoughRow, "NotEnoughText", {260, 130}, Strings::Get("garage.not_enough"), 34, true);
     ps->NotEnough = notEnough;
 
     // The loading screen; its bar follows the load of the next scene.
-    GameObject* loading = FullScreen(s, "LoadingScreen", canvas, Color(0.04f, 0.045f, 0.06f, 1));
-    Label(s, "Title", loading, {0, 40}, {800, 70}, Strings::Get("garage.loading_the_island"), 44, true);
-    GameObject* barObj = MakeRect(s, "FillBar", loading, {0, -40}, {700, 18});
-    auto* bar = barObj->AddComponent<Slider>();
+    GameObject* loading = FullScreen(canvas, "LoadingScreen", Color(0.04f, 0.045f, 0.06f, 1));
+    ui::Stack* loadingColumn = ui::Column(loading, ui::StackStyle{}.Spaced(50));
+    Label(loadingColumn, "Title", {800, 70}, Strings::Get("garage.loading_the_island"), 44, true);
+    auto* bar = ui::Slider(loadingColumn, "FillBar", Look().slider.Sized({700, 18}), 0, 1);
     bar->interactable = false;
     bar->fillColor = kAccent;
     ps->Selection_UI.LoadingScreen = loading;
@@ -552,6 +579,7 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     tag->type = carType;
 
     BuildWorkshopPanels(s, {ps, camObj, canvas, customize, refs.customizePanel});  // the workshops
+    ui::LayOut(canvas);
     customize->SetActive(false);
     upgradeScreen->SetActive(false);
     storeScreen->SetActive(false);

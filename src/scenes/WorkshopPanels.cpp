@@ -61,8 +61,9 @@ GameObject* Rect(Scene& s, const std::string& name, GameObject* parent, Vector2 
 }
 
 Button* Btn(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, const std::string& label,
-            std::function<void()> fn, Color c = kQuiet, Vector2 size = {220, 62}) {
+            std::function<void()> fn, Color c = kQuiet, Vector2 size = {220, 62}, int fontSize = 28) {
     Button* b = MakeButton(s, name, parent, pos, size, label, c, std::move(fn));
+    b->gameObject()->GetChild(0)->GetComponent<Text>()->fontSize = fontSize;
     b->GetComponent<Image>()->sprite = "Rounded";
     b->GetComponent<Image>()->type = Image::Type::Sliced;
     return b;
@@ -523,7 +524,7 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
         Btn(s, "RimSet", row, rowPos(5), Strings::Get("workshop.wheels"), opener(wheelScreen, [wheels, thumbs] {
             thumbs();
             wheels->RimSet();
-        }), kQuiet, rowSize);
+        }), kQuiet, rowSize, 24);
     }
 
     // ---- Stance: camber and suspension ----
@@ -562,13 +563,13 @@ void BuildWorkshopPanels(Scene& s, const WorkshopSceneRefs& refs, const Workshop
     }
 
     // The menu's row of workshops (wheels joined it above, in its place).
-    Btn(s, "PaintBtn", row, rowPos(0), Strings::Get("workshop.paint"), opener(paintScreen, nullptr), kQuiet, rowSize);
-    Btn(s, "MetalBtn", row, rowPos(1), Strings::Get("workshop.metallic"), opener(metalScreen, nullptr), kQuiet, rowSize);
-    Btn(s, "VinylBtn", row, rowPos(2), Strings::Get("workshop.vinyl"), opener(vinylScreen, nullptr), kQuiet, rowSize);
-    Btn(s, "LEDBtn", row, rowPos(3), Strings::Get("workshop.underglow"), opener(ledScreen, [led] { led->LEDBtn(); }), kQuiet, rowSize);
-    Btn(s, "Window", row, rowPos(4), Strings::Get("workshop.tint"), opener(tintScreen, [tint] { tint->Window(); }), kQuiet, rowSize);
+    Btn(s, "PaintBtn", row, rowPos(0), Strings::Get("workshop.paint"), opener(paintScreen, nullptr), kQuiet, rowSize, 24);
+    Btn(s, "MetalBtn", row, rowPos(1), Strings::Get("workshop.metallic"), opener(metalScreen, nullptr), kQuiet, rowSize, 24);
+    Btn(s, "VinylBtn", row, rowPos(2), Strings::Get("workshop.vinyl"), opener(vinylScreen, nullptr), kQuiet, rowSize, 24);
+    Btn(s, "LEDBtn", row, rowPos(3), Strings::Get("workshop.underglow"), opener(ledScreen, [led] { led->LEDBtn(); }), kQuiet, rowSize, 24);
+    Btn(s, "Window", row, rowPos(4), Strings::Get("workshop.tint"), opener(tintScreen, [tint] { tint->Window(); }), kQuiet, rowSize, 24);
     Btn(s, "TuningStance", row, rowPos(6), Strings::Get("workshop.stance"), opener(tuningScreen, [tuning] { tuning->TuningStance(); }),
-        kQuiet, rowSize);
+        kQuiet, rowSize, 24);
 
     for (auto* w : {paint}) w->ColorPicker = pickerObj;
     vinyl->ColorPicker = pickerObj;

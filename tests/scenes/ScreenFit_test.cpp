@@ -19,7 +19,10 @@
 #include "platform/vehicle/DamageGauge.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
+#include "content/CarCatalog.h"
+#include "garage/Varn_PlayerSelection.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/GarageScene.h"
 #include "content/LevelDefs.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/LevelSelectionScene.h"
@@ -89,7 +92,7 @@ protected:
                     v.press(s);
                     fresh = false;
                 }
-                Frames(1, kDt);
+                Frames(45, kDt);  // panels that slide in have come to rest
                 for (Shape sh : kShapes) {
                     Application::screenWidth = sh.w;
                     Application::screenHeight = sh.h;
@@ -172,6 +175,45 @@ TEST_F(ScreenFit, TheStartUpScreensMenuAndCareerFitEveryShape) {
     GameManager::Instance().Initialized = true;
     CheckScene("LevelSelection", [config](Scene& s) { BuildLevelSelectionScene(s, config.levelSelection, LevelDefs::Instance()); },
                {{"Levels", {}}, {"LoadingScreen", {"Canvas/LoadingScreen"}}});
+}
+
+// Presses a button of the scene, as a player would.
+std::function<void(Scene&)> Pressing(const std::string& path) {
+    return [path](Scene& s) {
+        GameObject* o = s.FindPath(path);
+        ASSERT_TRUE(o && o->GetComponent<Button>()) << path;
+        ASSERT_TRUE(o->GetComponent<Button>()->Press()) << path;
+    };
+}
+
+TEST_F(ScreenFit, TheGarageItsUpgradeAndStorePanelsFitEveryShape) {
+    SaveData::Instance = std::make_unique<SaveData>();
+    GameManager::Instance().Initialized = true;
+    const ShellConfig config = LoadShellConfig();
+    CheckScene("PlayerSelection", [config](Scene& s) { BuildGarageScene(s, config.garage, CarCatalog::Instance()); },
+               {
+                   {"Main", {}},
+                   // The locked car with the most ways to pay for it.
+                   {"LockedCar", {},
+                    [](Scene& s) {
+                        auto* ps = s.FindObjectOfType<Varn_PlayerSelection>();
+                        size_t best = 0;
+                        int most = -1;
+                        for (size_t i = 0; i < ps->Players.size(); ++i) {
+                            const PlayerAttributes& p = ps->Players[i];
+                            const int ways = p.CoinsBuy + p.GemsBuy + p.RWBuy;
+                            if (!p.Defective && ways > most) most = ways, best = i;
+                        }
+                        while (ps->current != static_cast<int>(best)) ps->Next();
+                    }},
+                   {"customizeScreen", {}, Pressing("Canvas/MainPanel/CustomizeBtn")},
+                   {"UpgradeScreen", {}, Pressing("Canvas/MainPanel/UpgradeBtn")},
+                   {"StoreScreen", {}, Pressing("Canvas/MainPanel/StoreBtn")},
+                   {"ModeScreen", {}, Pressing("Canvas/MainPanel/PlayBtn")},
+                   {"GemScreen", {"Canvas/GemScreen"}},
+                   {"NotEnough", {"Canvas/NotEnough"}},
+                   {"LoadingScreen", {"Canvas/LoadingScreen"}},
+               });
 }
 
 // The check itself: a control planted over another, one hanging off the
