@@ -183,6 +183,17 @@ void ReadLevel(JsonReader& r, const Json& l, const std::string& path, size_t pos
         }
     }
     r.Vec3(l, path, "gateSize", level.gateSize, 0.1, kSize, false);
+    if (const Json* m = r.Object(l, path, "Medals", false)) {
+        const std::string mp = path + ".Medals";
+        MedalsDef medals;
+        r.Float(*m, mp, "gold", medals.gold, 1, 3600);
+        r.Float(*m, mp, "silver", medals.silver, 1, 3600);
+        r.Float(*m, mp, "bronze", medals.bronze, 1, 3600);
+        r.Int32(*m, mp, "goldGems", medals.goldGems, 0, 1000, false);
+        if (!(medals.gold <= medals.silver && medals.silver <= medals.bronze))
+            r.Fail(mp, "needs gold <= silver <= bronze (seconds a winning run may take)");
+        level.medals = medals;
+    }
     if (const Json* a = r.Object(l, path, "driftArena", false)) {
         DriftArenaDef arena;
         r.Vec3(*a, path + ".driftArena", "at", arena.at, -kWorld, kWorld);
@@ -299,6 +310,15 @@ LevelDefs FromJson(const Json& doc, const std::string& fileName, std::vector<std
 }
 
 }  // namespace
+
+int MedalsDef::For(float seconds) const {
+    if (seconds <= 0) return 0;
+    if (seconds <= gold) return 3;
+    if (seconds <= silver) return 2;
+    return seconds <= bronze ? 1 : 0;
+}
+
+float MedalsDef::Threshold(int medal) const { return medal >= 3 ? gold : medal == 2 ? silver : medal == 1 ? bronze : 0; }
 
 const char* LevelKindName(LevelKind kind) { return kKinds[static_cast<size_t>(kind)].c_str(); }
 

@@ -110,6 +110,16 @@ struct AutopilotDef {
     std::vector<Vector3> points;
 };
 
+// A level's medals: the most seconds a winning run may take for each, and
+// the gems a first gold pays once.
+struct MedalsDef {
+    float bronze = 0, silver = 0, gold = 0;
+    int32_t goldGems = 0;
+    // 0 none, 1 bronze, 2 silver, 3 gold for a win in `seconds`.
+    int For(float seconds) const;
+    float Threshold(int medal) const;
+};
+
 struct LevelDef {
     int Level = 0;
     std::string Name;
@@ -134,6 +144,7 @@ struct LevelDef {
     std::optional<FinishDef> finish;
     std::optional<AutopilotDef> autopilot;
     std::vector<PropDef> props;
+    std::optional<MedalsDef> medals;
 };
 
 struct LevelDefs {

@@ -31,6 +31,11 @@ public:
     virtual bool timerEnabled() const = 0;
     virtual float levelTime() const = 0;  // seconds left of a timed level
     virtual float RunSeconds() const = 0;
+    // What the won run did to the level's records: the medal its time
+    // earns (0 none .. 3 gold) and whether it beat a record there was.
+    virtual int runMedal() const = 0;
+    virtual bool runSetRecord() const = 0;
+    virtual int runGoldGems() const = 0;  // gems its first gold paid
 
     // "mm:ss" for a number of whole seconds (negative shows as 00:00).
     static std::string FormatTime(int totalSeconds);

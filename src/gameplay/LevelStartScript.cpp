@@ -2,7 +2,9 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/ui/UI.h"
+#include "content/Strings.h"
 #include "progress/GameManager.h"
+#include "progress/Records.h"
 
 LevelStartScript* LevelStartScript::Instance = nullptr;
 
@@ -30,6 +32,7 @@ void LevelStartScript::Entered(GameObject* other) {
         SetSprite(title ? title->GetChild(0) : nullptr, header);
         SetSprite(screen->GetChild(1), reward);
         SetSprite(screen->GetChild(3), description);
+        ShowRecord();
         screen->SetActive(true);
     }
     if (m_clearPending) StopSequence(m_clear);
@@ -41,6 +44,16 @@ void LevelStartScript::Entered(GameObject* other) {
     gm.DriftLevel = DriftLevel;
     gm.StuntLevel = Stuntlevel;
     gm.TimeTrial = TimeTrial;
+}
+
+void LevelStartScript::ShowRecord() {
+    if (!RecordText) return;
+    Records::Instance().Load();
+    std::string line;
+    if (GoldTime > 0) line = Strings::Format("records.gold_time", {{"time", Records::Clock(GoldTime, false)}});
+    if (const LevelRecord* r = Records::Instance().Find(Level); r && r->bestTime > 0)
+        line += (line.empty() ? "" : "    ") + Strings::Format("records.best_time", {{"time", Records::Clock(r->bestTime, true)}});
+    RecordText->text = line;
 }
 
 void LevelStartScript::Left(GameObject* other) {

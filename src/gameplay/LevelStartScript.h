@@ -8,6 +8,8 @@
 
 #include "engine/core/Component.h"
 
+class Text;
+
 class LevelStartScript : public Component {
 public:
     // The first zone that woke; later zones do not replace it.
@@ -23,10 +25,14 @@ public:
     float LevelDrift = 0;
     bool Stuntlevel = false;
     bool TimeTrial = false;
+    // The start screen's line of the level's gold time and the player's best.
+    Text* RecordText = nullptr;
+    float GoldTime = 0;  // s; 0: the level has no medals
 
     // What the trigger hooks do for an object of the given tag.
     void Entered(GameObject* other);
     void Left(GameObject* other);
+    void ShowRecord();
 
 protected:
     void Awake() override;

@@ -35,6 +35,15 @@ void OutcomeSummary::OnEnable() {
         Bests->text = BestDriftLabel + " " + Metres(cs ? cs->RunBestDrift : 0) + "    " + BestJumpLabel + " " +
                       Metres(cs ? cs->RunBestJump : 0);
     }
+    if (Record && gc) {
+        std::string line;
+        if (gc->runSetRecord()) line = Strings::Get("records.new_record");
+        if (int medal = gc->runMedal(); medal > 0)
+            line += (line.empty() ? "" : "  ") + Strings::Get("records.medal." + std::to_string(medal));
+        if (int gems = gc->runGoldGems(); gems > 0)
+            line += (line.empty() ? "" : "  ") + Strings::Format("records.gold_gems", {{"gems", std::to_string(gems)}});
+        Record->text = line;
+    }
     if (Balances && save)
         Balances->text = CoinsLabel + " " + std::to_string(save->Coins) + "    " + GemsLabel + " " + std::to_string(save->Gems);
 }

@@ -16,6 +16,7 @@ public:
     Text* TimeText = nullptr;
     Text* Bests = nullptr;
     Text* Balances = nullptr;
+    Text* Record = nullptr;  // "New record!", the medal won, a gold's gems
     // Captions, from the level texts.
     std::string EarnedLabel = "Coins earned", TimeLeftLabel = "Time left", TimeTakenLabel = "Time";
     std::string BestDriftLabel = "Best drift", BestJumpLabel = "Best jump", CoinsLabel = "Coins", GemsLabel = "Gems";

@@ -2,6 +2,7 @@
 // One level of the gameplay scene as configured: its objects, the items
 // placed at scene start, its objectives, time limit and reward bands.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "content/LevelDefs.h"
@@ -24,6 +25,7 @@ public:
     LevelKind Kind = LevelKind::Checkpoint;
     int Next = 0;        // the level the cop or race mode goes on to; 0: the mode ends here
     int32_t Reward = 0;  // what winning the level pays
+    std::optional<MedalsDef> Medals;  // the times a win earns each medal in
 
     // The limit in seconds.
     int TimeLimit() const { return Seconds + Minutes * 60; }

@@ -18,6 +18,7 @@
 #include "gameplay/GamePlayWork.h"
 #include "platform/AdService.h"
 #include "platform/vehicle/VehicleController.h"
+#include "progress/Records.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
@@ -60,6 +61,7 @@ void Varn_GameController::Init() {
 void Varn_GameController::InitializeGame() {
     SaveData::Instance = std::make_unique<SaveData>();
     Varn_SaveLoad::LoadProgress();
+    Records::Instance().Load();
     GameManager::Instance().Initialized = true;
 }
 
@@ -175,6 +177,10 @@ void Varn_GameController::ActivateLevel() {
     m_runStart = Time::time;
     m_runEnd = -1;
     m_rewardPaid = false;
+    m_driftAtStart = gm.TotalDrift;
+    m_jumpAtStart = gm.TotalJump;
+    m_runMedal = m_runGoldGems = 0;
+    m_runRecord = m_recordKept = false;
     if (GamePlayWork* gp = Work())
         if (CarScript* cs = gp->PlayerScript()) cs->RunBestDrift = cs->RunBestJump = 0;
 }
@@ -295,6 +301,7 @@ void Varn_GameController::OnLevelCheck(int reasonIndex) {
     if (fx) fx->PlayOneShot(SFX_Elements.LevelCompleteSFX);
     StopOutcome();
     m_runEnd = Time::time;
+    KeepRecord();
     m_outcome = StartSequence(OnLevelStatus());
 }
 
@@ -365,6 +372,27 @@ void Varn_GameController::PayLevelReward() {
     m_rewardPaid = true;
     SaveData::Instance->AddCoins(gm.LevelReward);
     Varn_SaveLoad::SaveProgress();
+}
+
+void Varn_GameController::KeepRecord() {
+    GameManager& gm = GameManager::Instance();
+    const Level_Data* level = LevelAt(currentLevel, "KeepRecord");
+    // Records are the career's: the cop and race modes are played as a pair.
+    if (!level || !IsCareerKind(level->Kind) || gm.GameStatus == GameManager::kLoose || m_recordKept) return;
+    m_recordKept = true;
+    const float seconds = RunSeconds();
+    Records& records = Records::Instance();
+    const Records::Outcome o =
+        records.Submit(currentLevel, seconds, gm.TotalDrift - m_driftAtStart, gm.TotalJump - m_jumpAtStart, gm.CurrentPlayer);
+    m_runRecord = o.newRecord();
+    m_runMedal = level->Medals ? level->Medals->For(seconds) : 0;
+    if (m_runMedal == 3 && level->Medals->goldGems > 0 && SaveData::Instance && records.MarkGoldPaid(currentLevel)) {
+        m_runGoldGems = level->Medals->goldGems;
+        SaveData::Instance->AddGems(m_runGoldGems);
+        Varn_SaveLoad::SaveProgress();
+    }
+    Log::Info("Level " + std::to_string(currentLevel) + " won in " + Records::Clock(seconds, true) +
+              (m_runRecord ? ": new record" : o.first ? ": first record" : ""));
 }
 
 void Varn_GameController::UpdateLevel() {

@@ -78,6 +78,11 @@ public:
     int RunStartCoins = 0;
     float RunSeconds() const override;
     int coinsAtStart() const override { return RunStartCoins; }
+    int runMedal() const override { return m_runMedal; }
+    bool runSetRecord() const override { return m_runRecord; }
+    int runGoldGems() const override { return m_runGoldGems; }
+    // Keeps a won career run in the records and pays a first gold's gems.
+    void KeepRecord();
     bool timerEnabled() const override { return isTimerEnabled; }
     float levelTime() const override { return LevelTime; }
     void OnLevelCheck(int reasonIndex) override;
@@ -140,4 +145,7 @@ private:
     SequenceHandle m_outcome;
     double m_runStart = 0, m_runEnd = -1;
     bool m_rewardPaid = false;
+    float m_driftAtStart = 0, m_jumpAtStart = 0;
+    int m_runMedal = 0, m_runGoldGems = 0;
+    bool m_runRecord = false, m_recordKept = false;
 };

@@ -423,6 +423,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     ui::Place(start->gameObject(), ui::Pin::Bottom, {0, 20});
     startColumn->Gap(10);
     picture("Description", startColumn, {560, 60});
+    refs.levelStartRecord = ui::Label(startColumn, "MedalTimes", "", Words({560, 34}, 26, true).Ink(look.gold));
     startScreen->SetActive(false);
 
     // Outcome dialogs: a column of what happened under the title, the
@@ -461,6 +462,8 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     ui::Stack* rewardRow = completeBody->Row(ui::StackStyle{}.Spaced(10));
     completeBody->Gap(0);
     summary(complete, completeBody, false);
+    complete->GetComponent<OutcomeSummary>()->Record =
+        ui::Label(completeBody, "RecordText", "", Words({560, 34}, 26, true).Ink(look.gold));
     // Rate and the doubling video above Menu and Next, column for column.
     ui::Stack* completeButtons = buttons(complete);
     ui::Stack* offers = completeButtons->Row(ui::StackStyle{}.Spaced(40));

@@ -66,6 +66,7 @@ void WireLevels(GamePlaySceneRefs& refs, const LevelDefs& levels) {
             d.Kind = l->Kind;
             d.Next = l->Next;
             d.Reward = l->Reward;
+            d.Medals = l->medals;
         }
         gc->Levels.push_back(std::move(d));
     }

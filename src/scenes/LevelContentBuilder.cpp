@@ -148,6 +148,8 @@ void BuildZone(Context& c, const LevelDef& l, const Frame& frame) {
     start->LevelDrift = l.levelDrift;
     start->Stuntlevel = l.Kind == LevelKind::Stunt;
     start->TimeTrial = l.Kind == LevelKind::TimeTrial;
+    start->RecordText = c.refs.levelStartRecord;
+    start->GoldTime = l.medals ? l.medals->gold : 0;
     start->header = "LevelHeader_" + std::to_string(l.Level);
     start->reward = "LevelReward_" + std::to_string(l.Level);
     start->description = "LevelTask_" + std::to_string(l.Level);

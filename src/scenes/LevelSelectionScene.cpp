@@ -1,5 +1,6 @@
 #include "scenes/LevelSelectionScene.h"
 
+#include <optional>
 #include <string>
 
 #include "content/LevelDefs.h"
@@ -8,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
+#include "progress/Records.h"
 #include "progress/SaveData.h"
 #include "scenes/ShellUI.h"
 #include "shell/Varn_LevelSelection.h"
@@ -50,6 +53,29 @@ protected:
     }
 };
 
+// The medal a level's best time earned, and that time, across the top of
+// its card; read from the records each time the screen opens.
+class LevelRecordMark : public Component {
+public:
+    int level = 0;
+    std::optional<MedalsDef> medals;
+    Text* label = nullptr;
+
+protected:
+    void Start() override {
+        Records::Instance().Load();
+        const LevelRecord* r = Records::Instance().Find(level);
+        const int medal = r && medals ? medals->For(r->bestTime) : 0;
+        const Color inks[] = {Color(1, 1, 1, 0.85f), Color(0.86f, 0.55f, 0.3f, 1), Color(0.86f, 0.88f, 0.92f, 1),
+                              ui::Theme::Get().gold};
+        label->color = inks[medal];
+        std::string text;
+        if (medal > 0) text = Strings::Get("records.medal." + std::to_string(medal)) + "  ";
+        if (r && r->bestTime > 0) text += Records::Clock(r->bestTime, true);
+        label->text = text;
+    }
+};
+
 }  // namespace
 
 Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConfig& c, const LevelDefs& levels) {
@@ -85,8 +111,14 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
         Button* b = ui::Button(grid, std::to_string(l.Level), std::to_string(l.Level), ButtonLook({200, 130}, kAccent).Font(48));
         GameObject* o = b->gameObject();
         Image* face = Rounded(o, kAccent);
-        // The number high on the card, its name and kind under it.
-        ui::Fill(o->GetChild(0), {8, 8, 4, 56});
+        // The medal and best time along the top, the number under them, its
+        // name and kind at the bottom.
+        ui::Fill(o->GetChild(0), {8, 8, 22, 56});
+        auto* record = o->AddComponent<LevelRecordMark>();
+        record->level = l.Level;
+        record->medals = l.medals;
+        record->label = ui::Label(o, "Medal", "", t.label.Sized({190, 22}).Font(16, true));
+        ui::Place(record->label->gameObject(), ui::Pin::Top, {0, 4});
         ui::Place(ui::Label(o, "Name", Strings::Or("level." + std::to_string(l.Level) + ".name", l.Name), t.label.Sized({190, 28}).Font(18, true))->gameObject(),
                   ui::Pin::Bottom, {0, 33});
         Text* kind = ui::Label(o, "Kind", KindWord(l.Kind), t.label.Sized({190, 22}).Font(14, false).Ink(Color(1, 1, 1, 0.7f)));

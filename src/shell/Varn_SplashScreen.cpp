@@ -8,6 +8,7 @@
 #include "platform/AdService.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
+#include "progress/Records.h"
 #include "progress/Varn_SaveLoad.h"
 #include "shell/ConsentScript.h"
 
@@ -23,6 +24,7 @@ void Varn_SplashScreen::Start() {
 void Varn_SplashScreen::InitializeGame() {
     SaveData::Instance = std::make_unique<SaveData>();
     Varn_SaveLoad::LoadProgress();
+    Records::Instance().Load();
     GameManager::Instance().Initialized = true;
 }
 

@@ -17,6 +17,8 @@
 #include "engine/script/ScriptRunner.h"
 #include "platform/AdService.h"
 #include "progress/GameManager.h"
+#include "content/LevelDefs.h"
+#include "progress/Records.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
 
@@ -297,9 +299,35 @@ bool AccessGameManager(const std::string& name, bool write, const std::string* t
     return true;
 }
 
+// Records.Level[N].BestTime and .Medal: what the records file holds for
+// level N, the medal judged by the level's thresholds.
+bool ReadRecord(const std::string& name, ScriptValue& out, std::string& error) {
+    std::string head, rest;
+    size_t index = 0;
+    if (!SplitIndex(name, name.substr(sizeof("Records.") - 1), head, index, rest, error)) return false;
+    if (head != "Level" || index == std::string::npos || (rest != ".BestTime" && rest != ".Medal")) {
+        error = name + ": Records has Level[N].BestTime and Level[N].Medal (N the level number)";
+        return false;
+    }
+    const LevelDef* def = LevelDefs::Instance().Find(static_cast<int>(index));
+    if (!def) {
+        error = name + ": there is no level " + std::to_string(index);
+        return false;
+    }
+    Records::Instance().Load();
+    const LevelRecord* r = Records::Instance().Find(def->Level);
+    const float best = r ? r->bestTime : 0.0f;
+    if (rest == ".BestTime")
+        out = ScriptValue::Float(best);
+    else
+        out = ScriptValue::Int(def->medals ? def->medals->For(best) : 0);
+    return true;
+}
+
 }  // namespace
 
 void RegisterProgressScriptValues() {
+    ScriptRunner::RegisterValues("Records.", ReadRecord);
     ScriptRunner::RegisterValues(
         "SaveData.",
         [](const std::string& name, ScriptValue& out, std::string& error) {

@@ -25,6 +25,7 @@ struct GamePlaySceneRefs {
     std::vector<GameObject*> playerCars;      // "PlayerCar_I" at I, tagged "Player", with CarScript; nullptr for an absent car
     GameObject* levelStartPoints = nullptr;   // parent of the start zones
     GameObject* levelStartScreen = nullptr;
+    Text* levelStartRecord = nullptr;  // the gold time and the best on the start screen
     GameObject* streetLights = nullptr;       // parent of the street lights
     GameObject* ramps = nullptr;
     GameObject* speedCams = nullptr;
