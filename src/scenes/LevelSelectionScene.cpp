@@ -53,26 +53,25 @@ protected:
     }
 };
 
-// The medal a level's best time earned, and that time, across the top of
+// The medal a level's best time earned and that time, across the top of
 // its card; read from the records each time the screen opens.
 class LevelRecordMark : public Component {
 public:
     int level = 0;
     std::optional<MedalsDef> medals;
-    Text* label = nullptr;
+    Text* medal = nullptr;
+    Text* best = nullptr;
 
 protected:
     void Start() override {
         Records::Instance().Load();
         const LevelRecord* r = Records::Instance().Find(level);
-        const int medal = r && medals ? medals->For(r->bestTime) : 0;
+        const int m = r && medals ? medals->For(r->bestTime) : 0;
         const Color inks[] = {Color(1, 1, 1, 0.85f), Color(0.86f, 0.55f, 0.3f, 1), Color(0.86f, 0.88f, 0.92f, 1),
                               ui::Theme::Get().gold};
-        label->color = inks[medal];
-        std::string text;
-        if (medal > 0) text = Strings::Get("records.medal." + std::to_string(medal)) + "  ";
-        if (r && r->bestTime > 0) text += Records::Clock(r->bestTime, true);
-        label->text = text;
+        medal->color = inks[m];
+        medal->text = m > 0 ? Strings::Get("records.medal." + std::to_string(m)) : std::string();
+        best->text = r && r->bestTime > 0 ? Records::Clock(r->bestTime, true) : std::string();
     }
 };
 
@@ -117,8 +116,10 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
         auto* record = o->AddComponent<LevelRecordMark>();
         record->level = l.Level;
         record->medals = l.medals;
-        record->label = ui::Label(o, "Medal", "", t.label.Sized({190, 22}).Font(16, true));
-        ui::Place(record->label->gameObject(), ui::Pin::Top, {0, 4});
+        record->medal = ui::Label(o, "Medal", "", t.label.Sized({90, 20}).Font(15, true).Aligned(Text::Anchor::MiddleLeft));
+        ui::Place(record->medal->gameObject(), ui::Pin::TopLeft, {10, 4});
+        record->best = ui::Label(o, "BestTime", "", t.label.Sized({96, 20}).Font(15, false).Aligned(Text::Anchor::MiddleRight));
+        ui::Place(record->best->gameObject(), ui::Pin::TopRight, {10, 4});
         ui::Place(ui::Label(o, "Name", Strings::Or("level." + std::to_string(l.Level) + ".name", l.Name), t.label.Sized({190, 28}).Font(18, true))->gameObject(),
                   ui::Pin::Bottom, {0, 33});
         Text* kind = ui::Label(o, "Kind", KindWord(l.Kind), t.label.Sized({190, 22}).Font(14, false).Ink(Color(1, 1, 1, 0.7f)));

@@ -153,6 +153,12 @@ Economy BuildEconomy(const CarCatalog& catalog, const LevelDefs& levels, const M
         Activity a;
         a.coins = r.coins;
         a.gems = r.gems;
+        // A first gold pays once: out of the round that repeats.
+        if (l->medals && l->medals->goldGems > 0 && r.taken <= l->medals->gold) {
+            const int once = std::min(a.gems, static_cast<int>(l->medals->goldGems));
+            a.gems -= once;
+            e.medalGems += once;
+        }
         a.minutes = r.taken / 60.0;
         if (IsCareerKind(l->Kind) && l->zone) {
             const Vector3 zone = FrameAt(*l, l->zone->offset);
@@ -205,6 +211,7 @@ Economy BuildEconomy(const CarCatalog& catalog, const LevelDefs& levels, const M
     // Unlocks only, in catalogue order; then each car also fully upgraded
     // before the next is bought.
     Player unlocks(round), full(round);
+    unlocks.gems = full.gems = e.medalGems;
     for (EconomyCar& car : e.cars) {
         car.unlockedBy = Unlock(unlocks, car);
         car.unlockMinutes = unlocks.minutes;
@@ -225,6 +232,9 @@ Economy BuildEconomy(const CarCatalog& catalog, const LevelDefs& levels, const M
     e.notes.push_back("videos: " + std::to_string(static_cast<int>(kVideoS)) +
                       " s each, watched only where a car is unlocked by them; gems are kept for the cars sold for gems");
     e.notes.push_back("cars are bought in catalogue order, each by the first of its ways that is paid for");
+    if (e.medalGems > 0)
+        e.notes.push_back("gold medals: " + std::to_string(e.medalGems) +
+                          " gems once (the golds the runs above won), counted from the start, not in each round");
 
     const EconomyCar* first = nullptr;
     for (const EconomyCar& c : e.cars)

@@ -31,6 +31,7 @@ struct Economy {
     double roundMinutes = 0;
     int64_t roundCoins = 0;
     int roundGems = 0;
+    int medalGems = 0;         // paid once, by the first gold of each level
     double careerMinutes = 0;  // the first round, the levels only
     int64_t careerCoins = 0;
     std::vector<EconomyCar> cars;

@@ -220,6 +220,17 @@ public:
             run.fault = text;
             return;
         }
+        if (IsCareerKind(def.Kind) && !def.medals) {
+            run.fault = "it has no medal times (\"Medals\"; scripts/set-medals sets them from this run)";
+            return;
+        }
+        if (def.medals && run.gold < run.taken * (1 + m_o.goldMargin)) {
+            std::snprintf(text, sizeof text, "its gold of %.0f s is out of the bot's reach: it took %.1f s (gold must leave %.0f %%)",
+                          static_cast<double>(run.gold), static_cast<double>(run.taken),
+                          static_cast<double>(m_o.goldMargin * 100));
+            run.fault = text;
+            return;
+        }
         if (run.margin >= 0 && run.margin < m_o.minMargin) {
             if (IsRaceKind(def.Kind))
                 std::snprintf(text, sizeof text, "won by only %.0f %% of the race (needs %.0f %%)",
@@ -257,6 +268,7 @@ LevelRun RunOf(const LevelDef& l) {
     run.kind = l.Kind;
     run.limit = l.isTimeBased ? static_cast<float>(l.Minutes * 60 + l.Seconds) : 0.0f;
     run.driftNeeded = l.Kind == LevelKind::Drift ? l.levelDrift : 0.0f;
+    run.gold = l.medals ? l.medals->gold : 0.0f;
     return run;
 }
 
@@ -360,7 +372,7 @@ LevelValidation ValidateLevels(Engine& engine, const LevelValidatorOptions& opti
 
 void PrintValidation(const LevelValidation& v, std::ostream& out) {
     out << Pad("level", 6, true) << "  " << Pad("name", 18) << Pad("kind", 12) << Pad("limit", 7, true)
-        << Pad("taken", 9, true) << Pad("margin", 8, true) << "  " << Pad("drift / jumps", 24) << "result\n";
+        << Pad("taken", 9, true) << Pad("gold", 7, true) << Pad("margin", 8, true) << "  " << Pad("drift / jumps", 24) << "result\n";
     char buf[64];
     for (const LevelRun& r : v.runs) {
         std::string limit = r.limit > 0 ? Varn_GameController::FormatTime(static_cast<int>(r.limit)) : "-";
@@ -378,7 +390,9 @@ void PrintValidation(const LevelValidation& v, std::ostream& out) {
             score = buf;
         }
         out << Pad(std::to_string(r.level), 6, true) << "  " << Pad(r.name, 18) << Pad(LevelKindName(r.kind), 12)
-            << Pad(limit, 7, true) << Pad(taken, 9, true) << Pad(margin, 8, true) << "  " << Pad(score, 24)
+            << Pad(limit, 7, true) << Pad(taken, 9, true)
+            << Pad(r.gold > 0 ? Varn_GameController::FormatTime(static_cast<int>(std::ceil(r.gold))) : "-", 7, true)
+            << Pad(margin, 8, true) << "  " << Pad(score, 24)
             << (r.fault.empty() ? "passes" : r.won ? "FAILS (won)" : "FAILS") << "\n";
     }
     for (const LevelRun& r : v.runs)

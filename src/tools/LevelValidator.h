@@ -25,6 +25,7 @@ struct LevelRun {
     float drift = 0, driftNeeded = 0, driftOnRoute = 0;  // m
     float jumps = 0;   // m jumped in the run
     int coins = 0, gems = 0;  // paid during the run, its reward included
+    float gold = 0;    // s a gold medal allows; 0: the level has no medals
     bool won = false;
     std::string fault;  // why the level fails validation; empty: it passes
 };
@@ -39,6 +40,7 @@ struct LevelValidatorOptions {
     float minMargin = 0.15f;       // share of the limit that must be left
     float untimedLimit = 300;      // s of driving allowed on a level without a clock
     float routeWidth = 30;         // m from the route (or drift arena) a drift counts as on it
+    float goldMargin = 0.02f;      // share of the bot's time a level's gold must leave on top of it
     std::vector<int> only;         // levels to drive; empty: all
     UpgradeLevels upgrades;        // fitted to car 0 for the runs; stock by default
 };

@@ -96,12 +96,15 @@ TEST_F(RecordsTest, ADamagedFileIsKeptAsideAndNeverTouchesProgress) {
 }
 
 TEST_F(RecordsTest, SomethingUnreadableAtTheNameIsLeftAlone) {
+    std::string logged;
+    const int sink = Log::AddSink([&](LogLevel, const std::string& m) { logged += m + "\n"; });
     std::filesystem::create_directories(records);  // a folder where the file goes
     R().Load();
     EXPECT_TRUE(R().all().empty());
     R().Submit(1, 40, 0, 0, 0);
     EXPECT_TRUE(std::filesystem::is_directory(records));
-    EXPECT_TRUE(testsupport::LogContains("cannot read the records file"));
+    Log::RemoveSink(sink);
+    EXPECT_NE(logged.find("cannot read the records file " + records), std::string::npos) << logged;
 }
 
 }  // namespace

@@ -90,3 +90,18 @@ TEST(EconomyTable, ACarNoPlayCanPayForIsNeverUnlocked) {
 }
 
 }  // namespace
+
+TEST(EconomyTable, AGoldMedalsGemsArePaidOnceNotEveryRound) {
+    CarCatalog cars;
+    cars.cars = {Car(0, "Owned", 0, 0, 0, 100), Car(1, "ByGems", 0, 3, 0, 1)};
+    LevelDefs levels;
+    levels.levels = {Level(1, Vector3(0, 0, 0))};
+    levels.levels[0].medals = MedalsDef{90, 80, 70, 3};
+    LevelRun run = Won(1, 60, 1000);
+    run.gems = 3;  // the gold's gems, paid in the run
+    Economy e = BuildEconomy(cars, levels, MapDef{}, {run});
+    EXPECT_EQ(e.medalGems, 3);
+    EXPECT_EQ(e.roundGems, 0) << "a second round pays no gold again";
+    EXPECT_EQ(e.cars[1].unlockedBy, "gems");
+    EXPECT_LE(e.cars[1].unlockMinutes, e.roundMinutes + 1e-9);
+}

@@ -80,6 +80,9 @@ TEST_F(LevelValidatorTest, ContentThatCannotBeWonIsNamedWithTheReason) {
         {6, [](ordered_json& l) { l["levelDrift"] = 5000; }, "drifted"},
         // A gate beyond the wall at the map's edge.
         {1, [](ordered_json& l) { l["route"][1] = ordered_json::array({0, 0, 2000}); }, "not won after"},
+        // A gold the bot cannot reach with its margin, and no medals at all.
+        {3, [](ordered_json& l) { l["Medals"]["gold"] = 20; }, "out of the bot's reach"},
+        {3, [](ordered_json& l) { l.erase("Medals"); }, "no medal times"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
