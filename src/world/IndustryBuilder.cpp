@@ -14,6 +14,7 @@
 
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
+#include "content/SceneryDefs.h"
 #include "engine/core/PathSpline.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -45,21 +46,25 @@ struct Dice {
 // One picture for every wall, roof, container, fence and concrete piece:
 // sixteen bands, each a colour whose pattern repeats along u (ribs,
 // palisade bars, stripes); a face picks its band by v and tiles along u.
-constexpr int kBands = 16;
+constexpr int kRampPaints = 4;
+constexpr int kBands = 16 + kRampPaints;
 enum Band {
     WallGrey, WallCream, WallGreen, WallBrick, Roof, Door,
     BoxRed, BoxBlue, BoxOrange, BoxGreen, BoxWhite,
-    Palisade, Concrete, KickerOrange, Steel, Hazard
+    Palisade, Concrete, KickerOrange, Steel, Hazard,
+    RampPaint  // the stunt park's paints, kRampPaints of them
 };
 float BandV(int band) { return (static_cast<float>(band) + 0.5f) / kBands; }
 
-std::shared_ptr<Texture> AtlasTexture() {
-    static const Color colours[kBands] = {
+std::shared_ptr<Texture> AtlasTexture(const std::vector<Color>& rampPaints) {
+    Color colours[kBands] = {
         {0.62f, 0.66f, 0.7f, 1},  {0.82f, 0.77f, 0.64f, 1}, {0.36f, 0.5f, 0.42f, 1}, {0.58f, 0.33f, 0.26f, 1},
         {0.46f, 0.47f, 0.5f, 1},  {0.27f, 0.29f, 0.32f, 1}, {0.7f, 0.2f, 0.15f, 1},  {0.16f, 0.3f, 0.6f, 1},
         {0.88f, 0.52f, 0.1f, 1},  {0.2f, 0.48f, 0.3f, 1},  {0.86f, 0.86f, 0.84f, 1}, {0.5f, 0.62f, 0.5f, 1},
         {0.74f, 0.74f, 0.71f, 1}, {0.9f, 0.45f, 0.1f, 1},  {0.34f, 0.36f, 0.39f, 1}, {0.95f, 0.78f, 0.1f, 1}};
-    return ProceduralTextures::Generate("Industry_Atlas", 128, [](float u, float v) {
+    for (int k = 0; k < kRampPaints; ++k)
+        colours[RampPaint + k] = rampPaints.empty() ? colours[Concrete] : rampPaints[static_cast<size_t>(k) % rampPaints.size()];
+    return ProceduralTextures::Generate("Industry_Atlas", 160, [colours](float u, float v) {
         const int band = std::clamp(static_cast<int>(v * kBands), 0, kBands - 1);
         Color c = colours[band];
         float k = 1;
@@ -316,7 +321,7 @@ std::shared_ptr<Mesh> ContainerMesh(float length, int levels, int colour) {
 // `height` over most of `length`, a deck behind it, the back wall and the
 // sides closed. `sides` false leaves the ends open (a half pipe's walls
 // join the next piece there).
-void QuarterPipe(Faces& f, float width, float length, float height, const Matrix4& to, std::vector<Vector3>& solid,
+void QuarterPipe(Faces& f, int paint, float width, float length, float height, const Matrix4& to, std::vector<Vector3>& solid,
                  std::vector<unsigned>& solidIdx) {
     constexpr int kSteps = 8;
     constexpr float kTop = 1.13f;  // rad: the lip leans at 65 degrees
@@ -336,7 +341,7 @@ void QuarterPipe(Faces& f, float width, float length, float height, const Matrix
     // Corners in the order that turns each face outwards (up and towards the
     // rider on the curve, back and out at the back and the ends).
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
-        const int band = i + 2 == profile.size() ? Steel : Concrete;
+        const int band = i + 2 == profile.size() ? Steel : paint;
         f.Quad(P(w, profile[i]), P(-w, profile[i]), P(-w, profile[i + 1]), P(w, profile[i + 1]), band, 0, width / 2);
     }
     const Vector2 backTop(reach + deck, height), backFoot(reach + deck, 0);
@@ -352,12 +357,12 @@ void QuarterPipe(Faces& f, float width, float length, float height, const Matrix
 }
 
 // A kicker: a wedge rising towards +z, its lip painted in hazard stripes.
-void Kicker(Faces& f, float width, float length, float height, const Matrix4& to, std::vector<Vector3>& solid,
+void Kicker(Faces& f, int paint, float width, float length, float height, const Matrix4& to, std::vector<Vector3>& solid,
             std::vector<unsigned>& solidIdx) {
     const size_t first = f.m->vertices.size();
     auto P = [&](float x, float y, float z) { return Vector3(to * Vector4(x, y, z, 1)); };
     const float w = width / 2, l = length / 2;
-    f.Quad(P(-w, 0, -l), P(w, 0, -l), P(w, height, l), P(-w, height, l), KickerOrange, 0, width / 2);
+    f.Quad(P(-w, 0, -l), P(w, 0, -l), P(w, height, l), P(-w, height, l), paint, 0, width / 2);
     f.Quad(P(w, 0, l), P(-w, 0, l), P(-w, height, l), P(w, height, l), Hazard, 0, width / 2);
     f.Tri(P(-w, 0, -l), P(-w, 0, l), P(-w, height, l), Concrete);
     f.Tri(P(w, 0, -l), P(w, height, l), P(w, 0, l), Concrete);
@@ -776,7 +781,7 @@ int BuildIndustry(Scene& s, GameObject* map, const MapDef& def, const LevelDefs&
     const IndustryDef& ind = def.industry;
     const Ways ways(def, levels);
     std::vector<std::shared_ptr<Material>> looks(kLooks);
-    auto atlas = AtlasTexture();
+    auto atlas = AtlasTexture(SceneryDefs::Instance().rampPaints);
     looks[kMetal] = MakeMaterial("Industry", Color::White());
     looks[kMetal]->SetTexture("_MainTex", atlas);
     looks[kThin] = MakeMaterial("Industry_Thin", Color::White());
@@ -801,15 +806,18 @@ int BuildIndustry(Scene& s, GameObject* map, const MapDef& def, const LevelDefs&
             std::vector<Vector3> solid;
             std::vector<unsigned> idx;
             const Matrix4 at = At(st.at, st.yaw);
+            // The riding faces take the park's paints in turn.
+            const int paint = SceneryDefs::Instance().rampPaints.empty() ? (st.kind == "kicker" ? KickerOrange : Concrete)
+                                                                         : RampPaint + static_cast<int>(i % kRampPaints);
             if (st.kind == "kicker") {
-                Kicker(f, st.width, st.length, st.height, at, solid, idx);
+                Kicker(f, paint, st.width, st.length, st.height, at, solid, idx);
             } else if (st.kind == "quarterPipe") {
-                QuarterPipe(f, st.width, st.length, st.height, at, solid, idx);
+                QuarterPipe(f, paint, st.width, st.length, st.height, at, solid, idx);
             } else {
                 // The walls face each other across the floor, the channel along z.
                 const float depth = std::max(4.0f, st.height * 2.2f);
                 for (float side : {-1.0f, 1.0f})
-                    QuarterPipe(f, st.length, depth, st.height,
+                    QuarterPipe(f, paint, st.length, depth, st.height,
                                 at * glm::translate(Matrix4(1), Vector3(side * st.width / 2, 0, 0)) *
                                     glm::rotate(Matrix4(1), glm::radians(side * 90.0f), Vector3(0, 1, 0)),
                                 solid, idx);

@@ -133,6 +133,9 @@ std::vector<Corner> CornersOf(const std::vector<RoadRect>& roads) {
 std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const std::vector<RoadRect>& mouths,
                                        float top) {
     constexpr float kLineWidth = 0.25f, kEdgeInset = 0.6f, kDash = 3, kGap = 6, kClear = 1.5f;
+    // Before a crossing: a zebra kZebra long from kClear off the square, the
+    // stop line behind it across the lanes coming in.
+    constexpr float kZebra = 3.5f, kStop = 0.45f, kCrossing = kClear + kZebra + 1.2f + kStop;
     const std::vector<Corner> corners = CornersOf(roads);
     std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
     auto paint = [&](const RoadRect& r, float across, float from, float to, float width) {
@@ -170,14 +173,16 @@ std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const
             }
             // The double centre line is two thin lines.
             const float width = !l.dashed && std::abs(across) < 0.5f ? 0.15f : kLineWidth;
-            // Stretches of this line that lie on another road.
+            // Stretches of this line that lie on another road, or on the
+            // zebra before a crossing.
             const float line = (z ? r.centre.x : r.centre.z) + across;
             for (size_t k = 0; k < roads.size() + mouths.size(); ++k) {
                 if (std::find(skip.begin(), skip.end(), k) != skip.end()) continue;
                 const RoadRect& q = k < roads.size() ? roads[k] : mouths[k - roads.size()];
                 float qa = z ? q.centre.x : q.centre.z, qw = (z ? q.size.x : q.size.z) / 2;
                 float qb = z ? q.centre.z : q.centre.x, ql = (z ? q.size.z : q.size.x) / 2;
-                if (std::abs(line - qa) <= qw + kClear) blocked.emplace_back(qb - ql - kClear, qb + ql + kClear);
+                const float clear = k < roads.size() && q.alongZ() != z ? kCrossing : kClear;
+                if (std::abs(line - qa) <= qw + kClear) blocked.emplace_back(qb - ql - clear, qb + ql + clear);
             }
             std::sort(blocked.begin(), blocked.end());
             auto free = [&](float a, float b) {
@@ -198,6 +203,37 @@ std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const
             }
         }
     }
+    for (size_t i = 0; i < roads.size(); ++i)
+        for (size_t j = 0; j < roads.size(); ++j) {
+            const RoadRect &r = roads[i], &q = roads[j];
+            if (!r.alongZ() || q.alongZ()) continue;
+            const float x0 = std::max(r.centre.x - r.size.x / 2, q.centre.x - q.size.x / 2),
+                        x1 = std::min(r.centre.x + r.size.x / 2, q.centre.x + q.size.x / 2);
+            const float z0 = std::max(r.centre.z - r.size.z / 2, q.centre.z - q.size.z / 2),
+                        z1 = std::min(r.centre.z + r.size.z / 2, q.centre.z + q.size.z / 2);
+            if (x1 <= x0 || z1 <= z0) continue;
+            // Each arm of the crossing that goes on beyond it gets its marks.
+            for (int arm = 0; arm < 4; ++arm) {
+                const RoadRect& road = arm < 2 ? r : q;
+                const bool z = arm < 2;
+                const float sign = arm % 2 ? 1.0f : -1.0f;
+                const float edge = z ? (sign > 0 ? z1 : z0) : (sign > 0 ? x1 : x0);
+                const float roadEnd = z ? road.centre.z + sign * road.size.z / 2 : road.centre.x + sign * road.size.x / 2;
+                if ((roadEnd - edge) * sign < kCrossing + 8) continue;
+                const float halfWide = (z ? road.size.x : road.size.z) / 2 - kEdgeInset;
+                const float a = edge + sign * kClear, b = a + sign * kZebra;
+                for (float across = -halfWide + 0.5f; across + 0.5f <= halfWide; across += 1.1f)
+                    paint(road, across + 0.25f, std::min(a, b), std::max(a, b), 0.55f);
+                // Traffic keeps right: the lanes coming in lie left of the arm
+                // as seen from the crossing.
+                const float mid = b + sign * (1.2f + kStop / 2), side = z ? -sign : sign;
+                const float from = 0.3f, to = halfWide;
+                const float c = (from + to) / 2 * side;
+                const Vector3 at = z ? Vector3(road.centre.x + c, top, mid) : Vector3(mid, top, road.centre.z + c);
+                const Vector2 size = z ? Vector2(to - from, kStop) : Vector2(kStop, to - from);
+                parts.emplace_back(ProceduralMesh::Plane(size), glm::translate(Matrix4(1), at));
+            }
+        }
     auto mesh = ProceduralMesh::Merge(parts);
     mesh->name = "RoadMarkings";
     return mesh;

@@ -12,6 +12,8 @@
 
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
+#include "content/SceneryDefs.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ProceduralMesh.h"
@@ -36,6 +38,8 @@ struct Dice {
 };
 
 using Rect = ScenePieces::GroundRect;
+
+constexpr float kPi = 3.14159265358979f;
 
 float DistanceToSegment(const Vector3& p3, const Vector3& a3, const Vector3& b3) {
     const Vector2 p(p3.x, p3.z), a(a3.x, a3.z), ab = Vector2(b3.x, b3.z) - a;
@@ -84,6 +88,10 @@ public:
         const Rect g = r.Grown(margin);
         for (const Rect& p : m_paved)
             if (p.Overlaps(g)) return false;
+        return OffLevels(r);
+    }
+    // Clear of the ground the levels drive, paved or not.
+    bool OffLevels(const Rect& r) const {
         for (const KeepClear& k : m_clear) {
             const Vector2 a(k.a.x, k.a.z), b(k.b.x, k.b.z);
             const float len = glm::length(b - a);
@@ -157,13 +165,242 @@ private:
 // Rows of lit and dark windows on a plain wall; the bottom-left corner is
 // wall, which the roofs show.
 std::shared_ptr<Texture> WindowsTexture() {
-    return ProceduralTextures::Generate("Building_Windows", 64, [](float u, float v) {
-        const float fu = u * 4 - std::floor(u * 4), fv = v * 4 - std::floor(v * 4);
+    return ProceduralTextures::Generate("Building_Windows", 128, [](float u, float v) {
+        const float fu = u * 8 - std::floor(u * 8), fv = v * 8 - std::floor(v * 8);
         const bool glass = fu > 0.2f && fu < 0.8f && fv > 0.3f && fv < 0.8f;
         if (!glass) return Color(1, 1, 1, 1);
-        const int cell = static_cast<int>(u * 4) * 7 + static_cast<int>(v * 4) * 3;
-        return cell % 5 == 0 ? Color(0.95f, 0.9f, 0.6f, 1) : Color(0.25f, 0.3f, 0.38f, 1);
+        const uint32_t cell = static_cast<uint32_t>(static_cast<int>(u * 8) * 13 + static_cast<int>(v * 8) * 7);
+        const uint32_t h = (cell * 2654435761u) >> 24;
+        if (h % 5 == 0) return Color(0.95f, 0.88f, 0.58f, 1);  // lit, warm
+        if (h % 11 == 1) return Color(0.75f, 0.85f, 0.95f, 1);  // lit, cool
+        const float shade = 0.22f + 0.08f * static_cast<float>(h % 3);
+        return Color(shade, shade + 0.05f, shade + 0.13f, 1);
     });
+}
+
+// A number from where something stands, for looks that must not move the
+// dice the layout is drawn with (so nothing solid moves).
+uint32_t SpotHash(float x, float z, uint32_t salt = 0) {
+    uint32_t h = static_cast<uint32_t>(static_cast<int>(std::floor(x * 4))) * 73856093u ^
+                 static_cast<uint32_t>(static_cast<int>(std::floor(z * 4))) * 19349663u ^ salt * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+// Flat colours in one small picture, each a block of texels so the smaller
+// mip levels keep it: a mesh painted one of them has every uv on its block,
+// and everything sharing the picture is one draw per cell.
+class Palette {
+public:
+    static constexpr int kGrid = 16, kBlock = 4;
+    int Add(const Color& c) {
+        for (size_t i = 0; i < m_colours.size(); ++i)
+            if (m_colours[i].r == c.r && m_colours[i].g == c.g && m_colours[i].b == c.b) return static_cast<int>(i);
+        if (m_colours.size() == kGrid * kGrid) return 0;
+        m_colours.push_back(c);
+        return static_cast<int>(m_colours.size() - 1);
+    }
+    std::shared_ptr<Mesh> Paint(const Mesh& mesh, int colour) const {
+        auto copy = std::make_shared<Mesh>(mesh);
+        copy->gpuHandle = 0;
+        const Vector2 uv((colour % kGrid + 0.5f) / kGrid, (colour / kGrid + 0.5f) / kGrid);
+        copy->uv.assign(copy->vertices.size(), uv);
+        return copy;
+    }
+    std::shared_ptr<Texture> Picture() const {
+        auto colours = m_colours;
+        auto t = ProceduralTextures::Generate("Scenery_Palette", kGrid * kBlock, [colours](float u, float v) -> Color {
+            const size_t i = static_cast<size_t>(std::min(kGrid - 1, static_cast<int>(v * kGrid)) * kGrid +
+                                                 std::min(kGrid - 1, static_cast<int>(u * kGrid)));
+            return i < colours.size() ? colours[i] : Color::White();
+        });
+        t->wrap = Texture::Wrap::Clamp;
+        return t;
+    }
+
+private:
+    std::vector<Color> m_colours;
+};
+
+// A ring of quads from radius r0 at y0 to r1 at y1 (r1 = 0: a cone) with a
+// flat cap below; normals smooth round the ring.
+void Frustum(Mesh& m, float r0, float r1, float y0, float y1, int sides, float phase) {
+    const auto base = static_cast<unsigned>(m.vertices.size());
+    const float slope = (r0 - r1) / std::max(0.01f, y1 - y0);
+    for (int i = 0; i <= sides; ++i) {
+        const float a = phase + 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        const float c = std::cos(a), sn = std::sin(a);
+        const Vector3 n = glm::normalize(Vector3(c, slope, sn));
+        m.vertices.emplace_back(c * r0, y0, sn * r0);
+        m.vertices.emplace_back(c * r1, y1, sn * r1);
+        m.normals.insert(m.normals.end(), {n, n});
+    }
+    for (unsigned i = 0; i < static_cast<unsigned>(sides); ++i) {
+        const unsigned b = base + 2 * i;
+        if (r1 > 0) m.indices.insert(m.indices.end(), {b, b + 1, b + 3});  // a cone's is empty
+        m.indices.insert(m.indices.end(), {b, b + 3, b + 2});
+    }
+    const auto cap = static_cast<unsigned>(m.vertices.size());
+    m.vertices.emplace_back(0, y0, 0);
+    m.normals.emplace_back(0, -1, 0);
+    for (int i = 0; i < sides; ++i) {
+        const float a = phase + 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        m.vertices.emplace_back(std::cos(a) * r0, y0, std::sin(a) * r0);
+        m.normals.emplace_back(0, -1, 0);
+    }
+    for (unsigned i = 0; i < static_cast<unsigned>(sides); ++i)
+        m.indices.insert(m.indices.end(), {cap, cap + 1 + (i + 1) % static_cast<unsigned>(sides), cap + 1 + i});
+    m.uv.resize(m.vertices.size(), Vector2(0));
+}
+
+// A tree of a species `height` tall: a trunk and stacked crown layers in
+// the palette's colours; `simple` is one crown on a thin trunk.
+std::shared_ptr<Mesh> TreeMesh(const TreeSpeciesDef& sp, float height, int leaves, int bark, const Palette& pal,
+                               bool simple) {
+    const float crownFoot = height * (sp.conifer ? 0.22f : 0.38f), r = sp.width / 2;
+    Mesh trunk, crown;
+    Frustum(trunk, 0.28f, 0.16f, 0, crownFoot + (height - crownFoot) * 0.4f, simple ? 4 : 6, 0);
+    if (simple) {
+        Frustum(crown, r * (sp.conifer ? 1.0f : 0.8f), sp.conifer ? 0.0f : r * 0.45f, crownFoot, height, 6, 0.3f);
+    } else {
+        const int layers = std::max(1, sp.layers);
+        const float step = (height - crownFoot) / static_cast<float>(layers);
+        for (int k = 0; k < layers; ++k) {
+            const float y = crownFoot + step * static_cast<float>(k) * (sp.conifer ? 0.8f : 0.75f);
+            const float phase = 0.7f * static_cast<float>(k);
+            if (sp.conifer) {
+                const float rk = r * (1 - 0.7f * static_cast<float>(k) / static_cast<float>(layers));
+                const float top = k + 1 == layers ? height : y + step * 1.7f;
+                Frustum(crown, rk, 0, y, top, 8, phase);
+            } else {
+                const float mid = (static_cast<float>(layers) - 1) / 2;
+                const float rk = r * (1 - 0.22f * std::abs(static_cast<float>(k) - mid) - (k > mid ? 0.1f : 0.0f));
+                const float h = std::min(step * 1.5f, height - y);
+                Frustum(crown, rk * 0.65f, rk, y, y + h * 0.4f, 7, phase);
+                Frustum(crown, rk, rk * 0.3f, y + h * 0.4f, y + h, 7, phase);
+            }
+        }
+    }
+    auto out = ProceduralMesh::Merge({{pal.Paint(trunk, bark), Matrix4(1)}, {pal.Paint(crown, leaves), Matrix4(1)}});
+    out->name = "Tree_" + sp.name;
+    return out;
+}
+
+// The dressing of a building: a cornice and a parapet round the roof, a
+// darker roof, on its lower floor shop windows and awnings on every side.
+void AddBuildingTrim(std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& out, const Vector3& size, uint32_t look,
+                     const Palette& pal, const std::vector<int>& trim) {
+    // trim: ledge, roof, shop glass, awning colours...
+    auto box = [&](const Vector3& s, const Vector3& c, int colour) {
+        out.emplace_back(pal.Paint(*ProceduralMesh::Box(s, c), colour), Matrix4(1));
+    };
+    const float top = size.y;
+    box(Vector3(size.x + 0.7f, 0.45f, size.z + 0.7f), Vector3(0, top - 0.6f, 0), trim[0]);
+    box(Vector3(size.x - 0.2f, 0.06f, size.z - 0.2f), Vector3(0, top + 0.03f, 0), trim[1]);
+    for (float side : {-1.0f, 1.0f}) {
+        box(Vector3(size.x + 0.3f, 0.8f, 0.3f), Vector3(0, top + 0.4f, side * size.z / 2), trim[0]);
+        box(Vector3(0.3f, 0.8f, size.z + 0.3f), Vector3(side * size.x / 2, top + 0.4f, 0), trim[0]);
+    }
+    if (look % 3 == 0) box(Vector3(size.x * 0.25f, 1.6f, size.z * 0.2f), Vector3(size.x * 0.15f, top + 0.8f, 0), trim[0]);
+    const int awning = trim[3 + static_cast<size_t>(look >> 4) % (trim.size() - 3)];
+    for (int face = 0; face < 4; ++face) {
+        const bool alongX = face < 2;
+        const float sign = face % 2 ? 1.0f : -1.0f;
+        const float span = (alongX ? size.x : size.z) - 2.0f;
+        const float half = (alongX ? size.z : size.x) / 2;
+        if (span < 3) continue;
+        auto at = [&](float off, float y) { return alongX ? Vector3(0, y, sign * (half + off)) : Vector3(sign * (half + off), y, 0); };
+        auto sz = [&](float depth, float h) { return alongX ? Vector3(span, h, depth) : Vector3(depth, h, span); };
+        box(sz(0.12f, 2.3f), at(0.04f, 1.55f), trim[2]);
+        box(sz(1.4f, 0.14f), at(0.7f, 3.0f), awning);
+        box(sz(0.16f, 0.4f), at(0.06f, 3.35f), trim[0]);
+    }
+}
+
+// A landmark's meshes (at its origin, turned by its yaw) and the solid boxes
+// it stands with, in its own frame.
+struct LandmarkParts {
+    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> meshes;
+    std::vector<std::pair<Vector3, Vector3>> solids;  // centre, size
+};
+
+LandmarkParts LandmarkMeshes(const LandmarkDef& d, Palette& pal) {
+    LandmarkParts p;
+    const int colour = pal.Add(d.colour), white = pal.Add(Color(0.9f, 0.9f, 0.88f, 1)),
+              dark = pal.Add(Color(0.2f, 0.22f, 0.25f, 1)), glass = pal.Add(Color(0.18f, 0.32f, 0.38f, 1)),
+              paint = pal.Add(Color(0.86f, 0.86f, 0.8f, 1));
+    auto box = [&](const Vector3& s, const Vector3& c, int col, bool solid) {
+        p.meshes.emplace_back(pal.Paint(*ProceduralMesh::Box(s, c), col), Matrix4(1));
+        if (solid) p.solids.emplace_back(c, s);
+    };
+    const Vector3 s = d.size;
+    if (d.kind == "hangar") {
+        const float wall = s.y * 0.6f;
+        box(Vector3(s.x, wall, s.z), Vector3(0, wall / 2, 0), colour, true);
+        // An arched roof: a flattened drum whose lower half the walls hide.
+        auto drum = ProceduralMesh::Cylinder(s.x / 2 + 0.3f, s.z + 0.6f, 14, ProceduralMesh::Axis::Z);
+        p.meshes.emplace_back(pal.Paint(*drum, dark),
+                              glm::translate(Matrix4(1), Vector3(0, wall, 0)) *
+                                  glm::scale(Matrix4(1), Vector3(1, (s.y - wall) / (s.x / 2 + 0.3f), 1)));
+        p.solids.emplace_back(Vector3(0, wall + (s.y - wall) / 2, 0), Vector3(s.x * 0.7f, s.y - wall, s.z));
+        box(Vector3(s.x * 0.8f, wall * 0.92f, 0.2f), Vector3(0, wall * 0.46f, -s.z / 2 - 0.1f), dark, false);
+        for (float k = -0.3f; k <= 0.31f; k += 0.2f)
+            box(Vector3(0.12f, wall * 0.92f, 0.24f), Vector3(s.x * k, wall * 0.46f, -s.z / 2 - 0.12f), white, false);
+        box(Vector3(s.x + 0.1f, 0.5f, s.z + 0.1f), Vector3(0, wall - 0.25f, 0), white, false);
+    } else if (d.kind == "tower") {
+        const float shaft = s.y * 0.78f, cab = s.y * 0.16f;
+        box(Vector3(s.x, shaft, s.x), Vector3(0, shaft / 2, 0), colour, true);
+        box(Vector3(s.z * 0.9f, 0.5f, s.z * 0.9f), Vector3(0, shaft + 0.25f, 0), colour, false);
+        box(Vector3(s.z, cab, s.z), Vector3(0, shaft + 0.5f + cab / 2, 0), glass, false);
+        box(Vector3(s.z + 1, 0.4f, s.z + 1), Vector3(0, shaft + 0.7f + cab, 0), colour, false);
+        box(Vector3(0.12f, s.y - shaft - cab, 0.12f), Vector3(0, shaft + cab + (s.y - shaft - cab) / 2 + 0.8f, 0), dark, false);
+        box(Vector3(2.2f, 2.4f, 0.1f), Vector3(0, 1.2f, -s.x / 2 - 0.05f), dark, false);
+    } else if (d.kind == "windsock") {
+        box(Vector3(s.x, s.y, s.x), Vector3(0, s.y / 2, 0), white, true);
+        // The sock blows out along +x, its bands orange and white, drooping.
+        for (int k = 0; k < 4; ++k) {
+            Mesh band;
+            const float r0 = 0.5f - 0.08f * k, r1 = r0 - 0.08f;
+            Frustum(band, r0, r1, 0, 0.9f, 8, 0);
+            const Matrix4 at = glm::translate(Matrix4(1), Vector3(0.2f + 0.9f * k, s.y - 0.5f - 0.08f * k, 0)) *
+                               glm::rotate(Matrix4(1), glm::radians(-84.0f), Vector3(0, 0, 1));
+            p.meshes.emplace_back(pal.Paint(band, k % 2 ? white : colour), at);
+        }
+    } else if (d.kind == "runway") {
+        // Threshold bars at both ends, a dashed centre line, edge lines and
+        // the touchdown marks a quarter in.
+        auto mark = [&](float x, float z, float w, float l) {
+            p.meshes.emplace_back(pal.Paint(*ProceduralMesh::Plane(Vector2(w, l)), paint),
+                                  glm::translate(Matrix4(1), Vector3(x, 0, z)));
+        };
+        const float half = s.z / 2, hw = s.x / 2;
+        for (float end : {-1.0f, 1.0f}) {
+            for (int k = 0; k < 8; ++k) {
+                const float x = -hw + 2 + (s.x - 4) * (k + 0.5f) / 8;
+                if (std::abs(x) > 1.5f) mark(x, end * (half - 16), 1.6f, 24);
+            }
+            for (float side : {-1.0f, 1.0f}) mark(side * hw * 0.45f, end * (half - 70), 3, 36);
+        }
+        for (float z = -half + 36; z + 18 <= half - 32; z += 30) mark(0, z + 9, 0.9f, 18);
+        for (float side : {-1.0f, 1.0f}) mark(side * (hw - 0.6f), 0, 0.9f, s.z);
+    } else if (d.kind == "barrier") {
+        // Concrete blocks two metres long, the paint and white in turn.
+        const int blocks = std::max(1, static_cast<int>(s.x / 2));
+        const float len = s.x / blocks;
+        for (int k = 0; k < blocks; ++k) {
+            const float x = -s.x / 2 + len * (k + 0.5f);
+            box(Vector3(len - 0.12f, s.y * 0.7f, s.z), Vector3(x, s.y * 0.35f, 0), k % 2 ? white : colour, false);
+            box(Vector3(len - 0.12f, s.y * 0.3f, s.z * 0.55f), Vector3(x, s.y * 0.85f, 0), k % 2 ? white : colour, false);
+        }
+        p.solids.emplace_back(Vector3(0, s.y / 2, 0), s);
+    } else if (d.kind == "banner") {
+        for (float side : {-1.0f, 1.0f})
+            box(Vector3(0.18f, s.y, 0.18f), Vector3(side * s.x / 2, s.y / 2, 0), dark, true);
+        box(Vector3(s.x, s.z, 0.06f), Vector3(0, s.y - s.z / 2 - 0.1f, 0), colour, false);
+        box(Vector3(s.x, s.z * 0.22f, 0.1f), Vector3(0, s.y - s.z / 2 - 0.1f, 0), white, false);
+    }
+    return p;
 }
 
 constexpr int kParkedWheelSides = 8, kSimpleParkedWheelSides = 6;
@@ -194,9 +431,11 @@ std::shared_ptr<Mesh> OuterCapOnly(const Mesh& wheel, float outward) {
     return m;
 }
 
-// A building: a box whose walls repeat the window picture every 4 m across
-// and 3.5 m up; the roof shows plain wall.
-std::shared_ptr<Mesh> BuildingMesh(const Vector3& size) {
+// A building: a box whose walls have a window every 1 m across and a floor
+// every 3.5 m up, the picture started at a place of its own so its lit
+// windows differ from its neighbours'; the roof shows plain wall.
+std::shared_ptr<Mesh> BuildingMesh(const Vector3& size, uint32_t look) {
+    const Vector2 shift(static_cast<float>(look % 8) / 8, static_cast<float>((look >> 3) % 8) / 8);
     auto m = ProceduralMesh::Box(size, Vector3(0, size.y / 2, 0));
     for (size_t i = 0; i < m->vertices.size(); ++i) {
         const Vector3 n = m->normals[i];
@@ -205,7 +444,8 @@ std::shared_ptr<Mesh> BuildingMesh(const Vector3& size) {
             continue;
         }
         const float across = std::abs(n.x) > 0.5f ? size.z : size.x;
-        m->uv[i] = Vector2(m->uv[i].x * std::max(1.0f, std::round(across / 4)), m->uv[i].y * std::max(1.0f, std::round(size.y / 3.5f)));
+        m->uv[i] = shift + Vector2(m->uv[i].x * std::max(1.0f, std::round(across / 4)) / 2,
+                                   m->uv[i].y * std::max(1.0f, std::round(size.y / 3.5f)) / 2);
     }
     ProceduralMesh::RecalculateTangents(*m);
     return m;
@@ -264,12 +504,19 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
         materials.push_back(m);
     }
     const int buildingKinds = static_cast<int>(materials.size());
-    const int trunk = static_cast<int>(materials.size());
-    materials.push_back(MakeMaterial("Tree_Trunk", Color(0.4f, 0.28f, 0.16f, 1)));
-    const int leaves = static_cast<int>(materials.size());
-    materials.push_back(MakeMaterial("Tree_Leaves", Color(0.2f, 0.45f, 0.18f, 1)));
+    // Trees, the buildings' trim and the landmarks in flat colours of one
+    // picture: one draw per cell for all of them.
+    const SceneryDefs& dressing = SceneryDefs::Instance();
+    Palette flat;
+    const int dressed = static_cast<int>(materials.size());
+    materials.push_back(MakeMaterial("Scenery_Paint", Color::White()));
     const int bushLeaves = static_cast<int>(materials.size());
     materials.push_back(MakeMaterial("Bush_Leaves", Color(0.28f, 0.5f, 0.2f, 1)));
+    std::vector<int> trim;
+    for (Color c : {Color(0.8f, 0.79f, 0.75f, 1), Color(0.3f, 0.3f, 0.32f, 1), Color(0.55f, 0.5f, 0.36f, 1),
+                    Color(0.7f, 0.16f, 0.14f, 1), Color(0.16f, 0.42f, 0.3f, 1), Color(0.18f, 0.3f, 0.55f, 1),
+                    Color(0.85f, 0.62f, 0.15f, 1)})
+        trim.push_back(flat.Add(c));
 
     int count = 0;
     // Town blocks: lots along both axes between the streets, set back from
@@ -295,7 +542,11 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
                         const float h = c.height.x + (c.height.y - c.height.x) * dice.Uniform(0.1f, 0.5f + 0.5f * nearMiddle);
                         const Vector3 size(lot.x1 - lot.x0, std::round(h / 3.5f) * 3.5f, lot.z1 - lot.z0);
                         const Vector3 at(centre.x, 0, centre.y);
-                        cells.Add(dice.Pick(buildingKinds), BuildingMesh(size), glm::translate(Matrix4(1), at), at);
+                        const uint32_t look = SpotHash(at.x, at.z, 1);
+                        cells.Add(dice.Pick(buildingKinds), BuildingMesh(size, look), glm::translate(Matrix4(1), at), at);
+                        std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> dress;
+                        AddBuildingTrim(dress, size, look, flat, trim);
+                        cells.Add(dressed, ProceduralMesh::Merge(dress), glm::translate(Matrix4(1), at), at);
                         cells.Solid(at + Vector3(0, size.y / 2, 0), size);
                         ground.Claim(lot);
                         ++count;
@@ -379,8 +630,19 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
         }
     }
     // Trees and bushes where the ground is free.
-    auto trunkMesh = ProceduralMesh::Box(Vector3(0.45f, 3.0f, 0.45f), Vector3(0, 1.5f, 0));
-    auto crownMesh = ProceduralMesh::Cylinder(2.2f, 4.5f, 7);
+    // Each species in two sizes, its full shape and a one-crown stand-in.
+    std::vector<TreeSpeciesDef> species = dressing.trees;
+    if (species.empty()) species.push_back(TreeSpeciesDef{"Tree"});
+    struct TreeLook {
+        std::shared_ptr<Mesh> full, simple;
+    };
+    std::vector<TreeLook> treeLooks;
+    for (const TreeSpeciesDef& sp : species) {
+        const int leavesColour = flat.Add(sp.leaves), barkColour = flat.Add(sp.trunk);
+        for (float h : {sp.height.x, sp.height.y})
+            treeLooks.push_back({TreeMesh(sp, h, leavesColour, barkColour, flat, false),
+                                 TreeMesh(sp, h, leavesColour, barkColour, flat, true)});
+    }
     auto bushMesh = ProceduralMesh::Cylinder(1.1f, 1.2f, 6);
     for (const ScatterDef& sc : def.scatter) {
         Dice dice(sc.seed);
@@ -396,8 +658,8 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
             ++i;
             const Matrix4 place = glm::translate(Matrix4(1), at) * glm::scale(Matrix4(1), Vector3(scale));
             if (tree) {
-                cells.Add(trunk, trunkMesh, place, at);
-                cells.Add(leaves, crownMesh, place * glm::translate(Matrix4(1), Vector3(0, 4.8f, 0)), at);
+                const TreeLook& t = treeLooks[SpotHash(at.x, at.z, 2) % treeLooks.size()];
+                cells.Add(dressed, t.full, place, at, t.simple);
                 cells.Solid(at + Vector3(0, 1.5f * scale, 0), Vector3(0.5f * scale, 3 * scale, 0.5f * scale));
                 ++count;
             } else {
@@ -406,6 +668,30 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
             ground.Claim(spot);
         }
     }
+    // The landmarks, but none on ground a level drives.
+    for (size_t i = 0; i < dressing.landmarks.size(); ++i) {
+        const LandmarkDef& d = dressing.landmarks[i];
+        const Matrix4 place = glm::translate(Matrix4(1), d.at) * glm::rotate(Matrix4(1), glm::radians(d.yaw), Vector3(0, 1, 0));
+        LandmarkParts parts = LandmarkMeshes(d, flat);
+        // Solid boxes stand square to the map; a turned piece's box turns
+        // its footprint by the nearest quarter.
+        const bool across = std::fmod(std::abs(d.yaw) + 45.0f, 180.0f) > 90.0f;
+        std::vector<std::pair<Vector3, Vector3>> solids;
+        bool blocked = false;
+        for (const auto& [centre, size] : parts.solids) {
+            const Vector3 c = Vector3(place * Vector4(centre, 1)), sz = across ? Vector3(size.z, size.y, size.x) : size;
+            solids.emplace_back(c, sz);
+            blocked = blocked || !ground.OffLevels(Rect{c.x - sz.x / 2, c.z - sz.z / 2, c.x + sz.x / 2, c.z + sz.z / 2});
+        }
+        if (blocked) {
+            Log::Error("scenery.json: landmarks[" + std::to_string(i) + "]: a " + d.kind +
+                       " on ground a level drives; left out");
+            continue;
+        }
+        cells.Add(dressed, ProceduralMesh::Merge(parts.meshes), place, d.at);
+        for (const auto& [centre, size] : solids) cells.Solid(centre, size);
+    }
+    materials[static_cast<size_t>(dressed)]->SetTexture("_MainTex", flat.Picture());
     cells.Build(materials);
     return count;
 }
