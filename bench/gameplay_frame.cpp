@@ -62,6 +62,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
 struct Spread {
     double median = 0, p99 = 0;
     int cars = 0;
+    int driven = 0;  // in the physics near the player (the rest run along their lanes)
 };
 
 Spread TimeFrames(float fps, int traffic, int frames) {
@@ -79,6 +80,8 @@ Spread TimeFrames(float fps, int traffic, int frames) {
     }
     Spread s;
     s.cars = TrafficCars(scene);
+    if (auto* system = scene.FindObjectOfType<TrafficSystem>())
+        for (const auto& c : system->cars()) s.driven += c.object->activeInHierarchy() && !c.onLane ? 1 : 0;
     std::sort(us.begin(), us.end());
     s.median = us[us.size() / 2];
     s.p99 = us[us.size() * 99 / 100];
@@ -104,6 +107,8 @@ void BM_GamePlayFrameSpread(benchmark::State& state) {
         state.counters[std::string("p99_us_") + name] = s.p99;
     }
     state.counters["cars_200"] = many.cars;
+    state.counters["driven_30"] = some.driven;
+    state.counters["driven_200"] = many.driven;
     // What one car adds to the median frame over the empty map.
     state.counters["per_car_us_30"] = (some.median - none.median) / std::max(1, some.cars);
     state.counters["per_car_us_200"] = (many.median - none.median) / std::max(1, many.cars);
