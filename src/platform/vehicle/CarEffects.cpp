@@ -88,6 +88,7 @@ void CarEffects::Emit(const Vector3& at, const Vector3& velocity, float life, fl
     p.alpha = alpha;
     p.velocity = velocity;
     p.material->color = Color(grey, grey, grey, alpha);
+    p.position = at;
     p.object->transform().SetPosition(at);
     p.object->SetActive(true);
 }
@@ -169,14 +170,17 @@ void CarEffects::LateUpdate() {
         }
         float t = p.age / p.life;
         Transform& tr = p.object->transform();
-        tr.SetPosition(tr.position() + p.velocity * dt);
+        // Kept here, not read back: a world position read after each move
+        // would recompose the puff's matrix three times a frame.
+        p.position += p.velocity * dt;
+        tr.SetPosition(p.position);
         p.velocity *= std::max(0.0f, 1.0f - 1.5f * dt);
         p.velocity.y += 0.6f * dt;
         float size = p.size0 + (p.size1 - p.size0) * std::sqrt(t);
         tr.SetLocalScale(Vector3(size, 1, size));
         p.material->color.a = p.alpha * (1.0f - t) * std::min(1.0f, p.age * 10.0f);
         if (cam) {
-            Vector3 toCam = camPos - tr.position();
+            Vector3 toCam = camPos - p.position;
             if (glm::length(toCam) > 1e-3f)
                 tr.SetRotation(Mathf::LookRotation(camUp, glm::normalize(toCam)));  // the quad's face (+Y) to the camera
         }

@@ -36,7 +36,7 @@ private:
     struct Puff {
         GameObject* object = nullptr;
         Material* material = nullptr;
-        Vector3 velocity{0, 0, 0};
+        Vector3 position{0, 0, 0}, velocity{0, 0, 0};  // world
         float age = 0, life = 0, size0 = 0, size1 = 0, alpha = 0;
         bool live = false;
     };
