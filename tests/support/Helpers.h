@@ -29,9 +29,33 @@ inline int RunCommand(const std::string& command, std::string& out) {
 
 // Runs the game binary with its progress in `dataDir`, then `args`; `env`
 // (VAR=value ...) goes before it. Exit status and output as RunCommand.
+// With TARMAC_TEST_WINDOW set (the windowed-scripts test sets it, on an X
+// server) the runs asked for --headless play in a small window instead, so
+// the same scripts and checks prove a script plays there as it does headless.
+inline bool InWindow() {
+    const char* window = std::getenv("TARMAC_TEST_WINDOW");
+    return window && *window;
+}
+
+inline std::string Without(std::string text, const std::string& word, const std::string& instead = "") {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + instead.size()))
+        text.replace(at, word.size(), instead);
+    return text;
+}
+
 inline int RunTarmac(const std::string& dataDir, const std::string& args, std::string& out,
                      const std::string& env = "") {
-    return RunCommand("env " + env + " '" + std::string(TARMAC_BINARY) + "' --data-dir '" + dataDir + "' " + args, out);
+    if (!InWindow())
+        return RunCommand("env " + env + " '" + std::string(TARMAC_BINARY) + "' --data-dir '" + dataDir + "' " + args, out);
+    std::string windowEnv = env;
+    for (const char* unset : {"-u DISPLAY", "-u WAYLAND_DISPLAY", "-u SDL_VIDEODRIVER"}) windowEnv = Without(windowEnv, unset);
+    const size_t before = out.size();
+    const int code = RunCommand("env " + windowEnv + " '" + std::string(TARMAC_BINARY) + "' --data-dir '" + dataDir +
+                                    "' " + Without(args, "--headless", "--width 160 --height 90"),
+                                out);
+    if (out.find("[info] Renderer: OpenGL", before) == std::string::npos)
+        ADD_FAILURE() << "asked to play in a window, the run drew none:\n" << out.substr(before);
+    return code;
 }
 
 // A new empty folder under the system's temporary folder; empty string when
