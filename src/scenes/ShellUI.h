@@ -30,8 +30,8 @@ struct MessageDialog {
 MessageDialog MakeMessageDialog(GameObject* parent, const std::string& name, Vector2 size, const std::string& textName,
                                 const std::string& text, const ui::LabelStyle& words);
 
-// Hand placement at a position from the parent's centre: only the garage
-// and the workshops still build this way.
+// Hand placement at a position from the parent's centre, for a test's own
+// small screens; the game's screens are built with the kit.
 GameObject* MakeRect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size);
 GameObject* MakePanel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, Color color);
 Text* MakeLabel(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size,

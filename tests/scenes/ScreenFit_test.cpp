@@ -216,6 +216,39 @@ TEST_F(ScreenFit, TheGarageItsUpgradeAndStorePanelsFitEveryShape) {
                });
 }
 
+// Opens a shop from the customisation menu, then, when given, one of its parts.
+std::function<void(Scene&)> Shop(const std::string& opener, const std::string& part = "") {
+    return [opener, part](Scene& s) {
+        Pressing("Canvas/MainPanel/CustomizeBtn")(s);
+        Pressing("Canvas/customizeScreen/CustomizePanel/" + opener)(s);
+        if (!part.empty()) Pressing(part)(s);
+    };
+}
+
+TEST_F(ScreenFit, TheSevenShopsAndTheirDialogsFitEveryShape) {
+    SaveData::Instance = std::make_unique<SaveData>();
+    GameManager::Instance().Initialized = true;
+    const ShellConfig config = LoadShellConfig();
+    CheckScene("PlayerSelection", [config](Scene& s) { BuildGarageScene(s, config.garage, CarCatalog::Instance()); },
+               {
+                   {"Paint", {}, Shop("PaintBtn")},
+                   {"Paint-Body", {}, Shop("PaintBtn", "**/Paint/Menu/FullBodyPaint")},
+                   {"Paint-Confirm", {"**/Paint/ConfirmationScreen"}, Shop("PaintBtn", "**/Paint/Menu/FullBodyPaint")},
+                   {"Paint-NotEnough", {"**/Paint/NotEnough"}, Shop("PaintBtn", "**/Paint/Menu/FullBodyPaint")},
+                   {"Metal", {}, Shop("MetalBtn")},
+                   {"Metal-Body", {}, Shop("MetalBtn", "**/MetalPlatnig/Menu/FullBodyMetal")},
+                   {"Vinyl", {}, Shop("VinylBtn")},
+                   {"Vinyl-Plain", {}, Shop("VinylBtn", "**/VinylScreen/Menu/PlainVinyl")},
+                   {"Vinyl-Confirm", {"**/VinylScreen/ConfirmationScreen"}, Shop("VinylBtn", "**/VinylScreen/Menu/PlainVinyl")},
+                   {"Underglow", {}, Shop("LEDBtn")},
+                   {"Tint", {}, Shop("Window")},
+                   {"Wheels", {}, Shop("RimSet")},
+                   {"Wheels-Confirm", {"**/WheelScreen/ConfirmationScreen"}, Shop("RimSet")},
+                   {"Stance", {}, Shop("TuningStance")},
+                   {"Stance-NotEnough", {"**/TuningScreen/NotEnough"}, Shop("TuningStance")},
+               });
+}
+
 // The check itself: a control planted over another, one hanging off the
 // edge and a text too long for its box are each found on the real screen.
 TEST_F(ScreenFit, PlantedFaultsAreFound) {

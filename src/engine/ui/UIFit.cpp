@@ -39,7 +39,8 @@ struct Control {
     GameObject* object;
     Rect rect;
     Rect safe;  // the canvas's part of the screen clear of a notch
-    size_t drawn;  // its place in the drawing order
+    Vector2 screen;  // the canvas's size
+    size_t drawn;    // its place in the drawing order
 };
 
 struct Drawn {
@@ -98,11 +99,13 @@ std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
         seen[e.object] = true;
         const Vector2 size = e.canvas->CanvasSize(w, h);
         const UIInsets& in = e.canvas->safeArea;
-        controls.push_back({e.object, e.rect, {in.left, in.bottom, size.x - in.left - in.right, size.y - in.bottom - in.top}, order});
+        controls.push_back({e.object, e.rect, {in.left, in.bottom, size.x - in.left - in.right, size.y - in.bottom - in.top}, size, order});
     });
-    // Reachable: a click on its middle lands on it (or on its own parts).
+    // Reachable: on the screen at all (a panel slid wholly away is put
+    // aside), and a click on its middle lands on it (or on its own parts).
     std::vector<Control> live;
     for (const Control& c : controls) {
+        if (Overlap(c.rect, {0, 0, c.screen.x, c.screen.y}) <= 0) continue;
         const Canvas* canvas = c.object->GetComponentInParent<Canvas>();
         if (!canvas) continue;
         const float s = canvas->ScaleFactor(w, h);

@@ -16,5 +16,6 @@ struct UIFitProblem {
 
 // Problems of the UI as laid out on a screen of w x h pixels. Only controls
 // a click can reach count (a modal sheet over the driving screen hides the
-// buttons under it); text is measured at the size it is drawn.
+// buttons under it, a list slid wholly off screen is away); text is
+// measured at the size it is drawn.
 std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float screenW, float screenH);
