@@ -2,6 +2,8 @@
 // The command line of `tarmac`, parsed once in main().
 #include <string>
 
+#include "engine/render/GLRenderer.h"
+
 struct AppOptions {
     bool headless = false;
     std::string script;      // scenario file; empty: the built-in tour when headless
@@ -13,6 +15,8 @@ struct AppOptions {
     std::string scene;       // start in this scene instead of the consent screen
     // The window's size; 0: the saved setting (1280x720 at first).
     int width = 0, height = 0;
+    // The OpenGL to ask for; auto also reads TARMAC_GL.
+    GLApi gl = GLApi::Auto;
     // Drive every level with the autopilot and check it can be won.
     bool validateLevels = false;
     // Print what each car costs to unlock and upgrade, and the play it takes.

@@ -200,6 +200,7 @@ int RunWindowed(const AppOptions& options) {
     // Screenshots are of a fixed size; a played window takes the saved one.
     const DisplaySettings saved = Application::display;
     GLRendererOptions ro;
+    ro.api = options.gl;
     ro.width = options.width > 0 ? options.width : screenshot ? 1280 : saved.width;
     ro.height = options.height > 0 ? options.height : screenshot ? 720 : saved.height;
     ro.vsync = !screenshot;

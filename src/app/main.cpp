@@ -204,6 +204,10 @@ int main(int argc, char** argv) {
     app.add_option("--scene", opt.scene, "Start in this scene");
     app.add_option("--width", opt.width, "Window width")->check(WholeNumber(64, 8192));
     app.add_option("--height", opt.height, "Window height")->check(WholeNumber(64, 8192));
+    std::string glName;
+    app.add_option("--gl", glName, "OpenGL to draw with: desktop (3.3 core), es (ES 3.0, as on phones) or auto "
+                                   "(desktop, else ES; the default, or TARMAC_GL)")
+        ->check(CLI::IsMember({"auto", "desktop", "es"}));
     app.add_flag("--validate-levels", opt.validateLevels,
                  "Drive every level with the autopilot, headless, print what each took and exit 1 naming any "
                  "level that cannot be won as its content promises");
@@ -226,6 +230,14 @@ int main(int argc, char** argv) {
     if (opt.tour && (!opt.script.empty() || opt.frames >= 0)) {
         std::cerr << "tarmac: --tour plays the built-in tour; drop --script and --frames\n";
         return 2;
+    }
+    GLApiFromName(glName.empty() ? "auto" : glName, opt.gl);
+    if (const char* env = std::getenv("TARMAC_GL"); env && *env && opt.gl == GLApi::Auto) {
+        GLApi fromEnv;
+        if (!GLApiFromName(env, fromEnv)) {
+            std::cerr << "tarmac: TARMAC_GL=\"" << env << "\": choose auto, desktop or es\n";
+            return 2;
+        }
     }
     // An empty folder name would quietly mean the player's own folder.
     if (app.count("--data-dir") > 0 && opt.dataDir.empty()) {

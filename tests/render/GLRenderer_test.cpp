@@ -113,10 +113,18 @@ float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 TEST_F(GLRendererTest, ShadersCompileForDesktopAndForOpenGLES) {
     std::string log;
-    EXPECT_TRUE(gl->CompilePrograms(GLShaders::Dialect::Desktop330, &log)) << log;
+    // An ES context takes only ES shaders; a desktop one takes both.
+    if (gl->dialect() == GLShaders::Dialect::Desktop330) {
+        EXPECT_TRUE(gl->CompilePrograms(GLShaders::Dialect::Desktop330, &log)) << log;
+    }
     EXPECT_TRUE(gl->CompilePrograms(GLShaders::Dialect::ES300, &log)) << log;
     EXPECT_NE(GLShaders::Header(GLShaders::Dialect::ES300).find("#version 300 es"), std::string::npos);
     EXPECT_NE(gl->description().find("OpenGL"), std::string::npos);
+    // TARMAC_GL=es runs these tests on the phone's OpenGL, and says so.
+    if (const char* api = std::getenv("TARMAC_GL"); api && std::string(api) == "es") {
+        EXPECT_EQ(gl->dialect(), GLShaders::Dialect::ES300);
+        EXPECT_EQ(gl->description().rfind("OpenGL ES 3.0: ", 0), 0u) << gl->description();
+    }
 }
 
 TEST_F(GLRendererTest, MainColourAlphaAndTintStrength) {

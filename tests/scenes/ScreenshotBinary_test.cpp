@@ -155,3 +155,55 @@ TEST(ScreenshotBinary, AWindowResizedInTheSettingsShowsTheWholeFrame) {
     stbi_image_free(px);
     std::filesystem::remove_all(data);
 }
+
+// The phone's OpenGL ES 3.0 draws the game as desktop OpenGL does: the
+// driving screen with its start dialog, both ways, pixel by pixel.
+TEST(ScreenshotBinary, OpenGLESDrawsTheFrameDesktopOpenGLDraws) {
+    std::string script = Out("gl-agree.tarmac");
+    std::string shots[2];
+    const char* apis[2] = {"desktop", "es"};
+    for (int i = 0; i < 2; ++i) {
+        shots[i] = Out(std::string("gl-agree-") + apis[i] + ".png");
+        std::filesystem::remove(shots[i]);
+        if (FILE* f = std::fopen(script.c_str(), "w")) {
+            std::fprintf(f,
+                         "set GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/LevelStart_3\n"
+                         "wait-until active **/LevelStartScreen within 2\nscreenshot %s\n",
+                         shots[i].c_str());
+            std::fclose(f);
+        }
+        const std::string log = Out(std::string("gl-agree-") + apis[i] + ".log");
+        ASSERT_EQ(RunTarmac(std::string("--gl ") + apis[i] + " --width 640 --height 360 --script " + script, log), 0)
+            << "see " << log;
+        std::string text;
+        if (FILE* f = std::fopen(log.c_str(), "r")) {
+            char buf[8192];
+            text.assign(buf, std::fread(buf, 1, sizeof buf, f));
+            std::fclose(f);
+        }
+        EXPECT_NE(text.find(i ? "Renderer: OpenGL ES 3.0" : "Renderer: OpenGL 3.3 core"), std::string::npos) << log;
+    }
+    int w[2], h[2], n;
+    unsigned char* px[2];
+    for (int i = 0; i < 2; ++i) {
+        px[i] = stbi_load(shots[i].c_str(), &w[i], &h[i], &n, 3);
+        ASSERT_NE(px[i], nullptr) << shots[i];
+    }
+    ASSERT_EQ(w[0], w[1]);
+    ASSERT_EQ(h[0], h[1]);
+    // The tolerance of the look tests (0.02 a channel) for nearly every
+    // pixel; a few may differ where an edge's samples fall differently.
+    long long within = 0, total = static_cast<long long>(w[0]) * h[0];
+    int worst = 0;
+    for (long long p = 0; p < total * 3; p += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(px[0][p + c] - px[1][p + c]));
+        within += d <= 5;
+        worst = std::max(worst, d);
+    }
+    const double share = static_cast<double>(within) / static_cast<double>(total);
+    std::printf("desktop and ES agree within 0.02 on %.4f%% of the pixels; the largest difference is %d/255\n",
+                100.0 * share, worst);
+    EXPECT_GE(share, 0.995) << shots[0] << " vs " << shots[1];
+    for (unsigned char* p : px) stbi_image_free(p);
+}

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -99,6 +100,14 @@ GLRenderer::Program::Program(unsigned program) : id(program) {
     }
 }
 
+bool GLApiFromName(const std::string& name, GLApi& out) {
+    if (name == "auto") out = GLApi::Auto;
+    else if (name == "desktop") out = GLApi::Desktop;
+    else if (name == "es") out = GLApi::ES;
+    else return false;
+    return true;
+}
+
 std::unique_ptr<GLRenderer> GLRenderer::Create(const GLRendererOptions& options, std::string* error) {
     std::unique_ptr<GLRenderer> r(new GLRenderer());
     std::string err;
@@ -120,14 +129,24 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    GLApi api = o.api;
+    if (const char* env = std::getenv("TARMAC_GL"); api == GLApi::Auto && env && *env && !GLApiFromName(env, api)) {
+        *error = std::string("TARMAC_GL=\"") + env + "\" is not an OpenGL to ask for (auto, desktop or es)";
+        return false;
+    }
     // Desktop core 3.3 first; OpenGL ES 3.0 where only that exists (phones).
     struct Try {
         int profile, major, minor;
         GLShaders::Dialect dialect;
+        const char* name;
     };
-    const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GLShaders::Dialect::Desktop330},
-                         {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GLShaders::Dialect::ES300}};
+    const Try desktop{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GLShaders::Dialect::Desktop330, "OpenGL 3.3 core"};
+    const Try es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GLShaders::Dialect::ES300, "OpenGL ES 3.0"};
+    std::vector<Try> tries;
+    if (api != GLApi::ES) tries.push_back(desktop);
+    if (api != GLApi::Desktop) tries.push_back(es);
     std::string lastError;
+    const char* contextName = "";
     for (const Try& t : tries) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
@@ -144,9 +163,10 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
         m_context = SDL_GL_CreateContext(m_window);
         if (m_context) {
             m_dialect = t.dialect;
+            contextName = t.name;
             break;
         }
-        lastError = std::string("cannot create an OpenGL context: ") + SDL_GetError();
+        lastError = std::string("cannot create an ") + t.name + " context: " + SDL_GetError();
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
     }
@@ -165,7 +185,7 @@ bool GLRenderer::Init(const GLRendererOptions& o, std::string* error) {
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    m_description = std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?");
+    m_description = std::string(contextName) + ": " + (version ? version : "?") + " on " + (renderer ? renderer : "?");
     m_rendererName = renderer ? renderer : "";
     m_software = IsSoftwareRenderer(m_rendererName);
     Log::Info("Renderer: " + m_description);
@@ -300,6 +320,10 @@ GLRenderer::~GLRenderer() {
         if (m_backdropTex) glDeleteTextures(1, &m_backdropTex);
         if (m_backdropDepth) glDeleteRenderbuffers(1, &m_backdropDepth);
         if (m_copy.id) glDeleteProgram(m_copy.id);
+        if (m_copyDepth.id) glDeleteProgram(m_copyDepth.id);
+        if (m_hardFbo) glDeleteFramebuffers(1, &m_hardFbo);
+        if (m_hardTex) glDeleteTextures(1, &m_hardTex);
+        if (m_hardDepth) glDeleteTextures(1, &m_hardDepth);
         if (m_shadow.id) glDeleteProgram(m_shadow.id);
         if (m_colorRb) glDeleteRenderbuffers(1, &m_colorRb);
         if (m_depthRb) glDeleteRenderbuffers(1, &m_depthRb);
@@ -391,6 +415,7 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     unsigned sky = link(kSkyVertex, kSkyFragment, "");
     unsigned simpleSky = link(kSkyVertex, kSkyFragment, "#define SIMPLE\n");
     unsigned copy = link(kSkyVertex, kCopyFragment, "");
+    unsigned copyDepth = link(kSkyVertex, kCopyFragment, "#define DEPTH\n");
     auto drop = [&] {
         for (unsigned p : linked) glDeleteProgram(p);
     };
@@ -404,7 +429,7 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     }
     for (Program& p : m_meshPrograms)
         if (p.id) glDeleteProgram(p.id);
-    for (Program* p : {&m_ui, &m_shadow, &m_sky, &m_simpleSky, &m_copy})
+    for (Program* p : {&m_ui, &m_shadow, &m_sky, &m_simpleSky, &m_copy, &m_copyDepth})
         if (p->id) glDeleteProgram(p->id);
     for (unsigned v = 0; v < kMeshVariants; ++v) m_meshPrograms[v] = Program(mesh[v]);
     m_ui = Program(ui);
@@ -412,6 +437,7 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     m_sky = Program(sky);
     m_simpleSky = Program(simpleSky);
     m_copy = Program(copy);
+    m_copyDepth = Program(copyDepth);
     return true;
 }
 
@@ -580,6 +606,33 @@ bool GLRenderer::EnsureBackdropTarget() {
     m_backdropW = ok ? m_viewW : 0;
     m_backdropH = ok ? m_viewH : 0;
     m_backdropKey = 0;
+    return ok;
+}
+
+bool GLRenderer::EnsureHardTarget() {
+    if (m_hardFbo && m_hardW == m_viewW && m_hardH == m_viewH) return true;
+    if (!m_hardFbo) {
+        glGenFramebuffers(1, &m_hardFbo);
+        glGenTextures(1, &m_hardTex);
+        glGenTextures(1, &m_hardDepth);
+    }
+    for (auto [tex, depth] : {std::pair{m_hardTex, false}, std::pair{m_hardDepth, true}}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        if (depth)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_viewW, m_viewH, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_viewW, m_viewH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_hardFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_hardTex, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_hardDepth, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    m_hardW = ok ? m_viewW : 0;
+    m_hardH = ok ? m_viewH : 0;
     return ok;
 }
 
@@ -1271,12 +1324,38 @@ void GLRenderer::OpaquePass(CameraPass& pass, bool clearColor) {
     // A backdrop whose own edges never show is drawn first, one sample a
     // pixel (written to every sample); what stands in front is then drawn
     // over it multisampled and keeps its smooth edges. OpenGL ES cannot
-    // switch multisampling off: there it is drawn like the rest.
+    // switch multisampling off: there it goes through a single-sampled
+    // picture copied in with its depth.
     const auto drawn = [&](const DrawItem& it) { return it.visible && !(pass.useBackdrop && it.renderer->backdrop); };
+    const auto hard = [&](const DrawItem& it) { return drawn(it) && !it.renderer->smoothEdges; };
+    const bool viaPicture = m_samples > 1 && !canSingleSample && m_copyDepth.id &&
+                            std::any_of(pass.opaque.begin(), pass.opaque.end(), hard) && EnsureHardTarget();
+    if (viaPicture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_hardFbo);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(pass.bg.r, pass.bg.g, pass.bg.b, 1);
+    }
     if (canSingleSample) glDisable(GL_MULTISAMPLE);
     for (auto& it : pass.opaque)
-        if (drawn(it) && !it.renderer->smoothEdges) Draw(pass, it);
+        if (hard(it)) Draw(pass, it);
     if (canSingleSample) glEnable(GL_MULTISAMPLE);
+    if (viaPicture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+        glUseProgram(pass.currentProgram = m_copyDepth.id);
+        glUniform1i(m_copyDepth.U("uTex"), 0);
+        glUniform1i(m_copyDepth.U("uDepth"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m_hardDepth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pass.boundTex = m_hardTex);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(pass.boundVao = m_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_CULL_FACE);
+        m_stats.drawCalls++;
+        m_stats.triangles += 1;
+    }
     for (auto& it : pass.opaque)
         if (drawn(it) && it.renderer->smoothEdges) Draw(pass, it);
 }

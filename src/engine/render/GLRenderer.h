@@ -23,7 +23,15 @@ class Light;
 class MeshRenderer;
 class MeshFilter;
 
+// Which OpenGL the context is: desktop 3.3 core, ES 3.0 (what phones have),
+// or desktop with ES as the fallback.
+enum class GLApi { Auto, Desktop, ES };
+// "auto", "desktop", "es" (--gl and TARMAC_GL); false for anything else.
+bool GLApiFromName(const std::string& name, GLApi& out);
+
 struct GLRendererOptions {
+    // Auto here defers to TARMAC_GL, so tests and benchmarks run on ES too.
+    GLApi api = GLApi::Auto;
     int width = 1280;
     int height = 720;
     std::string title = "Tarmac";
@@ -54,7 +62,8 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     GLShaders::Dialect dialect() const { return m_dialect; }
-    const std::string& description() const { return m_description; }  // "OpenGL 4.5 (Core Profile) ... llvmpipe"
+    // "OpenGL 3.3 core: 4.5 (Core Profile) Mesa ... on llvmpipe", "OpenGL ES 3.0: OpenGL ES 3.2 Mesa ..."
+    const std::string& description() const { return m_description; }
 
     // Copy each frame to the window and swap (off for tests that only read back).
     bool present = true;
@@ -194,7 +203,7 @@ private:
     bool m_software = false;
     bool m_shadowsSupported = true;
     Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
-    Program m_ui, m_shadow, m_sky, m_simpleSky, m_copy;
+    Program m_ui, m_shadow, m_sky, m_simpleSky, m_copy, m_copyDepth;
     unsigned m_skyVao = 0, m_skyVbo = 0;
     unsigned m_skyGridVao = 0, m_skyGridVbo = 0, m_skyGridIbo = 0;
     int m_skyGridCount = 0;
@@ -206,6 +215,12 @@ private:
     int m_backdropW = 0, m_backdropH = 0;
     unsigned long long m_backdropKey = 0;
     bool EnsureBackdropTarget();
+    // OpenGL ES cannot turn multisampling off for a draw: what must have hard
+    // edges is drawn into this single-sampled picture (colour and depth
+    // textures) and copied into the frame with its depth.
+    unsigned m_hardFbo = 0, m_hardTex = 0, m_hardDepth = 0;
+    int m_hardW = 0, m_hardH = 0;
+    bool EnsureHardTarget();
     unsigned m_white = 0, m_flatNormal = 0;
     unsigned m_simpleSamplers[3] = {0, 0, 0};  // by Texture::Wrap: repeating, clamped, mirrored
     unsigned m_uiVao = 0, m_uiVbo = 0, m_uiIbo = 0;

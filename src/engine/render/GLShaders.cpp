@@ -333,9 +333,18 @@ void main() {
 
 const char* const kCopyFragment = R"(
 uniform sampler2D uTex;
+#ifdef DEPTH
+uniform sampler2D uDepth;
+#endif
 out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0);
+    ivec2 at = ivec2(gl_FragCoord.xy);
+#ifdef DEPTH
+    float depth = texelFetch(uDepth, at, 0).r;
+    if (depth >= 1.0) discard;  // nothing was drawn here
+    gl_FragDepth = depth;
+#endif
+    fragColor = texelFetch(uTex, at, 0);
 }
 )";
 

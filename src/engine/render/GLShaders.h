@@ -32,7 +32,8 @@ extern const char* const kSimpleMeshFragment;
 // The sun's shadow map (depth only).
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-// A kept picture copied onto the frame pixel for pixel (the sky's triangle).
+// A kept picture copied onto the frame pixel for pixel (the sky's triangle);
+// with DEPTH defined, its depth too, where anything was drawn.
 extern const char* const kCopyFragment;
 // UI quads in screen pixels.
 extern const char* const kUIVertex;
