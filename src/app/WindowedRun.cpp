@@ -244,13 +244,20 @@ int RunWindowed(const AppOptions& options) {
     // A script plays in the window too (its screenshot command then works);
     // it chooses the first scene itself, so none is loaded here.
     if (!options.script.empty()) {
-        engine->beginFrame = [] {
+        // The script's keys, pad and fingers reach the game as a player's do.
+        engine->beginFrame = [gl] {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (ScriptDeviceEvent(e)) InputDevices::HandleSdlEvent(e);
                 else if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) HandleAppEvent(e);
             }
             InputDevices::BeginFrame();
+            gl->pressedWidget = nullptr;
+            if (Scene* s = SceneManager::GetActiveScene()) {
+                UIInputModule& ui = UIInputModule::Of(*s);
+                ui.Process(static_cast<float>(gl->width()), static_cast<float>(gl->height()));
+                gl->pressedWidget = ui.pressedObject();
+            }
         };
         Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
         ScriptRunner runner(*engine, options.fps, std::cout);

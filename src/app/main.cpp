@@ -21,6 +21,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputDevices.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/ui/UIInput.h"
 #include "engine/ui/UINavigation.h"
 #include "platform/input/DriveInputBinding.h"
 #include "content/CarCatalog.h"
@@ -323,8 +324,18 @@ int main(int argc, char** argv) {
             return true;
         });
         Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
-        // Keys a script presses drive the car as they do in a window.
-        engine.beginFrame = [] { InputDevices::BeginFrame(); };
+        // The screen a headless run lays its interface out for (touches land
+        // on it): --width x --height, else the window's default.
+        if (opt.width > 0) Application::screenWidth = opt.width;
+        if (opt.height > 0) Application::screenHeight = opt.height;
+        // Keys and touches a script gives drive the car and the menus as
+        // they do in a window.
+        engine.beginFrame = [] {
+            InputDevices::BeginFrame();
+            if (Scene* s = SceneManager::GetActiveScene())
+                UIInputModule::Of(*s).Process(static_cast<float>(Application::screenWidth),
+                                              static_cast<float>(Application::screenHeight));
+        };
         if (proving) {
             // The runs save progress as play does: never into a player's own.
             if (tourFolder && !MakeOwnFolder("tarmac-levels-XXXXXX", tourDir)) return 2;

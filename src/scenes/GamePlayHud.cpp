@@ -12,6 +12,7 @@
 #include "engine/ui/UINavigation.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputDevices.h"
 #include "engine/input/TouchDrivePanel.h"
 #include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/UI.h"
@@ -641,8 +642,10 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     }
 
     // The touch pedals and steering in the lower corners, below the side
-    // buttons; shown where the game is played on a touch screen.
+    // buttons; shown where the game is played on a touch screen (a phone,
+    // or wherever a finger has touched the menus).
     TouchDrivePanel* touch = TouchDrivePanel::Build(s, hud);
-    touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android);
+    touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android ||
+                                   InputDevices::touchScreenInUse());
     ui::LayOut(canvas);
 }

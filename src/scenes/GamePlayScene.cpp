@@ -1,5 +1,7 @@
 #include "scenes/GamePlayScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,8 +356,9 @@ void RegisterGamePlayScene() {
     }});
 
     ScriptRunner::RegisterValues("Car.", [](const std::string& name, ScriptValue& out, std::string& error) {
-        if (name != "Car.Speed" && name != "Car.Gear") {
-            error = "unknown value " + name + " (the car offers Car.Speed and Car.Gear)";
+        static const char* const kNames[] = {"Car.Speed", "Car.Gear", "Car.X", "Car.Z", "Car.Heading"};
+        if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
+            error = "unknown value " + name + " (the car offers Car.Speed, Car.Gear, Car.X, Car.Z and Car.Heading)";
             return false;
         }
         GamePlayWork* gp = ActiveWork(error);
@@ -365,7 +368,14 @@ void RegisterGamePlayScene() {
             error = "no player car has been spawned";
             return false;
         }
-        out = name == "Car.Gear" ? ScriptValue::Int(vc->gear()) : ScriptValue::Float(vc->Speed);
+        // Where the car is and which way it points (degrees from +Z towards
+        // +X, -180..180), so a script can drive by sight as a player does.
+        const Transform& t = vc->gameObject()->transform();
+        const Vector3 ahead = t.forward();
+        if (name == "Car.X") out = ScriptValue::Float(t.position().x);
+        else if (name == "Car.Z") out = ScriptValue::Float(t.position().z);
+        else if (name == "Car.Heading") out = ScriptValue::Float(std::atan2(ahead.x, ahead.z) * 180.0 / 3.14159265358979);
+        else out = name == "Car.Gear" ? ScriptValue::Int(vc->gear()) : ScriptValue::Float(vc->Speed);
         return true;
     });
 }

@@ -269,7 +269,7 @@ TEST_F(UITest, ASecondFingerTapsAButtonWhileTheFirstHoldsOn) {
     };
     Input::pointerDown = true;  // the first finger holds a pedal: it is the pointer
     Input::pointerPosition = {100, 600};
-    Touch pedal{1, {100, 600}, Touch::Phase::Stationary};
+    Touch pedal{1, {100, 600}, Touch::Phase::Stationary, true};
     frame({pedal, Touch{2, {1100, 570}, Touch::Phase::Began}});
     EXPECT_EQ(clicks, 0);
     frame({pedal, Touch{2, {1110, 572}, Touch::Phase::Moved}});
@@ -279,6 +279,13 @@ TEST_F(UITest, ASecondFingerTapsAButtonWhileTheFirstHoldsOn) {
     frame({pedal, Touch{3, {1100, 570}, Touch::Phase::Began}});
     frame({pedal, Touch{3, {300, 300}, Touch::Phase::Ended}});
     EXPECT_EQ(clicks, 1);
+    // The pedal's finger lifts while another is on the button: that one is
+    // now the only finger, still not the pointer, and its tap counts.
+    frame({pedal, Touch{4, {1100, 570}, Touch::Phase::Began}});
+    Input::pointerDown = false;
+    frame({Touch{4, {1100, 570}, Touch::Phase::Stationary}});
+    frame({Touch{4, {1100, 570}, Touch::Phase::Ended}});
+    EXPECT_EQ(clicks, 2);
     Input::Reset();
 }
 

@@ -27,6 +27,9 @@ struct Touch {
     int id = 0;
     Vector2 position{0, 0};  // screen pixels, origin top-left
     enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+    // The finger SDL also reports as the mouse: the first one down while no
+    // other was, until it lifts. The UI takes it as the pointer.
+    bool pointer = false;
 };
 
 class Input {

@@ -88,6 +88,8 @@ float TriggerValue(Sint16 raw, float deadZone) {
     return std::min(1.0f, (v - deadZone) / (1.0f - deadZone));
 }
 
+bool g_fingerSeen = false;
+
 void MarkFresh(int id) {
     if (std::find(g_freshTouches.begin(), g_freshTouches.end(), id) == g_freshTouches.end()) g_freshTouches.push_back(id);
 }
@@ -194,6 +196,7 @@ void InputDevices::Reset() {
         if (p.handle) SDL_GameControllerClose(p.handle);
     g_pads.clear();
     g_freshTouches.clear();
+    g_fingerSeen = false;
     g_keySteer = 0;
     for (bool& b : g_keyEdges) b = false;
     InputBindings::UseDefaults();
@@ -230,6 +233,28 @@ Vector2 ScreenSize() {
 Vector2 InputDevices::ScreenToCanvas(Vector2 px, const Canvas& canvas) {
     Vector2 size = ScreenSize();
     return canvas.ScreenToCanvas(px, size.x, size.y);
+}
+
+bool InputDevices::touchScreenInUse() { return g_fingerSeen; }
+
+void InputDevices::Finger(int id, FingerEvent event, Vector2 pos) {
+    g_fingerSeen = true;
+    Touch* t = FindTouch(id);
+    if (!t) {
+        if (event == FingerEvent::Up) return;
+        const bool pointerTaken = std::any_of(Input::touches.begin(), Input::touches.end(), [](const Touch& o) {
+            return o.pointer && o.phase != Touch::Phase::Ended;
+        });
+        Input::touches.push_back(Touch{id, pos, Touch::Phase::Began, !pointerTaken});
+        MarkFresh(id);
+        if (event == FingerEvent::Down) return;
+        t = &Input::touches.back();
+    }
+    t->position = pos;
+    if (event == FingerEvent::Up) t->phase = Touch::Phase::Ended;
+    else if (event == FingerEvent::Down) t->phase = Touch::Phase::Began;
+    else if (t->phase != Touch::Phase::Began) t->phase = Touch::Phase::Moved;
+    MarkFresh(id);
 }
 
 bool InputDevices::WidgetRect(const GameObject& widget, Rect2& rect, const Canvas*& canvas) {
@@ -301,24 +326,11 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e) {
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int id = static_cast<int>(e.tfinger.fingerId);
-            Vector2 pos = FingerPixels(e.tfinger.x, e.tfinger.y);
-            Touch* t = FindTouch(id);
-            if (!t) {
-                if (e.type == SDL_FINGERUP) return;
-                Input::touches.push_back(Touch{id, pos, Touch::Phase::Began});
-                MarkFresh(id);
-                if (e.type == SDL_FINGERDOWN) return;
-                t = &Input::touches.back();
-            }
-            t->position = pos;
-            if (e.type == SDL_FINGERUP) t->phase = Touch::Phase::Ended;
-            else if (e.type == SDL_FINGERDOWN) t->phase = Touch::Phase::Began;
-            else if (t->phase != Touch::Phase::Began) t->phase = Touch::Phase::Moved;
-            MarkFresh(id);
+        case SDL_FINGERUP:
+            Finger(static_cast<int>(e.tfinger.fingerId),
+                   e.type == SDL_FINGERDOWN ? FingerEvent::Down : e.type == SDL_FINGERUP ? FingerEvent::Up : FingerEvent::Move,
+                   FingerPixels(e.tfinger.x, e.tfinger.y));
             return;
-        }
         case SDL_CONTROLLERDEVICEADDED:
             OpenController(e.cdevice.which);
             return;

@@ -37,6 +37,13 @@ public:
 
     // Keyboard, mouse, touch, controller and sensor events; others are ignored.
     static void HandleSdlEvent(const SDL_Event& event);
+    // A finger put down, moved or lifted at a screen point (pixels, origin
+    // top-left): what SDL's touch events and the scripts' touches report.
+    enum class FingerEvent { Down, Move, Up };
+    static void Finger(int id, FingerEvent event, Vector2 pixels);
+    // A finger has touched the screen in this run: the game is played on a
+    // touch screen (a phone, a tablet, a laptop's), so it shows the touch controls.
+    static bool touchScreenInUse();
     // Computes this frame's driving axes and buttons. Call once per frame
     // before the game runs (Engine::beginFrame).
     static void BeginFrame();

@@ -18,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchScript.h"
 #include "engine/input/VirtualPad.h"
 #include "engine/core/Renderer.h"
 #include "engine/ui/UI.h"
@@ -555,6 +556,10 @@ bool KeyCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) 
 bool PadCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) { return VirtualPad::Act(a[0], a[1], error);
 }
 
+bool FingerCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) { return TouchScript::Finger(a, error); }
+
+bool TiltCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) { return TouchScript::Tilt(a, error); }
+
 bool InputCommand(ScriptRunner&, const ScriptRunner::Args& a, std::string& error) {
     DriveAxis axis;
     double v;
@@ -627,6 +632,11 @@ std::map<std::string, ScriptCommand> BuiltInCommands() {
         {"slider", "slider PATH VALUE", {2, 2}, SliderCommand},
         {"key", "key NAME down|up", {2, 2}, KeyCommand},
         {"pad", "pad BUTTON down|up, or pad AXIS VALUE (-1..1)", {2, 2}, PadCommand},
+        {"tap", "tap PATH [U V] (a place on the widget, 0..1 from its top left; its centre by default), or tap X Y (pixels)",
+         {1, 3}, TouchScript::Tap},
+        {"touch", "touch FINGER down|move PATH [U V], touch FINGER down|move X Y, or touch FINGER up (FINGER 1..10)",
+         {2, 5}, FingerCommand},
+        {"tilt", "tilt X (the phone tipped sideways in g: -1 full left .. 1 full right, 0 level)", {1, 1}, TiltCommand},
         {"input", "input throttle|brake|steer|handbrake VALUE", {2, 2}, InputCommand},
         {"pref", "pref KEY INTEGER", {2, 2}, PrefCommand},
         {"print", "print VALUE", {1, 1}, PrintCommand},
@@ -651,7 +661,7 @@ bool ScriptRunner::Execute(const Args& w, std::string& error) {
     // started; a script acting between frames right after a load must not
     // reach a button or the car before that (the garage reads the cars'
     // factory colours at its start).
-    static const char* const kActing[] = {"press", "slider", "colour", "teleport", "autopilot"};
+    static const char* const kActing[] = {"press", "slider", "colour", "teleport", "autopilot", "tap", "touch"};
     for (const char* acting : kActing)
         if (cmd == acting && Active()) Active()->RunPendingStarts();
 

@@ -93,12 +93,12 @@ void UIInputModule::Process(float w, float h) {
         m_captured = false;
     }
 
-    // The first finger is the pointer (SDL turns it into the mouse); further
-    // fingers press widgets of their own, so a button can be tapped while
-    // another finger holds a pedal.
+    // The finger SDL turns into the mouse is the pointer; the others press
+    // widgets of their own, so a button can be tapped while another finger
+    // holds a pedal, also after the first finger has lifted.
     std::map<int, GameObject*> still;
-    for (size_t i = 1; i < Input::touches.size(); ++i) {
-        const Touch& t = Input::touches[i];
+    for (const Touch& t : Input::touches) {
+        if (t.pointer) continue;
         auto it = m_touchPressed.find(t.id);
         GameObject* held = it != m_touchPressed.end() ? it->second : nullptr;
         if (t.phase == Touch::Phase::Began && it == m_touchPressed.end()) {
