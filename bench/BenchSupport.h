@@ -80,11 +80,12 @@ inline void UnloadGamePlay() {
 
 // A hidden 1280x720 window through SDL's offscreen driver (llvmpipe without
 // a GPU); null, with the benchmark skipped, where there is no context.
-inline std::unique_ptr<GLRenderer> OffscreenRenderer(benchmark::State& state, int msaa = 4) {
+inline std::unique_ptr<GLRenderer> OffscreenRenderer(benchmark::State& state, int msaa = 4, int width = 1280,
+                                                     int height = 720) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GLRendererOptions o;
-    o.width = 1280;
-    o.height = 720;
+    o.width = width;
+    o.height = height;
     o.hidden = true;
     o.vsync = false;
     o.msaaSamples = msaa;

@@ -122,8 +122,15 @@ void RegisterWindowScriptValues(GLRenderer* gl) {
             out = ScriptValue::Int(gl->samples());
         } else if (name == "Window.Shadows") {
             out = ScriptValue::Bool(gl->shadows);
+        } else if (name == "Window.DrawCalls") {
+            out = ScriptValue::Int(gl->lastStats().drawCalls);
+        } else if (name == "Window.Triangles") {
+            out = ScriptValue::Int(gl->lastStats().triangles);
+        } else if (name == "Window.TextureBytes") {
+            out = ScriptValue::Int(static_cast<long long>(gl->textureBytes()));
         } else {
-            error = "unknown value " + name + " (Window.Fullscreen, Width, Height, Samples, Shadows)";
+            error = "unknown value " + name +
+                    " (Window.Fullscreen, Width, Height, Samples, Shadows, DrawCalls, Triangles, TextureBytes)";
             return false;
         }
         return true;

@@ -636,6 +636,12 @@ bool GLRenderer::EnsureHardTarget() {
     return ok;
 }
 
+size_t GLRenderer::textureBytes() const {
+    size_t sum = 0;
+    for (const auto& [key, t] : m_textures) sum += t.bytes;
+    return sum;
+}
+
 const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
     auto* t = const_cast<Texture*>(tex);
     TexEntry& e = m_textures[SerialOf(t->gpuHandle)];
@@ -651,6 +657,7 @@ const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         e.alpha = false;
+        e.bytes = 4;
         return e;
     }
     // Pixels are stored top row first; OpenGL wants the bottom row first (v = 0).
@@ -667,6 +674,11 @@ const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
+    e.bytes = 0;
+    for (int w = t->width, h = t->height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        e.bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        if (w == 1 && h == 1) break;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLint wrap = t->wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : t->wrap == Texture::Wrap::Mirror ? GL_MIRRORED_REPEAT : GL_REPEAT;

@@ -120,6 +120,9 @@ public:
         int backdropDraws = 0;  // backdrop draws into the kept picture (0: it was reused)
     };
     const Stats& lastStats() const { return m_stats; }
+    // What the pictures uploaded and still kept take on the GPU, mipmaps
+    // included (a phone's budget); the frame's own targets not counted.
+    size_t textureBytes() const;
 
 private:
     GLRenderer() = default;
@@ -127,6 +130,7 @@ private:
         unsigned id = 0;
         int version = -1;
         bool alpha = false;
+        size_t bytes = 0;  // with its mipmaps
         long long lastUsed = 0;
     };
     struct MeshEntry {

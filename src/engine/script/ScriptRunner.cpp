@@ -18,7 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/input/TouchScript.h"
+#include "engine/script/TouchScript.h"
 #include "engine/input/VirtualPad.h"
 #include "engine/core/Renderer.h"
 #include "engine/ui/UI.h"

@@ -1,4 +1,4 @@
-#include "engine/input/TouchScript.h"
+#include "engine/script/TouchScript.h"
 
 #include <algorithm>
 #include <charconv>
