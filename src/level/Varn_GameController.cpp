@@ -16,6 +16,7 @@
 #include "gameplay/CarScript.h"
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/GhostRace.h"
 #include "platform/AdService.h"
 #include "platform/vehicle/VehicleController.h"
 #include "progress/Records.h"
@@ -240,6 +241,8 @@ void Varn_GameController::HoldClock() {
 
 void Varn_GameController::StartClock() {
     m_runStart = Time::time;  // the run is timed from the release
+    if (const Level_Data* l = LevelAt(currentLevel, "StartClock"); l && IsCareerKind(l->Kind))
+        if (GhostRace* ghost = GetComponent<GhostRace>()) ghost->Release(currentLevel);
     if (!isTimerEnabled) return;
     TimerPaused = false;
     CancelInvoke();
@@ -287,6 +290,7 @@ void Varn_GameController::OnLevelCheck(int reasonIndex) {
         if (!lost) return;
         if (ReasonBased) SetGameOverReason(reasonIndex);
         if (fx) fx->PlayOneShot(SFX_Elements.LevelFailedSFX);
+        if (GhostRace* ghost = GetComponent<GhostRace>()) ghost->Stop();
         StopOutcome();
         m_runEnd = Time::time;
         m_outcome = StartSequence(OnLevelStatus());
@@ -385,6 +389,7 @@ void Varn_GameController::KeepRecord() {
     const Records::Outcome o =
         records.Submit(currentLevel, seconds, gm.TotalDrift - m_driftAtStart, gm.TotalJump - m_jumpAtStart, gm.CurrentPlayer);
     m_runRecord = o.newRecord();
+    if (GhostRace* ghost = GetComponent<GhostRace>()) ghost->Won(o.fasterTime);
     m_runMedal = level->Medals ? level->Medals->For(seconds) : 0;
     if (m_runMedal == 3 && level->Medals->goldGems > 0 && SaveData::Instance && records.MarkGoldPaid(currentLevel)) {
         m_runGoldGems = level->Medals->goldGems;
@@ -463,6 +468,7 @@ void Varn_GameController::StopOutcome() {
 }
 
 void Varn_GameController::CloseRunningLevel() {
+    if (GhostRace* ghost = GetComponent<GhostRace>()) ghost->Stop();
     HideLevelObject(GameManager::Instance().CurrentLevel);
     if (isTimerEnabled) {
         Show(Game_Elements.Timer, false);

@@ -21,6 +21,7 @@
 #include "engine/ui/Sprites.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/GhostRace.h"
 #include "garage/CarAppearance.h"
 #include "garage/CarLook.h"
 #include "level/Varn_GameController.h"
@@ -242,6 +243,11 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         gcObj->tag = GameManager::kControllerTag;
         auto* gc = gcObj->AddComponent<Varn_GameController>();
         auto* gp = gcObj->AddComponent<GamePlayWork>();
+        // The ghost of the best run: a model only, raced from the release.
+        auto* ghost = gcObj->AddComponent<GhostRace>();
+        ghost->GP = gp;
+        ghost->GhostCar = s.CreateObject("GhostCar");
+        ghost->GhostCar->SetActive(false);
         // The spawned car shows its record's look, as in the garage, metallic
         // parts in the garage's tint.
         GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;

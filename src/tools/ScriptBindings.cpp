@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "platform/AdService.h"
 #include "progress/GameManager.h"
 #include "content/LevelDefs.h"
+#include "gameplay/GhostRace.h"
 #include "progress/Records.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
@@ -324,9 +326,32 @@ bool ReadRecord(const std::string& name, ScriptValue& out, std::string& error) {
     return true;
 }
 
+// Ghost.Active: a ghost is being raced; Ghost.Position: where it is, "x y z"
+// in metres; Ghost.Rival: the ghost raced is the shipped one.
+bool ReadGhost(const std::string& name, ScriptValue& out, std::string& error) {
+    const GhostRace* g = GhostRace::Instance;
+    const std::string what = name.substr(sizeof("Ghost.") - 1);
+    if (what == "Active") return out = ScriptValue::Bool(g && g->active()), true;
+    if (what == "Rival") return out = ScriptValue::Bool(g && g->active() && g->replayIsRival()), true;
+    if (what == "Position") {
+        if (!g || !g->active() || !g->GhostCar) {
+            error = name + ": no ghost is being raced";
+            return false;
+        }
+        const Vector3 p = g->GhostCar->transform().position();
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", static_cast<double>(p.x), static_cast<double>(p.y),
+                      static_cast<double>(p.z));
+        return out = ScriptValue::Text(buf), true;
+    }
+    error = "Ghost has no value " + what + " (Active, Position, Rival)";
+    return false;
+}
+
 }  // namespace
 
 void RegisterProgressScriptValues() {
+    ScriptRunner::RegisterValues("Ghost.", ReadGhost);
     ScriptRunner::RegisterValues("Records.", ReadRecord);
     ScriptRunner::RegisterValues(
         "SaveData.",

@@ -1,0 +1,135 @@
+#include "gameplay/GhostRace.h"
+
+#include "content/CarCatalog.h"
+#include "content/CarModel.h"
+#include "content/LevelDefs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "gameplay/GamePlayWork.h"
+#include "progress/GameManager.h"
+#include "progress/SaveData.h"
+
+GhostRace* GhostRace::Instance = nullptr;
+
+void GhostRace::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void GhostRace::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+bool GhostRace::Enabled() { return Prefs::GetInt(kPrefKey, 1) != 0; }
+
+float GhostRace::elapsed() const { return static_cast<float>(Time::time - m_release); }
+
+GhostPose GhostRace::PlayerPose() const {
+    GameObject* car = GP ? GP->player : nullptr;
+    if (!car) return {};
+    return {car->transform().position(), car->transform().rotation()};
+}
+
+void GhostRace::Release(int level) {
+    Stop();
+    const LevelDef* def = LevelDefs::Instance().Find(level);
+    if (!def || !GP || !GP->player) return;
+    GameManager& gm = GameManager::Instance();
+    m_run = GhostRun{};
+    m_run.level = level;
+    m_run.car = gm.CurrentPlayer;
+    if (SaveData::Instance && gm.CurrentPlayer >= 0 && static_cast<size_t>(gm.CurrentPlayer) < SaveData::Instance->CarData.size())
+        m_run.paint = SaveData::Instance->CarData[static_cast<size_t>(gm.CurrentPlayer)].FullBody;
+    if (m_run.paint.a <= 0) {
+        const CarDef* c = CarCatalog::Instance().Find(gm.CurrentPlayer);
+        m_run.paint = c ? c->color : Color(1, 1, 1, 1);
+    }
+    m_run.paint.a = 1;
+    m_run.route = GhostFile::RouteFingerprint(*def);
+    m_release = Time::time;
+    m_recording = true;
+    m_lastPose = PlayerPose();
+    m_lastTime = 0;
+    m_run.poses.push_back(m_lastPose);
+
+    if (!Enabled()) return;
+    // The player's own best, else the bot's rival run.
+    m_rival = false;
+    if (!GhostFile::Load(GhostFile::PlayerPath(level), *def, m_replay, true)) {
+        m_rival = GhostFile::Load(GhostFile::RivalPath(level), *def, m_replay, false);
+        if (!m_rival) return;
+    }
+    m_replaying = true;
+    ShowGhost();
+}
+
+void GhostRace::ShowGhost() {
+    if (!GhostCar) return;
+    const CarDef* c = CarCatalog::Instance().Find(m_replay.car);
+    if (!c) c = CarCatalog::Instance().Find(0);
+    // One model a car and paint: built again only when the ghost changes.
+    if (c && (m_builtCar != c->index || !(m_builtPaint == m_replay.paint))) {
+        const std::vector<GameObject*> old = GhostCar->children();
+        for (GameObject* o : old) GameObject::Destroy(o);
+        m_builtCar = c->index;
+        m_builtPaint = m_replay.paint;
+        CarModelParams model = SimpleCarModelParams(c->Design(), "Ghost", m_replay.paint);
+        GameObject* built = BuildCarModel(*GhostCar->scene(), GhostCar, model);
+        // See-through, and casting nothing: it is not there.
+        for (MeshRenderer* r : built->GetComponentsInChildren<MeshRenderer>(true)) {
+            r->castShadows = false;
+            for (auto& m : r->sharedMaterials)
+                if (m) m->color.a = kAlpha;
+        }
+    }
+    const GhostPose p = m_replay.At(0);
+    GhostCar->transform().SetPosition(p.position);
+    GhostCar->transform().SetRotation(p.rotation);
+    GhostCar->SetActive(true);
+    Log::Info(std::string("Ghost: racing ") + (m_rival ? "the rival" : "your best") + " run of level " +
+              std::to_string(m_replay.level) + ", " + std::to_string(m_replay.seconds) + " s");
+}
+
+void GhostRace::Update() { Tick(); }
+
+void GhostRace::Tick() {
+    if (m_recording) Sample();
+    if (m_replaying && GhostCar) {
+        const GhostPose p = m_replay.At(elapsed());
+        GhostCar->transform().SetPosition(p.position);
+        GhostCar->transform().SetRotation(p.rotation);
+    }
+}
+
+void GhostRace::Sample() {
+    const double now = Time::time - m_release;
+    const GhostPose cur = PlayerPose();
+    // Poses at exact multiples of 1/20 s, between this frame and the last.
+    while (true) {
+        const double at = static_cast<double>(m_run.poses.size()) / GhostRun::kRate;
+        if (at > now + 1e-9) break;
+        const double span = now - m_lastTime;
+        const float u = span > 1e-9 ? static_cast<float>((at - m_lastTime) / span) : 1.0f;
+        m_run.poses.push_back({m_lastPose.position + (cur.position - m_lastPose.position) * u,
+                               glm::slerp(m_lastPose.rotation, cur.rotation, u)});
+    }
+    m_lastPose = cur;
+    m_lastTime = now;
+}
+
+void GhostRace::Won(bool best) {
+    if (!m_recording) return;
+    Sample();
+    m_run.seconds = elapsed();
+    m_recording = false;
+    if (best && !m_run.poses.empty() && GhostFile::Save(GhostFile::PlayerPath(m_run.level), m_run))
+        Log::Info("Ghost: kept this run as the ghost of level " + std::to_string(m_run.level));
+}
+
+void GhostRace::Stop() {
+    m_recording = false;
+    m_replaying = false;
+    if (GhostCar) GhostCar->SetActive(false);
+}

@@ -1,0 +1,95 @@
+// The ghost file: a run survives encoding to the centimetre; a damaged or
+// stale file is set aside with a log line, kept, and never replayed, and
+// neither the progress nor the records are touched.
+#include "ProgressFixture.h"
+#include "content/LevelDefs.h"
+#include "progress/GhostFile.h"
+
+namespace {
+
+class GhostFileTest : public ProgressTest {
+protected:
+    static LevelDef Level() {
+        LevelDef l;
+        l.Level = 4;
+        l.route = {GateDef{Vector3(0, 0, 80), 0}, GateDef{Vector3(-120, 0, 160), 0}};
+        return l;
+    }
+    static GhostRun Run(const LevelDef& l) {
+        GhostRun r;
+        r.level = l.Level;
+        r.car = 3;
+        r.paint = Color(0.2f, 0.4f, 0.6f, 1);
+        r.route = GhostFile::RouteFingerprint(l);
+        r.seconds = 30;
+        for (int k = 0; k <= 600; ++k) {
+            const float t = static_cast<float>(k) / GhostRun::kRate;
+            r.poses.push_back({Vector3(40 * std::sin(t * 0.2f), 0.3f + 0.1f * t, 25 * t),
+                               glm::angleAxis(t * 0.3f, Vector3(0, 1, 0))});
+        }
+        return r;
+    }
+};
+
+TEST_F(GhostFileTest, ARunReadsBackToTheCentimetreAndBetweenItsPoses) {
+    const LevelDef l = Level();
+    const GhostRun run = Run(l);
+    GhostRun back;
+    std::string why;
+    ASSERT_TRUE(GhostFile::Decode(GhostFile::Encode(run), back, why)) << why;
+    EXPECT_EQ(back.level, 4);
+    EXPECT_EQ(back.car, 3);
+    EXPECT_EQ(back.route, run.route);
+    ASSERT_EQ(back.poses.size(), run.poses.size());
+    for (size_t k = 0; k < run.poses.size(); ++k) {
+        EXPECT_LT(glm::length(back.poses[k].position - run.poses[k].position), 0.01f);
+        EXPECT_GT(std::abs(glm::dot(back.poses[k].rotation, run.poses[k].rotation)), 0.9999f);
+    }
+    const GhostPose mid = back.At(0.025f);  // halfway between poses 0 and 1
+    EXPECT_NEAR(mid.position.z, 25 * 0.025f, 0.01f);
+    EXPECT_EQ(back.At(1e6f).position, back.poses.back().position);
+}
+
+TEST_F(GhostFileTest, ADamagedOrStaleGhostIsSetAsideAndNothingElseIsTouched) {
+    const LevelDef l = Level();
+    const std::string good = GhostFile::Encode(Run(l));
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x10;
+    LevelDef moved = l;
+    moved.route[1].at.x += 5;  // a content update moved a gate
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const LevelDef* level;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() / 3), &l, "checksum"},
+        {"a flipped bit", flipped, &l, "checksum does not match"},
+        {"not a ghost", "{\"levels\": []}", &l, "not a ghost file"},
+        {"stale route", good, &moved, "route fingerprint no longer matches"},
+    };
+    SaveData::Instance = std::make_unique<SaveData>(Customised());
+    Varn_SaveLoad::SaveProgress();
+    const std::string progress = Slurp(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string logged;
+        const int sink = Log::AddSink([&](LogLevel, const std::string& m) { logged += m + "\n"; });
+        const std::string file = GhostFile::PlayerPath(4);
+        Spit(file, c.bytes);
+        GhostRun out;
+        EXPECT_FALSE(GhostFile::Load(file, *c.level, out, true));
+        Log::RemoveSink(sink);
+        EXPECT_TRUE(out.empty());
+        EXPECT_NE(logged.find("set aside"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_FALSE(FileUtil::Exists(file)) << "the name is free for the next best run";
+        ASSERT_FALSE(FileUtil::KeptCopies(file).empty());
+        EXPECT_EQ(Slurp(FileUtil::KeptCopies(file).back()), c.bytes);
+        EXPECT_EQ(Slurp(path), progress);
+        EXPECT_FALSE(FileUtil::Exists(dir + "/Records.json"));
+    }
+}
+
+}  // namespace
