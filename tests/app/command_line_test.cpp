@@ -100,7 +100,10 @@ TEST_F(CommandLine, ADisplayThatCannotBeOpenedIsNamedAndNeverAnInvisibleWindow) 
     for (auto [env, named] : {std::pair{"-u WAYLAND_DISPLAY DISPLAY=:4321", "DISPLAY=:4321"},
                               std::pair{"-u DISPLAY WAYLAND_DISPLAY=tarmac-no-such-display", "WAYLAND_DISPLAY="}}) {
         SCOPED_TRACE(env);
-        const std::string run = std::string("timeout 5 env -u SDL_VIDEODRIVER ") + env + " " + binary;
+        // SDL's video start leaves libdbus's connection to the exit; the
+        // leak checker is off for the child, as for the other windowed runs.
+        const std::string run =
+            std::string("timeout 5 env -u SDL_VIDEODRIVER ") + env + " ASAN_OPTIONS=detect_leaks=0 " + binary;
         std::string out;
         EXPECT_EQ(testsupport::RunCommand(run, out), 2) << out;
         EXPECT_NE(out.find(std::string("tarmac: no window can be shown on the display ") + named), std::string::npos)
