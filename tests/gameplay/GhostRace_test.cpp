@@ -39,7 +39,7 @@ protected:
     struct Run {
         std::vector<Vector3> player, ghost;  // a frame each from the release
         float seconds = 0;
-        bool ghosted = false;
+        bool ghosted = false, rival = false;
     };
     // Level `n` from a fresh scene, the autopilot on its route to the win.
     Run Drive(int n) {
@@ -55,6 +55,7 @@ protected:
             return run;
         }
         run.ghosted = ghost->active();
+        run.rival = ghost->replayIsRival();
         Script("autopilot route\n");
         GameObject* won = SceneManager::GetActiveScene()->FindPath("**/LevelComplete");
         Until(
@@ -75,7 +76,7 @@ protected:
 TEST_F(GhostRaceTest, TheLongestLevelsGhostFollowsItsPathAndTouchesNothing) {
     const Run first = Drive(13);
     ASSERT_GT(first.seconds, 60) << "won";
-    ASSERT_FALSE(first.ghosted) << "no ghost before the first run";
+    EXPECT_TRUE(first.ghosted && first.rival) << "the shipped rival until the player sets a ghost";
     // What the next attempt races: the file just kept.
     GhostRun kept;
     ASSERT_TRUE(GhostFile::Load(GhostFile::PlayerPath(13), *LevelDefs::Instance().Find(13), kept, false));
@@ -87,6 +88,7 @@ TEST_F(GhostRaceTest, TheLongestLevelsGhostFollowsItsPathAndTouchesNothing) {
     Records::Instance().ResetForTesting();  // as a new start finds them
     const Run second = Drive(13);
     ASSERT_TRUE(second.ghosted);
+    EXPECT_FALSE(second.rival) << "the player's own ghost replaces the rival";
     EXPECT_EQ(second.seconds, first.seconds) << "the ghost in the car's way changed the run";
     ASSERT_EQ(second.player.size(), first.player.size());
     ASSERT_FALSE(second.ghost.empty());
@@ -99,6 +101,16 @@ TEST_F(GhostRaceTest, TheLongestLevelsGhostFollowsItsPathAndTouchesNothing) {
         if (float d = glm::length(second.ghost[k] - first.player[k]); d > worst) worst = d, at = k;
     EXPECT_LT(worst, 0.5f) << "metres off the path driven, at frame " << at;
     std::cout << "ghost off its path by at most " << worst << " m over " << second.ghost.size() << " frames\n";
+}
+
+TEST_F(GhostRaceTest, EveryCareerLevelShipsARivalGhostOfItsRoute) {
+    for (const LevelDef& l : LevelDefs::Instance().levels) {
+        if (!IsCareerKind(l.Kind)) continue;
+        GhostRun rival;
+        EXPECT_TRUE(GhostFile::Load(GhostFile::RivalPath(l.Level), l, rival, false))
+            << "level " << l.Level << ": no rival ghost of its current route; run scripts/make-rival-ghosts";
+        EXPECT_GT(rival.seconds, 0);
+    }
 }
 
 }  // namespace
