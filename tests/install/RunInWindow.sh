@@ -3,8 +3,8 @@
 # and fails when any of them fails. The windowed-scripts test runs it on one
 # X server.
 pids=""
-for spec in "$@"; do
-  "${spec%%=*}" --gtest_filter="${spec#*=}" &
+for run in "$@"; do
+  "${run%%=*}" --gtest_filter="${run#*=}" &
   pids="$pids $!"
 done
 rc=0
