@@ -1142,12 +1142,16 @@ void GLRenderer::SetPassUniforms(const CameraPass& pass, Program& p) {
 
 // Each object gets the lamps whose reach touches its box: the others add
 // nothing there, and every lamp is a loop turn for each of its pixels.
-void GLRenderer::SetLamps(CameraPass& pass, Program& p, unsigned variant, const DrawItem& it) {
+unsigned GLRenderer::LampMask(const CameraPass& pass, const DrawItem& it) {
     unsigned mask = 0;
     for (size_t i = 0; i < pass.points.size(); ++i) {
         const Vector3 q = glm::clamp(pass.pointPos[i], it.centre - it.extent, it.centre + it.extent);
         if (glm::length(q - pass.pointPos[i]) <= pass.points[i]->range) mask |= 1u << i;
     }
+    return mask;
+}
+
+void GLRenderer::SetLamps(CameraPass& pass, Program& p, unsigned variant, unsigned mask) {
     if (pass.lampsSet[variant] == static_cast<int>(mask)) return;
     pass.lampsSet[variant] = static_cast<int>(mask);
     int n = 0;
@@ -1180,12 +1184,14 @@ void GLRenderer::Draw(CameraPass& pass, const DrawItem& it) {
     const Material& m = *it.material;
     const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
     Texture* bump = unlit || simpleShading ? nullptr : m.GetTexture("_BumpMap");
+    const unsigned lamps = unlit ? 0u : LampMask(pass, it);
     const unsigned variant =
         simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
         : unlit       ? GLShaders::kUnlit
-                      : (bump ? GLShaders::kBump : 0u) | (pass.castShadows && it.receives ? GLShaders::kShadow : 0u);
+                      : (bump ? GLShaders::kBump : 0u) | (pass.castShadows && it.receives ? GLShaders::kShadow : 0u) |
+                      (lamps ? GLShaders::kLamps : 0u);
     Program& p = UseMeshProgram(pass, variant);
-    if (!unlit) SetLamps(pass, p, variant, it);
+    if (!unlit) SetLamps(pass, p, variant, lamps);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
     const GLenum face = glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW;
     if (face != pass.frontFace) glFrontFace(pass.frontFace = face);

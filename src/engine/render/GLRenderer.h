@@ -174,7 +174,8 @@ private:
     void SkyPass(CameraPass& pass);
     void TransparentPass(CameraPass& pass);
     void SetPassUniforms(const CameraPass& pass, Program& p);
-    void SetLamps(CameraPass& pass, Program& p, unsigned variant, const DrawItem& it);
+    static unsigned LampMask(const CameraPass& pass, const DrawItem& it);
+    void SetLamps(CameraPass& pass, Program& p, unsigned variant, unsigned mask);
     Program& UseMeshProgram(CameraPass& pass, unsigned variant);
     void Draw(CameraPass& pass, const DrawItem& it);
     void DrawUI(Scene& scene);

@@ -16,6 +16,7 @@ std::string MeshDefines(unsigned variant) {
     if (variant & kUnlit) return "#define UNLIT\n";
     if (variant & kBump) out += "#define BUMP\n";
     if (variant & kShadow) out += "#define SHADOW\n";
+    if (variant & kLamps) out += "#define LAMPS\n";
     return out;
 }
 
@@ -48,8 +49,9 @@ void main() {
 // Lighting: one directional light, up to four point lights and the ambient
 // colour. Metallic surfaces tint their highlight with the paint and reflect a
 // simple sky, which is what makes chrome and flake finishes read as metal.
-// Unlit, normal-mapped and shadowed are compiled variants, not branches: a
-// software rasteriser runs both sides of a branch for every pixel.
+// Unlit, normal-mapped, shadowed and lamp-lit are compiled variants, not
+// branches: a software rasteriser runs both sides of a branch for every
+// pixel, and even a loop that runs no turn costs a fifth of a lit pixel.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -140,6 +142,7 @@ void main() {
     vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * diffuseScale * sun);
     color += specTint * uLightColor * specular * step(0.0, ndl) * (0.25 + 0.75 * gloss) * sun;
 
+#ifdef LAMPS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorld;
@@ -149,6 +152,7 @@ void main() {
         vec3 pl = d * inv;
         color += albedo.rgb * uPointColor[i] * max(dot(n, pl), 0.0) * att * diffuseScale;
     }
+#endif
 
     vec3 r = reflect(-v, n);
     float f1 = 1.0 - max(dot(n, v), 0.0);
