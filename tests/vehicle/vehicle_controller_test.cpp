@@ -343,7 +343,7 @@ TEST_F(VehicleCameraTest, FollowsItsCarInEachViewAndCyclesWithTheButton) {
     }
     EXPECT_EQ(cam->view(), 0) << "far goes back to chase";
     EXPECT_LT(distances[0], distances[2]);
-    EXPECT_NEAR(distances[1], cam->nearDistance, 1.5f);
+    EXPECT_NEAR(distances[1], std::abs(cam->nearDistance), 1.5f) << "near view, over the bonnet";
     EXPECT_NEAR(distances[2], cam->farDistance, 2.5f);
 }
 

@@ -850,6 +850,44 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     return hit.collider != nullptr;
 }
 
+bool PhysicsWorld::SphereCast(const Vector3& origin, const Vector3& direction, float radius, float maxDistance,
+                              RaycastHit& hit, const GameObject* ignore) {
+    Flush();
+    const float len = glm::length(direction);
+    if (len < 1e-6f || maxDistance <= 0 || radius <= 0) return false;
+    const Vector3 to = origin + direction / len * maxDistance;
+    struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+        Closest(const btVector3& a, const btVector3& b, const GameObject* skip)
+            : ClosestConvexResultCallback(a, b), ignore(skip) {}
+        const GameObject* ignore;
+        Collider* collider = nullptr;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            Collider* c = ColliderOf(r.m_hitCollisionObject, r.m_hitCollisionObject->getUserIndex() == kBody ? part : -1);
+            if (!c) return m_closestHitFraction;
+            for (const GameObject* o = c->gameObject(); o; o = o->parent())
+                if (o == ignore) return m_closestHitFraction;
+            collider = c;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        }
+    } cb(ToBt(origin), ToBt(to), ignore);
+    cb.m_collisionFilterGroup = kDynamic;
+    cb.m_collisionFilterMask = kMaskDynamic & ~kTrigger;
+    btSphereShape ball(radius);
+    btTransform from, till;
+    from.setIdentity();
+    till.setIdentity();
+    from.setOrigin(ToBt(origin));
+    till.setOrigin(ToBt(to));
+    m->world.convexSweepTest(&ball, from, till, cb);
+    if (!cb.hasHit() || !cb.collider) return false;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.collider = cb.collider;
+    return true;
+}
+
 bool PhysicsWorld::RaycastStatic(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit) {
     Flush();
     float len = glm::length(direction);

@@ -65,6 +65,11 @@ public:
     // Closest hit along the ray; triggers only when asked.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false);
+    // Closest hit of a ball of `radius` swept along the ray, on anything solid
+    // but `ignore` and what hangs under it (a camera keeping clear of walls,
+    // fences and other cars, never of its own car).
+    bool SphereCast(const Vector3& origin, const Vector3& direction, float radius, float maxDistance, RaycastHit& hit,
+                    const GameObject* ignore = nullptr);
     // Closest hit on static, non-trigger geometry only (what wheels stand on).
     bool RaycastStatic(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit);
     // A vehicle ray caster that sees static, non-trigger geometry only.

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Render.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -54,8 +55,25 @@ void VehicleCamera::Place(bool snap) {
     // shows a steady picture.
     float k = snap ? 1.0f : 1.0f - std::exp(-smoothing * Time::unscaledDeltaTime);
     m_offset += (want - m_offset) * k;
-    transform().SetPosition(carPos + m_offset);
-    // Aim past the car, so the road ahead fills the upper half of the picture.
-    Vector3 look = carPos + Vector3(0, 1.0f, 0) + fwd * 6.0f;
+    Vector3 offset = m_offset;
+    if (m_view != 1) {
+        // A ball swept from above the car out to the camera: a wall, a fence
+        // or another car in between pulls the camera in at once; it eases
+        // back out once the way is clear.
+        const Vector3 pivot = carPos + Vector3(0, pivotHeight, 0);
+        const Vector3 reach = carPos + m_offset - pivot;
+        const float full = glm::length(reach);
+        float clear = full;
+        RaycastHit hit;
+        if (auto* world = PhysicsWorld::Find(m_target->scene()))
+            if (full > 0.1f && world->SphereCast(pivot, reach, clearRadius, full, hit, m_target)) clear = hit.distance;
+        m_clear = snap || clear < m_clear ? clear : m_clear + (clear - m_clear) * k;
+        if (full > 0.1f && m_clear < full) offset = pivot - carPos + reach * (m_clear / full);
+    }
+    transform().SetPosition(carPos + offset);
+    // Aim past the car, so the road ahead fills the upper half of the
+    // picture; from the bonnet, far down the road.
+    Vector3 look = m_view == 1 ? carPos + Vector3(0, nearHeight - 0.15f, 0) + fwd * 30.0f
+                               : carPos + Vector3(0, aimHeight, 0) + fwd * 6.0f;
     transform().LookAt(look);
 }

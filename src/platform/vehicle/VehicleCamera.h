@@ -1,6 +1,6 @@
 #pragma once
 // The scene camera's car-following rig: chase (FollowDistance behind),
-// near (just behind the roof) and far (high and wide) views, placed in
+// near (over the bonnet, the road ahead) and far (high and wide) views, placed in
 // LateUpdate after the car has moved.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -26,10 +26,14 @@ public:
     float FollowDistance = 6.0f;
     float tailOffset = 4.5f;
 
-    float chaseHeight = 2.5f;
-    float nearDistance = 3.2f, nearHeight = 1.5f;
+    // Low enough behind the car that its tyres show under the tail.
+    float chaseHeight = 1.55f, aimHeight = 0.95f;
+    // The near view sits over the bonnet, ahead of the car's middle.
+    float nearDistance = -1.15f, nearHeight = 1.3f;
     float farDistance = 14.0f, farHeight = 6.5f;
     float smoothing = 8.0f;  // 1/s; how quickly the rig catches up
+    // The ball kept clear of the world between the car's top and the camera.
+    float clearRadius = 0.35f, pivotHeight = 1.2f;
     // The camera button cycles the view while this is on.
     bool readCameraButton = true;
 
@@ -43,4 +47,5 @@ private:
     int m_view = 0;
     bool m_snap = true;
     Vector3 m_offset{0, 0, 0};
+    float m_clear = 1e6f;  // how far out the camera may go, eased
 };
