@@ -225,7 +225,7 @@ private:
 
 // A ring of quads from radius r0 at y0 to r1 at y1 (r1 = 0: a cone) with a
 // flat cap below; normals smooth round the ring.
-void Frustum(Mesh& m, float r0, float r1, float y0, float y1, int sides, float phase) {
+void Frustum(Mesh& m, float r0, float r1, float y0, float y1, int sides, float phase, bool cap = true) {
     const auto base = static_cast<unsigned>(m.vertices.size());
     const float slope = (r0 - r1) / std::max(0.01f, y1 - y0);
     for (int i = 0; i <= sides; ++i) {
@@ -241,7 +241,11 @@ void Frustum(Mesh& m, float r0, float r1, float y0, float y1, int sides, float p
         if (r1 > 0) m.indices.insert(m.indices.end(), {b, b + 1, b + 3});  // a cone's is empty
         m.indices.insert(m.indices.end(), {b, b + 3, b + 2});
     }
-    const auto cap = static_cast<unsigned>(m.vertices.size());
+    if (!cap) {
+        m.uv.resize(m.vertices.size(), Vector2(0));
+        return;
+    }
+    const auto centre = static_cast<unsigned>(m.vertices.size());
     m.vertices.emplace_back(0, y0, 0);
     m.normals.emplace_back(0, -1, 0);
     for (int i = 0; i < sides; ++i) {
@@ -250,7 +254,7 @@ void Frustum(Mesh& m, float r0, float r1, float y0, float y1, int sides, float p
         m.normals.emplace_back(0, -1, 0);
     }
     for (unsigned i = 0; i < static_cast<unsigned>(sides); ++i)
-        m.indices.insert(m.indices.end(), {cap, cap + 1 + (i + 1) % static_cast<unsigned>(sides), cap + 1 + i});
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + (i + 1) % static_cast<unsigned>(sides), centre + 1 + i});
     m.uv.resize(m.vertices.size(), Vector2(0));
 }
 
@@ -260,7 +264,7 @@ std::shared_ptr<Mesh> TreeMesh(const TreeSpeciesDef& sp, float height, int leave
                                bool simple) {
     const float crownFoot = height * (sp.conifer ? 0.22f : 0.38f), r = sp.width / 2;
     Mesh trunk, crown;
-    Frustum(trunk, 0.28f, 0.16f, 0, crownFoot + (height - crownFoot) * 0.4f, simple ? 4 : 6, 0);
+    Frustum(trunk, 0.28f, 0.16f, 0, crownFoot + (height - crownFoot) * 0.4f, simple ? 4 : 5, 0, false);
     if (simple) {
         Frustum(crown, r * (sp.conifer ? 1.0f : 0.8f), sp.conifer ? 0.0f : r * 0.45f, crownFoot, height, 6, 0.3f);
     } else {
@@ -272,13 +276,13 @@ std::shared_ptr<Mesh> TreeMesh(const TreeSpeciesDef& sp, float height, int leave
             if (sp.conifer) {
                 const float rk = r * (1 - 0.7f * static_cast<float>(k) / static_cast<float>(layers));
                 const float top = k + 1 == layers ? height : y + step * 1.7f;
-                Frustum(crown, rk, 0, y, top, 8, phase);
+                Frustum(crown, rk, 0, y, top, 7, phase, k == 0);
             } else {
                 const float mid = (static_cast<float>(layers) - 1) / 2;
                 const float rk = r * (1 - 0.22f * std::abs(static_cast<float>(k) - mid) - (k > mid ? 0.1f : 0.0f));
                 const float h = std::min(step * 1.5f, height - y);
-                Frustum(crown, rk * 0.65f, rk, y, y + h * 0.4f, 7, phase);
-                Frustum(crown, rk, rk * 0.3f, y + h * 0.4f, y + h, 7, phase);
+                Frustum(crown, rk * 0.65f, rk, y, y + h * 0.4f, 6, phase, k == 0);
+                Frustum(crown, rk, rk * 0.3f, y + h * 0.4f, y + h, 6, phase, false);
             }
         }
     }
@@ -290,18 +294,23 @@ std::shared_ptr<Mesh> TreeMesh(const TreeSpeciesDef& sp, float height, int leave
 // The dressing of a building: a cornice and a parapet round the roof, a
 // darker roof, on its lower floor shop windows and awnings on every side.
 void AddBuildingTrim(std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& out, const Vector3& size, uint32_t look,
-                     const Palette& pal, const std::vector<int>& trim) {
-    // trim: ledge, roof, shop glass, awning colours...
+                     const Palette& pal, const std::vector<int>& trim, bool simple) {
+    // trim: ledge, roof, shop glass, then the awnings' colours.
     auto box = [&](const Vector3& s, const Vector3& c, int colour) {
         out.emplace_back(pal.Paint(*ProceduralMesh::Box(s, c), colour), Matrix4(1));
     };
+    // A flat panel facing `normal`, `w` wide and `h` high, centred at c.
+    auto panel = [&](const Vector3& normal, float w, float h, const Vector3& c, int colour) {
+        const float yaw = std::atan2(normal.x, normal.z);
+        out.emplace_back(pal.Paint(*ProceduralMesh::Plane(Vector2(w, h)), colour),
+                         glm::translate(Matrix4(1), c) * glm::rotate(Matrix4(1), yaw, Vector3(0, 1, 0)) *
+                             glm::rotate(Matrix4(1), glm::radians(90.0f), Vector3(1, 0, 0)));
+    };
     const float top = size.y;
     box(Vector3(size.x + 0.7f, 0.45f, size.z + 0.7f), Vector3(0, top - 0.6f, 0), trim[0]);
-    box(Vector3(size.x - 0.2f, 0.06f, size.z - 0.2f), Vector3(0, top + 0.03f, 0), trim[1]);
-    for (float side : {-1.0f, 1.0f}) {
-        box(Vector3(size.x + 0.3f, 0.8f, 0.3f), Vector3(0, top + 0.4f, side * size.z / 2), trim[0]);
-        box(Vector3(0.3f, 0.8f, size.z + 0.3f), Vector3(side * size.x / 2, top + 0.4f, 0), trim[0]);
-    }
+    if (simple) return;
+    out.emplace_back(pal.Paint(*ProceduralMesh::Plane(Vector2(size.x - 0.2f, size.z - 0.2f)), trim[1]),
+                     glm::translate(Matrix4(1), Vector3(0, top + 0.02f, 0)));
     if (look % 3 == 0) box(Vector3(size.x * 0.25f, 1.6f, size.z * 0.2f), Vector3(size.x * 0.15f, top + 0.8f, 0), trim[0]);
     const int awning = trim[3 + static_cast<size_t>(look >> 4) % (trim.size() - 3)];
     for (int face = 0; face < 4; ++face) {
@@ -310,11 +319,11 @@ void AddBuildingTrim(std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& out
         const float span = (alongX ? size.x : size.z) - 2.0f;
         const float half = (alongX ? size.z : size.x) / 2;
         if (span < 3) continue;
-        auto at = [&](float off, float y) { return alongX ? Vector3(0, y, sign * (half + off)) : Vector3(sign * (half + off), y, 0); };
-        auto sz = [&](float depth, float h) { return alongX ? Vector3(span, h, depth) : Vector3(depth, h, span); };
-        box(sz(0.12f, 2.3f), at(0.04f, 1.55f), trim[2]);
-        box(sz(1.4f, 0.14f), at(0.7f, 3.0f), awning);
-        box(sz(0.16f, 0.4f), at(0.06f, 3.35f), trim[0]);
+        const Vector3 n = alongX ? Vector3(0, 0, sign) : Vector3(sign, 0, 0);
+        panel(n, span, 2.3f, n * (half + 0.04f) + Vector3(0, 1.55f, 0), trim[2]);
+        panel(n, span, 0.4f, n * (half + 0.04f) + Vector3(0, 3.35f, 0), trim[0]);
+        box(alongX ? Vector3(span, 0.14f, 1.4f) : Vector3(1.4f, 0.14f, span), n * (half + 0.7f) + Vector3(0, 3.0f, 0),
+            awning);
     }
 }
 
@@ -544,9 +553,11 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
                         const Vector3 at(centre.x, 0, centre.y);
                         const uint32_t look = SpotHash(at.x, at.z, 1);
                         cells.Add(dice.Pick(buildingKinds), BuildingMesh(size, look), glm::translate(Matrix4(1), at), at);
-                        std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> dress;
-                        AddBuildingTrim(dress, size, look, flat, trim);
-                        cells.Add(dressed, ProceduralMesh::Merge(dress), glm::translate(Matrix4(1), at), at);
+                        std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> dress, plain;
+                        AddBuildingTrim(dress, size, look, flat, trim, false);
+                        AddBuildingTrim(plain, size, look, flat, trim, true);
+                        cells.Add(dressed, ProceduralMesh::Merge(dress), glm::translate(Matrix4(1), at), at,
+                                  ProceduralMesh::Merge(plain));
                         cells.Solid(at + Vector3(0, size.y / 2, 0), size);
                         ground.Claim(lot);
                         ++count;
