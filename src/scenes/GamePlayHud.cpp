@@ -239,6 +239,99 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     return pw;
 }
 
+// A dialog's column of what happened, under its title.
+ui::Stack* DialogBody(GameObject* dialog) {
+    ui::Stack* c = ui::Column(dialog, ui::StackStyle{}.Spaced(4).Aligned(ui::Align::Center, ui::Align::Start));
+    c->Place(ui::Pin::Top, {0, 95});
+    return c;
+}
+
+// A dialog's buttons, along its bottom edge.
+ui::Stack* DialogButtons(GameObject* dialog) {
+    ui::Stack* c = ui::Column(dialog, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Center, ui::Align::End));
+    c->Place(ui::Pin::Bottom, {0, 24});
+    return c;
+}
+
+struct OutcomeDialogs {
+    GameObject *complete, *failed, *finalComplete, *reason;
+    Image* logo;
+    Text* reasonText;
+};
+
+// The won, lost and last-level dialogs.
+OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, GamePlayWork* gp, RwWork* rw, const LevelDefs& levels) {
+    const ui::Theme& look = Look();
+    const Color kGo = look.go, kQuiet = look.quiet, kAccent = look.accent;
+    auto body = DialogBody;
+    auto buttons = DialogButtons;
+    // What else happened: the time, the run's bests, the balances (the
+    // won dialog counts its reward and coins up itself, below).
+    auto summary = [&](GameObject* dialog, ui::Stack* column, bool balances) {
+        auto* sum = dialog->AddComponent<OutcomeSummary>();
+        sum->GP = gp;
+        auto caption = [&](const char* key, std::string& field) {
+            if (!levels.Text(key).empty()) field = levels.Text(key);
+        };
+        caption("OutcomeTimeLeft", sum->TimeLeftLabel);
+        caption("OutcomeTime", sum->TimeTakenLabel);
+        caption("OutcomeBestDrift", sum->BestDriftLabel);
+        caption("OutcomeBestJump", sum->BestJumpLabel);
+        caption("OutcomeCoins", sum->CoinsLabel);
+        caption("OutcomeGems", sum->GemsLabel);
+        sum->TimeText = ui::Label(column, "RunTime", "", Words({560, 34}, 26));
+        sum->Bests = ui::Label(column, "RunBests", "", Words({560, 34}, 24));
+        if (balances) sum->Balances = ui::Label(column, "Balances", "", Words({560, 34}, 24));
+    };
+    const Vector2 big{200, 70}, small{200, 56};
+    GameObject* complete = Dialog(canvas, "LevelComplete", levels.Text("LevelComplete"), {640, 440}, true);
+    ui::Stack* completeBody = body(complete);
+    ui::Stack* rewardRow = completeBody->Row(ui::StackStyle{}.Spaced(10));
+    completeBody->Gap(0);
+    summary(complete, completeBody, false);
+    complete->GetComponent<OutcomeSummary>()->Record =
+        ui::Label(completeBody, "RecordText", "", Words({560, 34}, 26, true).Ink(look.gold));
+    // Rate and the doubling video above Menu and Next, column for column.
+    ui::Stack* completeButtons = buttons(complete);
+    ui::Stack* offers = completeButtons->Row(ui::StackStyle{}.Spaced(40));
+    ui::Stack* moves = completeButtons->Row(ui::StackStyle{}.Spaced(40));
+    GameObject* next = Btn(complete, "NextLevel", big, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); })->gameObject();
+    moves->Add(Btn(complete, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
+    moves->Add(next);
+    Btn(offers, "RateUs", small, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
+    {
+        ui::Label(rewardRow, "RewardCaption", Strings::Get("hud.reward"), Words({140, 40}, 24).Aligned(Text::Anchor::MiddleRight));
+        Text* reward = ui::Label(rewardRow, "RewardCount", "0", Words({130, 40}, 30, true).Aligned(Text::Anchor::MiddleLeft).Ink(look.gold));
+        ui::Label(rewardRow, "CoinsCaption", Strings::Get("hud.coins"), Words({120, 40}, 24).Aligned(Text::Anchor::MiddleRight));
+        Text* balance = ui::Label(rewardRow, "CoinsCount", "0", Words({130, 40}, 30, true).Aligned(Text::Anchor::MiddleLeft));
+        GameObject* counters = ui::Box(complete, "CashCollectors", {10, 10});
+        auto* cc = counters->AddComponent<CashCollector>();
+        cc->LocalUpdate = true;
+        cc->Cash = balance;
+        auto* cc1 = counters->AddComponent<CashCollector>();
+        cc1->Cash = reward;
+        rw->CC = cc;
+        rw->CC1 = cc1;
+        rw->RewardBtn = Btn(offers, "RWBtnReward", small, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); })->gameObject();
+        gc->Game_Elements.DoubleReward = rw->RewardBtn;
+    }
+    GameObject* failed = Dialog(canvas, "LevelFailed", levels.Text("LevelFailed"), {640, 440}, true);
+    ui::Stack* failedBody = body(failed);
+    GameObject* reason = ui::Box(failedBody, "ReasonObject", {560, 100});
+    summary(failed, failedBody, true);
+    ui::Stack* why = ui::Row(reason, ui::StackStyle{}.Spaced(20));
+    Image* logo = ui::Box(why, "GameOverLogo", {100, 100})->AddComponent<Image>();
+    Text* reasonText = ui::Label(why, "GameOverText", "", Words({400, 80}, 32, true));
+    reason->SetActive(false);
+    ui::Stack* failedButtons = buttons(failed)->Row(ui::StackStyle{}.Spaced(40));
+    GameObject* retry = Btn(failed, "RetryLevel", big, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); })->gameObject();
+    failedButtons->Add(Btn(failed, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
+    failedButtons->Add(retry);
+    GameObject* finalComplete = Dialog(canvas, "FinalComplete", Strings::Get("hud.all_done"), {640, 360}, true, Body::None);
+
+    return {complete, failed, finalComplete, reason, logo, reasonText};
+}
+
 }  // namespace
 
 void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels) {
@@ -429,79 +522,11 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
 
     // Outcome dialogs: a column of what happened under the title, the
     // buttons along the bottom.
-    auto body = [&](GameObject* dialog) {
-        ui::Stack* c = ui::Column(dialog, ui::StackStyle{}.Spaced(4).Aligned(ui::Align::Center, ui::Align::Start));
-        c->Place(ui::Pin::Top, {0, 95});
-        return c;
-    };
-    auto buttons = [&](GameObject* dialog) {
-        ui::Stack* c = ui::Column(dialog, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Center, ui::Align::End));
-        c->Place(ui::Pin::Bottom, {0, 24});
-        return c;
-    };
-    // What else happened: the time, the run's bests, the balances (the
-    // won dialog counts its reward and coins up itself, below).
-    auto summary = [&](GameObject* dialog, ui::Stack* column, bool balances) {
-        auto* sum = dialog->AddComponent<OutcomeSummary>();
-        sum->GP = gp;
-        auto caption = [&](const char* key, std::string& field) {
-            if (!levels.Text(key).empty()) field = levels.Text(key);
-        };
-        caption("OutcomeTimeLeft", sum->TimeLeftLabel);
-        caption("OutcomeTime", sum->TimeTakenLabel);
-        caption("OutcomeBestDrift", sum->BestDriftLabel);
-        caption("OutcomeBestJump", sum->BestJumpLabel);
-        caption("OutcomeCoins", sum->CoinsLabel);
-        caption("OutcomeGems", sum->GemsLabel);
-        sum->TimeText = ui::Label(column, "RunTime", "", Words({560, 34}, 26));
-        sum->Bests = ui::Label(column, "RunBests", "", Words({560, 34}, 24));
-        if (balances) sum->Balances = ui::Label(column, "Balances", "", Words({560, 34}, 24));
-    };
-    const Vector2 big{200, 70}, small{200, 56};
-    GameObject* complete = Dialog(canvas, "LevelComplete", levels.Text("LevelComplete"), {640, 440}, true);
-    ui::Stack* completeBody = body(complete);
-    ui::Stack* rewardRow = completeBody->Row(ui::StackStyle{}.Spaced(10));
-    completeBody->Gap(0);
-    summary(complete, completeBody, false);
-    complete->GetComponent<OutcomeSummary>()->Record =
-        ui::Label(completeBody, "RecordText", "", Words({560, 34}, 26, true).Ink(look.gold));
-    // Rate and the doubling video above Menu and Next, column for column.
-    ui::Stack* completeButtons = buttons(complete);
-    ui::Stack* offers = completeButtons->Row(ui::StackStyle{}.Spaced(40));
-    ui::Stack* moves = completeButtons->Row(ui::StackStyle{}.Spaced(40));
-    GameObject* next = Btn(complete, "NextLevel", big, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); })->gameObject();
-    moves->Add(Btn(complete, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
-    moves->Add(next);
-    Btn(offers, "RateUs", small, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
-    {
-        ui::Label(rewardRow, "RewardCaption", Strings::Get("hud.reward"), Words({140, 40}, 24).Aligned(Text::Anchor::MiddleRight));
-        Text* reward = ui::Label(rewardRow, "RewardCount", "0", Words({130, 40}, 30, true).Aligned(Text::Anchor::MiddleLeft).Ink(look.gold));
-        ui::Label(rewardRow, "CoinsCaption", Strings::Get("hud.coins"), Words({120, 40}, 24).Aligned(Text::Anchor::MiddleRight));
-        Text* balance = ui::Label(rewardRow, "CoinsCount", "0", Words({130, 40}, 30, true).Aligned(Text::Anchor::MiddleLeft));
-        GameObject* counters = ui::Box(complete, "CashCollectors", {10, 10});
-        auto* cc = counters->AddComponent<CashCollector>();
-        cc->LocalUpdate = true;
-        cc->Cash = balance;
-        auto* cc1 = counters->AddComponent<CashCollector>();
-        cc1->Cash = reward;
-        rw->CC = cc;
-        rw->CC1 = cc1;
-        rw->RewardBtn = Btn(offers, "RWBtnReward", small, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); })->gameObject();
-        gc->Game_Elements.DoubleReward = rw->RewardBtn;
-    }
-    GameObject* failed = Dialog(canvas, "LevelFailed", levels.Text("LevelFailed"), {640, 440}, true);
-    ui::Stack* failedBody = body(failed);
-    GameObject* reason = ui::Box(failedBody, "ReasonObject", {560, 100});
-    summary(failed, failedBody, true);
-    ui::Stack* why = ui::Row(reason, ui::StackStyle{}.Spaced(20));
-    Image* logo = ui::Box(why, "GameOverLogo", {100, 100})->AddComponent<Image>();
-    Text* reasonText = ui::Label(why, "GameOverText", "", Words({400, 80}, 32, true));
-    reason->SetActive(false);
-    ui::Stack* failedButtons = buttons(failed)->Row(ui::StackStyle{}.Spaced(40));
-    GameObject* retry = Btn(failed, "RetryLevel", big, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); })->gameObject();
-    failedButtons->Add(Btn(failed, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
-    failedButtons->Add(retry);
-    GameObject* finalComplete = Dialog(canvas, "FinalComplete", Strings::Get("hud.all_done"), {640, 360}, true, Body::None);
+    const OutcomeDialogs outcome = BuildOutcomeDialogs(canvas, gc, gp, rw, levels);
+    GameObject *complete = outcome.complete, *failed = outcome.failed, *finalComplete = outcome.finalComplete,
+               *reason = outcome.reason;
+    Image* logo = outcome.logo;
+    Text* reasonText = outcome.reasonText;
 
     // The pause menu: play and leave on the left, the driving settings on
     // the right.
@@ -529,7 +554,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     pauseControl->resumeButton = resume;
 
     GameObject* gameExit = Dialog(canvas, "GameExit", Strings::Get("hud.leave_the_game"), {520, 260}, true);
-    ui::Stack* yesNo = buttons(gameExit)->Row(ui::StackStyle{}.Spaced(40));
+    ui::Stack* yesNo = DialogButtons(gameExit)->Row(ui::StackStyle{}.Spaced(40));
     Btn(yesNo, "Yes", {180, 64}, Strings::Get("hud.yes"), kDanger, [gc] { gc->MainMenu(); });
     Btn(yesNo, "No", {180, 64}, Strings::Get("hud.no"), kQuiet, [gameExit] { gameExit->SetActive(false); });
     GameObject* help = Dialog(canvas, "HelpScreen", Strings::Get("hud.help"), {760, 300}, false, Body::None);
