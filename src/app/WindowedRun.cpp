@@ -154,6 +154,18 @@ void ToDrawablePixels(SDL_Event& e, SDL_Window* window, int drawableW, int drawa
     }
 }
 
+// This frame's driving input from the devices, then the UI's pointer and
+// fingers; the widget held is drawn pressed.
+void DevicesAndUi(GLRenderer* gl) {
+    InputDevices::BeginFrame();
+    gl->pressedWidget = nullptr;
+    if (Scene* s = SceneManager::GetActiveScene()) {
+        UIInputModule& ui = UIInputModule::Of(*s);
+        ui.Process(static_cast<float>(gl->width()), static_cast<float>(gl->height()));
+        gl->pressedWidget = ui.pressedObject();
+    }
+}
+
 // Frames come at the display's refresh rate, or slower when the game asks
 // for a lower target rate; never faster than the display can show them.
 double FramePeriod(SDL_Window* window) {
@@ -258,13 +270,7 @@ int RunWindowed(const AppOptions& options) {
                 if (ScriptDeviceEvent(e)) InputDevices::HandleSdlEvent(e);
                 else if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) HandleAppEvent(e);
             }
-            InputDevices::BeginFrame();
-            gl->pressedWidget = nullptr;
-            if (Scene* s = SceneManager::GetActiveScene()) {
-                UIInputModule& ui = UIInputModule::Of(*s);
-                ui.Process(static_cast<float>(gl->width()), static_cast<float>(gl->height()));
-                gl->pressedWidget = ui.pressedObject();
-            }
+            DevicesAndUi(gl);
         };
         Log::SetConsoleEnabled(false);  // the transcript prints log lines in order
         ScriptRunner runner(*engine, options.fps, std::cout);
@@ -288,13 +294,7 @@ int RunWindowed(const AppOptions& options) {
             ToDrawablePixels(e, gl->window(), gl->width(), gl->height());
             InputDevices::HandleSdlEvent(e);
         }
-        InputDevices::BeginFrame();
-        gl->pressedWidget = nullptr;
-        if (Scene* s = SceneManager::GetActiveScene()) {
-            UIInputModule& ui = UIInputModule::Of(*s);
-            ui.Process(static_cast<float>(gl->width()), static_cast<float>(gl->height()));
-            gl->pressedWidget = ui.pressedObject();
-        }
+        DevicesAndUi(gl);
     };
 
     const float fixedDt = 1.0f / std::max(options.fps, 1.0f);
