@@ -7,6 +7,8 @@
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/LookAtPlayer.h"
+#include "gameplay/PauseWork.h"
+#include "platform/vehicle/VehicleController.h"
 
 bool NextCheckpoint(Vector3& at) {
     CheckPointScript* route = CheckPointScript::Instance;
@@ -43,26 +45,74 @@ Vector2 MiniMap::ToPanel(const Vector3& world) const {
     return p * side;
 }
 
+Vector2 MiniMap::Shown(const Vector3& world, bool headingUp, const Vector3& from, float yaw) const {
+    if (!headingUp) return ToPanel(world);
+    const Vector2 span = worldMax - worldMin;
+    const Vector2 d((world.x - from.x) / span.x * side, (world.z - from.z) / span.y * side);
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    const float half = side * 0.5f;
+    return {Mathf::Clamp(d.x * c - d.y * s, -half, half), Mathf::Clamp(d.x * s + d.y * c, -half, half)};
+}
+
 void MiniMap::LateUpdate() {
     GameObject* car = ActivePlayer(work);
     Show(playerDot, car != nullptr);
-    Show(headingDot, car != nullptr);
+    const bool turned = car && PauseWork::MapHeadingUp();
+    Vector3 from(0, 0, 0);
+    float yaw = 0;
     if (car) {
-        Put(playerDot, ToPanel(car->transform().position()));
-        Vector3 f = car->transform().forward();
-        f.y = 0;
-        const float len = std::sqrt(f.x * f.x + f.z * f.z);
-        Put(headingDot, ToPanel(car->transform().position()) + (len > 1e-4f ? Vector2(f.x, f.z) / len : Vector2(0)) * 9.0f);
+        from = car->transform().position();
+        const Vector3 f = car->transform().forward();
+        if (f.x * f.x + f.z * f.z > 1e-8f) yaw = std::atan2(f.x, f.z);
+    }
+    if (map) {
+        const Vector2 span = worldMax - worldMin;
+        map->uvPivot = turned ? Vector2((from.x - worldMin.x) / span.x, (from.z - worldMin.y) / span.y) : Vector2(0.5f, 0.5f);
+        map->uvRotation = turned ? -yaw * Mathf::Rad2Deg : 0.0f;
+    }
+    std::vector<Vector2> markers;
+    if (car) {
+        Put(playerDot, Shown(from, turned, from, yaw));
+        if (auto* arrow = playerDot->GetComponent<Image>()) arrow->rotation = turned ? 0.0f : -yaw * Mathf::Rad2Deg;
+        markers.push_back(Shown(from, turned, from, yaw));
     }
     Vector3 next;
     const bool hasNext = NextCheckpoint(next);
     Show(checkpointDot, hasNext);
-    if (hasNext) Put(checkpointDot, ToPanel(next));
+    if (hasNext) {
+        Put(checkpointDot, Shown(next, turned, from, yaw));
+        markers.push_back(Shown(next, turned, from, yaw));
+    }
     GameObject* rival = nullptr;
     for (GameObject* r : rivals)
         if (r && r->activeInHierarchy()) rival = r;
     Show(rivalDot, rival != nullptr);
-    if (rival) Put(rivalDot, ToPanel(rival->transform().position()));
+    if (rival) {
+        Put(rivalDot, Shown(rival->transform().position(), turned, from, yaw));
+        markers.push_back(Shown(rival->transform().position(), turned, from, yaw));
+    }
+    // The zones' numbers keep clear of each other and of the markers; off the
+    // turned map a zone is not shown.
+    std::vector<Vector2> dots, boxes;
+    std::vector<Zone*> shown;
+    const float edge = side * 0.5f - zoneDot * 0.5f;
+    for (Zone& z : zones) {
+        const Vector2 at = Shown(z.world, turned, from, yaw);
+        const bool on = !turned || (std::abs(at.x) < edge && std::abs(at.y) < edge);
+        Show(z.dot, on);
+        if (!on) continue;
+        Put(z.dot, at);
+        dots.push_back(at);
+        boxes.push_back(z.box);
+        shown.push_back(&z);
+    }
+    for (const Vector2& m : markers) {
+        dots.push_back(m);
+        boxes.push_back(Vector2(0));
+    }
+    const std::vector<Vector2> offsets = PlaceZoneLabels(dots, boxes, zoneDot);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->number) Put(shown[i]->number->gameObject(), offsets[i]);
 }
 
 std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize) {
@@ -102,7 +152,9 @@ std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std
 void CheckpointArrow::LateUpdate() {
     GameObject* car = ActivePlayer(work);
     Vector3 next;
-    const bool on = car && NextCheckpoint(next);
+    // Not while the count-down holds the car: the big digits take the middle.
+    const VehicleController* drive = car ? car->GetComponent<VehicleController>() : nullptr;
+    const bool on = car && NextCheckpoint(next) && (!drive || drive->ControlsEnabled);
     Show(look, on);
     if (!on) return;
     const Vector3 from = car->transform().position() + Vector3(0, height, 0);

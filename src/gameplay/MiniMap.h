@@ -10,6 +10,8 @@
 #include "engine/core/Math.h"
 
 class GamePlayWork;
+class Image;
+class Text;
 class Texture;
 
 class MiniMap : public Component {
@@ -18,15 +20,30 @@ public:
     Vector2 worldMin{-800, -800}, worldMax{800, 800};
     float side = 220;
     GamePlayWork* work = nullptr;
-    GameObject* playerDot = nullptr;
-    GameObject* headingDot = nullptr;
+    Image* map = nullptr;          // the roads picture, turned with the car when heading up
+    GameObject* playerDot = nullptr;  // an arrow along the car's heading
     GameObject* checkpointDot = nullptr;
     GameObject* rivalDot = nullptr;
     std::vector<GameObject*> rivals;  // the levels' computer cars; the active one shows
     std::shared_ptr<Texture> picture;  // the roads, drawn once
+    std::shared_ptr<Texture> arrow;    // the player's marker
+    // The start zones' dots with their numbers, placed again each frame so the
+    // numbers stay clear of each other and of the moving markers.
+    struct Zone {
+        GameObject* dot = nullptr;
+        Text* number = nullptr;
+        Vector3 world;
+        Vector2 box;  // the number's ink
+    };
+    std::vector<Zone> zones;
+    float zoneDot = 9;
 
     // Panel position (canvas units from its centre, north up) of a world point.
     Vector2 ToPanel(const Vector3& world) const;
+    // Where a world point shows on the panel as it is drawn now: north up
+    // over the whole island, or heading up round the car at `from` heading
+    // `yaw` (radians from north towards east); kept on the panel.
+    Vector2 Shown(const Vector3& world, bool headingUp, const Vector3& from, float yaw) const;
 
 protected:
     void LateUpdate() override;

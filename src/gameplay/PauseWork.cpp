@@ -33,6 +33,8 @@ std::string General(double v, int digits) {
 
 enum SteerPref { kButtons = 0, kTilt = 1, kWheel = 2 };
 
+bool g_headingUp = false;
+
 }  // namespace
 
 std::string PauseWork::Kilometres(float metres) { return General(static_cast<double>(metres / 1000.0f), 7); }
@@ -51,6 +53,26 @@ void PauseWork::AdoptPrefs() {
         gm.MI = Prefs::GetInt(kUnitsPref) == 1;
         gm.KM = !gm.MI;
     }
+    g_headingUp = Prefs::HasKey(kMapPref) && Prefs::GetInt(kMapPref) == 1;
+}
+
+bool PauseWork::MapHeadingUp() { return g_headingUp; }
+
+void PauseWork::MapImages(bool headingUp) {
+    SetSprite(NorthUpBtn, headingUp ? Disabled : Enabled);
+    SetSprite(HeadingUpBtn, headingUp ? Enabled : Disabled);
+}
+
+void PauseWork::NorthUp() {
+    g_headingUp = false;
+    MapImages(false);
+    Prefs::SetInt(kMapPref, 0);
+}
+
+void PauseWork::HeadingUp() {
+    g_headingUp = true;
+    MapImages(true);
+    Prefs::SetInt(kMapPref, 1);
 }
 
 void PauseWork::OnEnable() {
@@ -69,6 +91,7 @@ void PauseWork::ShowCurrentChoices() {
     SteeringImages(!vs.SteerByTilt && !vs.SteerByWheel, vs.SteerByTilt, vs.SteerByWheel && !vs.SteerByTilt);
     GearImages(vs.AutomaticGear);
     if (gm.KM || gm.MI) UnitImages(gm.KM);
+    MapImages(g_headingUp);
     UpdateCurrency();
 }
 

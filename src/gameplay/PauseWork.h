@@ -35,6 +35,11 @@ public:
 
     static constexpr const char* kSteeringPref = "SteeringMode";
     static constexpr const char* kUnitsPref = "SpeedUnits";
+    static constexpr const char* kMapPref = "MapHeadingUp";
+    // The minimap's two ways: north up, or turned with the car.
+    GameObject* NorthUpBtn = nullptr;
+    GameObject* HeadingUpBtn = nullptr;
+    static bool MapHeadingUp();
 
     // Buttons.
     void BtnCntrol();
@@ -44,6 +49,8 @@ public:
     void ManualGear();
     void KM();
     void MI();
+    void NorthUp();
+    void HeadingUp();
     void UpdateCurrency();
 
     // The stored steering and unit preferences, where they exist, become the
@@ -63,5 +70,6 @@ private:
     void SteeringImages(bool buttons, bool tilt, bool wheel);
     void GearImages(bool automatic);
     void UnitImages(bool km);
+    void MapImages(bool headingUp);
     bool m_started = false;
 };

@@ -111,7 +111,10 @@ enum class Body { Below, None };
 GameObject* Dialog(GameObject* parent, const std::string& name, const std::string& title, Vector2 size, bool modal = false,
                    Body body = Body::Below) {
     GameObject* d = ui::Panel(parent, name, Look().panel.Sized(size));
-    if (modal) ui::Panel(d, "Blocker", Look().panel.Tint(Color(0, 0, 0, 0)).Sized({10000, 10000}));
+    if (modal) {
+        ui::Panel(d, "Blocker", Look().panel.Tint(Color(0, 0, 0, 0)).Sized({10000, 10000}));
+        d->GetComponent<Image>()->dimBehind = ShellUI::kModalShade;
+    }
     Text* t = ui::Label(d, "Title", title, Words({size.x - 40, 60}, 38, true));
     if (body == Body::None)
         ui::Fill(t->gameObject(), ui::Insets::Sides(20, 10));
@@ -177,7 +180,7 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     RegisterTextSprite("Unit_km", Strings::Get("hud.unit_km"), unitInk, unitLook);
     RegisterTextSprite("Unit_mi", Strings::Get("hud.unit_mi"), unitInk, unitLook);
 
-    GameObject* page = ui::Panel(pauseMenu, "PauseWork", Look().panel.Tint(Color(0, 0, 0, 0.25f)).Sized({700, 470}));
+    GameObject* page = ui::Panel(pauseMenu, "PauseWork", Look().panel.Tint(Color(0, 0, 0, 0.25f)).Sized({700, 530}));
     ui::Place(page, ui::Pin::TopRight, {30, 85});
     auto* pw = page->AddComponent<PauseWork>();
     pw->Enabled = "Option_On";
@@ -202,6 +205,9 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     ui::Stack* units = row(Strings::Get("hud.units"));
     pw->KMbtn = OptionBtn(units, "KM", Strings::Get("hud.km"), [pw] { pw->KM(); })->gameObject();
     pw->MIbtn = OptionBtn(units, "MI", Strings::Get("hud.miles"), [pw] { pw->MI(); })->gameObject();
+    ui::Stack* map = row(Strings::Get("hud.map"));
+    pw->NorthUpBtn = OptionBtn(map, "NorthUp", Strings::Get("hud.north_up"), [pw] { pw->NorthUp(); })->gameObject();
+    pw->HeadingUpBtn = OptionBtn(map, "HeadingUp", Strings::Get("hud.heading_up"), [pw] { pw->HeadingUp(); })->gameObject();
     // The figures, the first two with their videos beside them.
     rows->Gap(0);
     ui::Stack* figures = rows->Column(ui::StackStyle{}.Spaced(6).Aligned(ui::Align::Start, ui::Align::Start));
@@ -378,13 +384,13 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     // At the top, where only the cop levels' bars would be: the car stays clear below.
     GameObject* driftMeter = ui::Place(Bar(hud, "driftMeter", {500, 30}, kAccent), ui::Pin::Top, {0, 145});
     // The required drift just past the bar's right end, the drift done past its left.
-    Text* reqDrift = ui::Label(driftMeter, "ReqDrift", "0", Words({80, 30}, 22));
+    Text* reqDrift = ui::Label(driftMeter, "ReqDrift", "0", Words({80, 30}, 22).Outlined());
     ui::Place(reqDrift->gameObject(), ui::Pin::Right, {-80, 0});
-    Text* doneDrift = ui::Label(driftMeter, "DoneDrift", "0", Words({80, 30}, 22));
+    Text* doneDrift = ui::Label(driftMeter, "DoneDrift", "0", Words({80, 30}, 22).Outlined());
     ui::Place(doneDrift->gameObject(), ui::Pin::Left, {-80, 0});
     driftMeter->SetActive(false);
     // Under the meter, clear of the side buttons.
-    Text* driftText = ui::Label(hud, "DriftText", "", Words({300, 40}, 24));
+    Text* driftText = ui::Label(hud, "DriftText", "", Words({300, 40}, 24, true).Outlined());
     ui::Place(driftText->gameObject(), ui::Pin::Top, {0, 182});
 
     // Speed and gear, on the bottom edge below the car's tail, clear of the
@@ -403,11 +409,11 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
 
     auto popup = [&](const std::string& name, Vector2 fromMiddle) {
-        Text* t = ui::Label(hud, name, "0", Words({300, 60}, 44, true));
+        Text* t = ui::Label(hud, name, "0", Words({300, 60}, 44, true).Outlined());
         ui::Place(t->gameObject(), ui::Pin::Center, fromMiddle);
         // The rating just above the figure, the coins just below.
-        ui::Place(ui::Label(t->gameObject(), "Rating", "", Words({300, 40}, 28))->gameObject(), ui::Pin::Top, {0, -40});
-        GameObject* coins = ui::Label(t->gameObject(), "Coins", Strings::Format("hud.popup_coins", {{"coins", "0"}}), Words({300, 40}, 26))->gameObject();
+        ui::Place(ui::Label(t->gameObject(), "Rating", "", Words({300, 40}, 28, true).Outlined())->gameObject(), ui::Pin::Top, {0, -40});
+        GameObject* coins = ui::Label(t->gameObject(), "Coins", Strings::Format("hud.popup_coins", {{"coins", "0"}}), Words({300, 40}, 26, true).Ink(look.gold).Outlined())->gameObject();
         ui::Place(coins, ui::Pin::Bottom, {0, -35});
         coins->SetActive(false);
         t->gameObject()->SetActive(false);
@@ -449,7 +455,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gauge->repairText = Strings::Get("hud.repair");
     gauge->repairDamagedText = Strings::Get("hud.repair_damaged");
     gauge->warningTemplate = Strings::Get("hud.damaged");
-    Text* damaged = ui::Label(hud, "DamageWarning", "", Words({200, 44}, 22, true).Ink(Color(1.0f, 0.3f, 0.2f, 1)).Aligned(Text::Anchor::MiddleRight));
+    Text* damaged = ui::Label(hud, "DamageWarning", "", Words({200, 44}, 22, true).Ink(Color(1.0f, 0.3f, 0.2f, 1)).Aligned(Text::Anchor::MiddleRight).Outlined());
     damaged->gameObject()->SetActive(false);
     gauge->warning = damaged->gameObject();
     gauge->warningText = damaged;
@@ -479,8 +485,10 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     leave->SetActive(false);
     for (GameObject* o : {leave, grip, abs, esc}) left->Add(o);
 
-    Text* countDown = ui::Label(canvas, "CountDown", levels.Text("CountDown"), Words({600, 120}, 72, true));
-    ui::Place(countDown->gameObject(), ui::Pin::Center, {0, 60});
+    // Big, in the middle over the road; the checkpoint arrow waits for the
+    // car to be let go, so the two never overlap.
+    Text* countDown = ui::Label(canvas, "CountDown", levels.Text("CountDown"), Words({640, 240}, 170, true).Ink(look.gold).Outlined());
+    ui::Place(countDown->gameObject(), ui::Pin::Center, {0, 30});
     countDown->gameObject()->SetActive(false);
 
     const Vector2 banner{700, 130};
@@ -530,7 +538,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
 
     // The pause menu: play and leave on the left, the driving settings on
     // the right.
-    GameObject* pauseMenu = Dialog(canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 600}, true);
+    GameObject* pauseMenu = Dialog(canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 660}, true);
     ui::Stack* play = ui::Column(pauseMenu, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Start));
     play->Place(ui::Pin::TopLeft, {40, 110});
     const Vector2 tall{260, 64}, wide{260, 56};

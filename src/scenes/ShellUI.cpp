@@ -18,6 +18,7 @@ MessageDialog MakeMessageDialog(GameObject* parent, const std::string& name, Vec
                                 const std::string& text, const ui::LabelStyle& words) {
     MessageDialog d;
     d.panel = ui::Panel(parent, name, ui::Theme::Get().panel.Tint(kPanel).Sized(size));
+    d.panel->GetComponent<Image>()->dimBehind = kModalShade;
     // An invisible sheet over the whole screen under the dialog's own
     // widgets: the menu behind takes no click while it is up.
     ui::Panel(d.panel, "Blocker", ui::PanelStyle{Color(0, 0, 0, 0), "", {10000, 10000}});

@@ -44,6 +44,8 @@ ui::ButtonStyle ButtonLook(Vector2 size, Color face);
 
 inline constexpr Color kBackground{0.07f, 0.08f, 0.10f, 1};
 inline constexpr Color kPanel{0.14f, 0.15f, 0.19f, 1};
+// The shade a modal dialog lays over the screen behind it.
+inline constexpr Color kModalShade{0, 0, 0, 0.6f};
 inline constexpr Color kAccent{0.95f, 0.55f, 0.12f, 1};
 inline constexpr Color kQuiet{0.26f, 0.28f, 0.34f, 1};
 

@@ -15,6 +15,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIKit.h"
 #include "gameplay/MiniMap.h"
+#include "gameplay/RaceStanding.h"
 #include "platform/vehicle/VehicleController.h"
 #include "world/GamePlaySceneRefs.h"
 #include "world/ScenePieces.h"
@@ -38,12 +39,12 @@ std::shared_ptr<Texture> RoadPicture(const MapDef& map, Vector2 lo, Vector2 hi, 
             for (int x = px0; x < px1; ++x) {
                 unsigned char* p = &t->pixels[(static_cast<size_t>(size - 1 - z) * size + x) * 4];
                 p[0] = p[1] = p[2] = shade;
-                p[3] = 235;
+                p[3] = 255;
             }
     };
     for (int i = 0; i < size * size; ++i) {
         unsigned char* p = &t->pixels[static_cast<size_t>(i) * 4];
-        p[0] = 40, p[1] = 80, p[2] = 45, p[3] = 200;
+        p[0] = 40, p[1] = 80, p[2] = 45, p[3] = 255;
     }
     for (const AreaDef& a : map.areas)
         paint(a.centre.x - a.size.x / 2, a.centre.z - a.size.z / 2, a.centre.x + a.size.x / 2, a.centre.z + a.size.z / 2, 120);
@@ -71,6 +72,31 @@ Color KindColour(LevelKind k) {
         case LevelKind::RaceCircuit: return Color(1, 0.3f, 0.3f, 1);
         default: return Color(0.1f, 0.85f, 1, 1);
     }
+}
+
+// An arrow pointing up, white with a dark rim, for the player's marker.
+std::shared_ptr<Texture> ArrowPicture(int size) {
+    auto t = std::make_shared<Texture>();
+    t->name = "MiniMap_Arrow";
+    t->width = t->height = size;
+    t->wrap = Texture::Wrap::Clamp;
+    t->pixels.assign(static_cast<size_t>(size) * size * 4, 0);
+    // The arrow's shape: tip at the top, a notch in the tail; the white
+    // body is the same shape shrunk, inside a dark rim.
+    auto inside = [](float x, float y) {  // x, y in -1..1, y up
+        const float halfWidth = 0.8f * (1.0f - y) / 1.8f;
+        return y <= 1.0f && std::abs(x) <= halfWidth && y >= -0.8f + 0.5f * (1.0f - std::abs(x) / 0.8f);
+    };
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            const float x = (px + 0.5f) / size * 2 - 1, y = 1 - (py + 0.5f) / size * 2;
+            unsigned char* p = &t->pixels[(static_cast<size_t>(py) * size + px) * 4];
+            const bool body = inside(x * 1.35f, y * 1.35f + 0.1f), edge = inside(x, y);
+            if (!body && !edge) continue;
+            p[0] = p[1] = p[2] = body ? 255 : 20;
+            p[3] = 255;
+        }
+    return t;
 }
 
 GameObject* Dot(Scene& s, const std::string& name, GameObject* parent, float size, Color c) {
@@ -122,6 +148,12 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
     mini->work = refs.work;
     mini->picture = RoadPicture(map, -half, half, 128);
     img->texture = mini->picture.get();
+    mini->map = img;
+    // A frame round the map: it reads as a panel over any scenery.
+    const Color rim(0.92f, 0.93f, 0.96f, 1);
+    for (auto [pin, size] : {std::pair{ui::Pin::Top, Vector2(kSide, 3)}, std::pair{ui::Pin::Bottom, Vector2(kSide, 3)},
+                             std::pair{ui::Pin::Left, Vector2(3, kSide)}, std::pair{ui::Pin::Right, Vector2(3, kSide)}})
+        ui::Place(Dot(s, "Frame", panel, 0, rim), pin)->GetComponent<RectTransform>()->sizeDelta = size;
     // Start zones by kind colour, with their level numbers.
     GameObject* zones = ui::Box(panel, "Zones", {kSide, kSide});
     constexpr float kZoneDot = 9;
@@ -138,19 +170,33 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
         ui::Place(label->gameObject(), ui::Pin::Center, {0, 10});
         numbers.emplace_back(dot, label);
         boxes.push_back(Vector2(7.5f * static_cast<float>(n.size()) + 1, 13));  // a 13 px figure's ink
+        mini->zones.push_back({dot, label, zone->transform().position(), boxes.back()});
     }
+    mini->zoneDot = kZoneDot;
     // Zones close together (the stunt park's three) keep their numbers apart.
     const std::vector<Vector2> offsets = PlaceZoneLabels(at, boxes, kZoneDot);
     for (size_t i = 0; i < numbers.size(); ++i)
         numbers[i].second->GetComponent<RectTransform>()->anchoredPosition = offsets[i];
     mini->checkpointDot = Dot(s, "NextCheckpoint", panel, 11, Color(1, 0.75f, 0.05f, 1));
     mini->rivalDot = Dot(s, "Rival", panel, 10, Color(1, 0.2f, 0.2f, 1));
-    mini->playerDot = Dot(s, "Player", panel, 10, Color(1, 1, 1, 1));
-    mini->headingDot = Dot(s, "Heading", panel, 5, Color(1, 1, 1, 1));
+    mini->playerDot = Dot(s, "Player", panel, 20, Color(1, 1, 1, 1));
+    mini->arrow = ArrowPicture(32);
+    mini->playerDot->GetComponent<Image>()->texture = mini->arrow.get();
     for (GameObject* level : refs.levelObjects)
         if (level)
             for (VehicleController* v : level->GetComponentsInChildren<VehicleController>(true))
                 if (v->gameObject()->CompareTag("EnemyCar")) mini->rivals.push_back(v->gameObject());
+
+    // The race's standing beside the checkpoint counter.
+    GameObject* standing = ui::Place(ui::Panel(refs.hud, "RacePosition", ui::Theme::Get().panel.Sized({250, 60})), ui::Pin::TopLeft, {200, 10});
+    auto* race = panel->AddComponent<RaceStanding>();  // on the map: runs while the standing is hidden
+    race->work = refs.work;
+    race->rivals = mini->rivals;
+    race->panel = standing;
+    ui::Stack* line = ui::Row(standing, ui::StackStyle{}.Spaced(8));
+    race->position = ui::Label(line, "Place", "", ui::Theme::Get().label.Sized({90, 60}).Font(34, true).Ink(ui::Theme::Get().gold));
+    race->gap = ui::Label(line, "Gap", "", ui::Theme::Get().label.Sized({130, 60}).Font(26, true));
+    standing->SetActive(false);
 
     GameObject* arrow = s.CreateObject("CheckpointArrow");
     auto* pointer = arrow->AddComponent<CheckpointArrow>();

@@ -76,6 +76,9 @@ public:
     int fontSize = 28;
     Anchor alignment = Anchor::MiddleCenter;
     bool bold = false;
+    // A rim of this colour round every letter (none while transparent):
+    // words over the moving view stay readable over white lines and walls.
+    Color outline{0, 0, 0, 0};
 };
 
 class Image : public Graphic {
@@ -88,6 +91,16 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     // A simple image keeps its picture's proportions, centred in its rect.
     bool preserveAspect = false;
+    // A simple image turned anticlockwise about its rect's centre (degrees).
+    float rotation = 0;
+    // The picture under a simple image's rect turned anticlockwise by this
+    // (degrees) about `uvPivot`, which lands on the rect's centre: a map
+    // turned with the car and centred on it.
+    float uvRotation = 0;
+    Vector2 uvPivot{0.5f, 0.5f};
+    // A modal dialog's shade over everything drawn before it (none while
+    // transparent): what is behind reads as out of reach.
+    Color dimBehind{0, 0, 0, 0};
 
     float fillAmount() const { return m_fill; }
     void SetFillAmount(float v) { m_fill = Mathf::Clamp01(v); }

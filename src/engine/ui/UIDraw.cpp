@@ -148,6 +148,7 @@ struct Painter {
 };
 
 void DrawImage(Painter& p, const Image& img, const RectTransform::Rect& r, Color c) {
+    if (img.dimBehind.a > 0) p.Rect(-1e4f, -1e4f, 2e4f, 2e4f, {0, 0}, {1, 1}, img.dimBehind, nullptr);
     const Texture* tex = img.texture;
     const Sprites::Entry* sprite = nullptr;
     if (!tex && !img.sprite.empty()) {
@@ -175,6 +176,19 @@ void DrawImage(Painter& p, const Image& img, const RectTransform::Rect& r, Color
         tex->wrap == Texture::Wrap::Repeat) {
         // One texture pixel per canvas unit, repeated over the rect.
         p.Rect(r.x, r.y, r.w, r.h, {0, 0}, {r.w / tex->width, r.h / tex->height}, c, tex);
+        return;
+    }
+    if (img.rotation != 0 || img.uvRotation != 0 || img.uvPivot.x != 0.5f || img.uvPivot.y != 0.5f) {
+        const float a = img.rotation * 0.017453293f, b = img.uvRotation * 0.017453293f;
+        const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+        const Vector2 mid(r.x + r.w / 2, r.y + r.h / 2);
+        std::vector<Vector2> pts, uvs;
+        for (Vector2 k : {Vector2(-0.5f, -0.5f), Vector2(0.5f, -0.5f), Vector2(0.5f, 0.5f), Vector2(-0.5f, 0.5f)}) {
+            const Vector2 d(k.x * r.w, k.y * r.h);
+            pts.push_back(p.Px(mid.x + d.x * ca - d.y * sa, mid.y + d.x * sa + d.y * ca));
+            uvs.push_back({img.uvPivot.x + k.x * cb - k.y * sb, img.uvPivot.y + k.x * sb + k.y * cb});
+        }
+        p.out.AddFan(pts, uvs, c, tex);
         return;
     }
     if (img.preserveAspect && tex && tex->width > 0 && tex->height > 0 && r.w > 0 && r.h > 0) {
@@ -224,20 +238,32 @@ void DrawText(Painter& p, const Text& text, const RectTransform::Rect& r, Color 
     int col = a % 3, row = a / 3;
     float y = row == 0 ? top : (row == 1 ? (top + bottom - blockH) / 2 : bottom - blockH);
     const Texture* tex = atlas.texture.get();
+    // The rim: the line drawn in the outline colour at eight offsets under the letters.
+    const float rim = text.outline.a > 0 ? std::max(1.0f, std::round(static_cast<float>(px) / 14.0f)) : 0.0f;
+    auto drawLine = [&](const std::string& line, float x, float baseline, Vector2 shift, Color ink) {
+        unsigned prev = 0;
+        for (unsigned cp : DecodeUtf8(line)) {
+            if (prev) x += atlas.Kerning(prev, cp) * k;
+            const GlyphQuad& g = atlas.Glyph(cp);
+            p.out.AddQuad({x + g.x0 * k + shift.x, baseline + g.y0 * k + shift.y},
+                          {x + g.x1 * k + shift.x, baseline + g.y1 * k + shift.y}, {g.u0, g.v0}, {g.u1, g.v1}, ink, tex);
+            x += g.advance * k;
+            prev = cp;
+        }
+    };
     for (auto& line : lines) {
         float w = atlas.Measure(line) * k;
         float x = col == 0 ? left : (col == 1 ? (left + right - w) / 2 : right - w);
         x = std::round(x);
         float baseline = std::round(y + atlas.ascent * k);
-        unsigned prev = 0;
-        for (unsigned cp : DecodeUtf8(line)) {
-            if (prev) x += atlas.Kerning(prev, cp) * k;
-            const GlyphQuad& g = atlas.Glyph(cp);
-            p.out.AddQuad({x + g.x0 * k, baseline + g.y0 * k}, {x + g.x1 * k, baseline + g.y1 * k}, {g.u0, g.v0},
-                          {g.u1, g.v1}, c, tex);
-            x += g.advance * k;
-            prev = cp;
+        if (rim > 0) {
+            Color ink = text.outline;
+            ink.a *= c.a;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx || dy) drawLine(line, x, baseline, Vector2(dx * rim, dy * rim), ink);
         }
+        drawLine(line, x, baseline, Vector2(0, 0), c);
         y += lineH;
     }
 }

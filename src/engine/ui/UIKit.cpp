@@ -372,6 +372,7 @@ Text* Label(Into parent, const std::string& name, const std::string& text, const
     t->bold = style.bold;
     t->color = style.color;
     t->alignment = style.align;
+    t->outline = style.outline;
     t->raycastTarget = false;
     return t;
 }

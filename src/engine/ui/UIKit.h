@@ -25,8 +25,11 @@ struct LabelStyle {
     bool bold = false;
     Text::Anchor align = Text::Anchor::MiddleCenter;
     Vector2 size{200, 40};
+    Color outline{0, 0, 0, 0};  // none while transparent
 
     LabelStyle Sized(Vector2 s) const { auto c = *this; c.size = s; return c; }
+    // A dark rim round the letters, for words over the moving view.
+    LabelStyle Outlined(Color k = Color(0, 0, 0, 0.9f)) const { auto c = *this; c.outline = k; return c; }
     LabelStyle Font(int px, bool b) const { auto c = *this; c.fontSize = px; c.bold = b; return c; }
     LabelStyle Ink(Color k) const { auto c = *this; c.color = k; return c; }
     LabelStyle Aligned(Text::Anchor a) const { auto c = *this; c.align = a; return c; }
