@@ -130,6 +130,24 @@ std::string Or(const std::string& key, const std::string& english) {
     return it != S().chosen.texts.end() ? it->second : english;
 }
 
+std::map<std::string, std::string> AllTexts() {
+    EnsureLoaded();
+    std::map<std::string, std::string> out = S().english.texts;
+    for (const auto& [key, text] : S().chosen.texts) out[key] = text;
+    return out;
+}
+
+std::string Retranslated(const std::string& shown, const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+    if (shown.empty()) return shown;
+    for (const auto& [key, text] : before)
+        if (text == shown) {
+            auto it = after.find(key);
+            return it != after.end() ? it->second : shown;
+        }
+    return shown;
+}
+
 const std::vector<Language>& Languages() {
     EnsureLoaded();
     return S().languages;

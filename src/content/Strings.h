@@ -44,6 +44,12 @@ const std::vector<Language>& Languages();
 // Switches the texts to a language by code; English (logged) when it has no
 // file or its file cannot be read. Screens built afterwards read the new texts.
 void SetLanguage(const std::string& code);
+// Every text as it now reads, by key (English where the language lacks one).
+std::map<std::string, std::string> AllTexts();
+// What a text shown before a switch reads as now: `before` and `after` are
+// AllTexts() of the two languages; a text no key gave comes back unchanged.
+std::string Retranslated(const std::string& shown, const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after);
 const std::string& CurrentLanguage();
 
 // Preferences are integers: a language code of two or three lower-case

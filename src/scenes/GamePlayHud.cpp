@@ -487,7 +487,16 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
 
     // Big, in the middle over the road; the checkpoint arrow waits for the
     // car to be let go, so the two never overlap.
-    Text* countDown = ui::Label(canvas, "CountDown", levels.Text("CountDown"), Words({640, 240}, 170, true).Ink(look.gold).Outlined());
+    // It shows one step at a time: the box is sized by the widest.
+    std::vector<std::string> countSteps;
+    {
+        std::istringstream words(levels.Text("CountDown"));
+        for (std::string w; words >> w;) countSteps.push_back(w);
+    }
+    std::string widest;
+    for (const std::string& w : countSteps)
+        if (w.size() > widest.size()) widest = w;
+    Text* countDown = ui::Label(canvas, "CountDown", widest, Words({640, 240}, 170, true).Ink(look.gold).Outlined());
     ui::Place(countDown->gameObject(), ui::Pin::Center, {0, 30});
     countDown->gameObject()->SetActive(false);
 
@@ -642,10 +651,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gp->NextSpawn = nextSpawn;
     gp->CountDown = countDown->gameObject();
     // "3 2 1 GO!": the count-down's steps, one word each.
-    {
-        std::istringstream words(levels.Text("CountDown"));
-        for (std::string w; words >> w;) gp->CountDownSteps.push_back(w);
-    }
+    gp->CountDownSteps = countSteps;
     gp->screen = trapScreen;
     gp->CheckPoints = counter;
     gp->HUD = hud;

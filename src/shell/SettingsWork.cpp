@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
@@ -132,8 +133,15 @@ void SettingsWork::Language() {
     while (at < all.size() && all[at].code != now) ++at;
     const std::string next = all.empty() ? "en" : all[(at + 1) % all.size()].code;
     Prefs::SetInt("Language", Strings::CodeToPref(next));
+    const auto before = Strings::AllTexts();
     Strings::SetLanguage(next);
     m_languageChanged = true;
+    // The screen it was picked on, and the one under it, speak the new
+    // language at once: every label that shows a text of the old one.
+    if (Scene* here = scene()) {
+        const auto after = Strings::AllTexts();
+        for (Text* t : here->FindObjectsOfType<Text>(true)) t->text = Strings::Retranslated(t->text, before, after);
+    }
     Refresh();
 }
 

@@ -42,32 +42,28 @@ Picture Load(const std::string& png) {
     return p;
 }
 
-class HudLook : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        const std::string script = Out("hud-look.tarmac");
-        if (FILE* f = std::fopen(script.c_str(), "w")) {
-            std::fprintf(f,
-                         "scene MainMenu\nwait 0.5\nscreenshot %s\npress **/OfferWallBtn\nwait 0.3\nscreenshot %s\n"
-                         "set GameManager.CurrentPlayer 0\nscene GamePlay\nset SaveData.Level 11\n"
-                         "teleport **/LevelStart_6\nwait-until active **/LevelStartScreen within 4\n"
-                         "press **/LevelStartScreen/StartBtn\nwait-until active **/CountDown within 6\nwait 1\n"
-                         "screenshot %s\n",
-                         Out("hud-menu.png").c_str(), Out("hud-dialog.png").c_str(), Out("hud-countdown.png").c_str());
-            std::fclose(f);
-        }
-        const std::string log = Out("hud-look.log");
-        const std::string cmd = "env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 TARMAC_DATA_DIR=" +
-                                Out("hud-data") + " " + std::string(TARMAC_BINARY) +
-                                " --width 1280 --height 720 --script " + script + " > " + log + " 2>&1";
-        const int rc = std::system(cmd.c_str());
-        ran = WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+// Plays the script once; the pictures it leaves are checked below.
+bool RunScript() {
+    const std::string script = Out("hud-look.tarmac");
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+        std::fprintf(f,
+             "scene MainMenu\nwait 0.5\nscreenshot %s\npress **/OfferWallBtn\nwait 0.3\nscreenshot %s\n"
+             "set GameManager.CurrentPlayer 0\nscene GamePlay\nset SaveData.Level 11\n"
+             "teleport **/LevelStart_6\nwait-until active **/LevelStartScreen within 4\n"
+             "press **/LevelStartScreen/StartBtn\nwait-until active **/CountDown within 6\nwait 1\n"
+             "screenshot %s\n",
+             Out("hud-menu.png").c_str(), Out("hud-dialog.png").c_str(), Out("hud-countdown.png").c_str());
+        std::fclose(f);
     }
-    void SetUp() override { ASSERT_TRUE(ran) << "see " << Out("hud-look.log"); }
-    static inline bool ran = false;
-};
+    const std::string log = Out("hud-look.log");
+    const std::string cmd = "env -u DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 TARMAC_DATA_DIR=" +
+                Out("hud-data") + " " + std::string(TARMAC_BINARY) +
+                " --width 1280 --height 720 --script " + script + " > " + log + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
 
-TEST_F(HudLook, AModalDialogShadesTheMenuBehindIt) {
+void DialogShadesTheMenuBehindIt() {
     const Picture menu = Load(Out("hud-menu.png")), dialog = Load(Out("hud-dialog.png"));
     ASSERT_TRUE(menu.px && dialog.px);
     // The Settings button below the dialog and the title above it: still
@@ -82,7 +78,7 @@ TEST_F(HudLook, AModalDialogShadesTheMenuBehindIt) {
     }
 }
 
-TEST_F(HudLook, TheMinimapShowsItsOwnGroundNotTheWorldBehind) {
+void MinimapShowsItsOwnGroundNotTheWorldBehind() {
     const Picture p = Load(Out("hud-countdown.png"));
     ASSERT_TRUE(p.px);
     // The island's green, exactly as painted: blended with the scene it would drift.
@@ -95,7 +91,7 @@ TEST_F(HudLook, TheMinimapShowsItsOwnGroundNotTheWorldBehind) {
     EXPECT_GT(green, 12000) << Out("hud-countdown.png");
 }
 
-TEST_F(HudLook, TheCountDownDigitIsLargeAndInTheMiddle) {
+void CountDownDigitIsLargeAndInTheMiddle() {
     const Picture p = Load(Out("hud-countdown.png"));
     ASSERT_TRUE(p.px);
     // The digit's gold ink, and its box.
@@ -112,4 +108,21 @@ TEST_F(HudLook, TheCountDownDigitIsLargeAndInTheMiddle) {
     EXPECT_NEAR((y0 + y1) / 2.0, p.h / 2.0, p.h * 0.15);
     EXPECT_GT(y1 - y0, p.h * 0.12);
 }
+// One run for the three, so the suite's parallel tests share no files.
+TEST(HudLook, DialogShadeOpaqueMinimapAndBigCentredCountDown) {
+    ASSERT_TRUE(RunScript()) << "see " << Out("hud-look.log");
+    {
+        SCOPED_TRACE("a modal dialog shades the menu behind it");
+        DialogShadesTheMenuBehindIt();
+    }
+    {
+        SCOPED_TRACE("the minimap shows its own ground, not the world behind");
+        MinimapShowsItsOwnGroundNotTheWorldBehind();
+    }
+    {
+        SCOPED_TRACE("the count-down digit is large and in the middle");
+        CountDownDigitIsLargeAndInTheMiddle();
+    }
+}
+
 }  // namespace hudlook

@@ -41,6 +41,18 @@ TEST(SettingsScreen, APreferenceSetByAScriptIsInForceAtOnce) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SettingsScreen, ALanguagePickedThereIsInForceOnTheScreensAlreadyOpen) {
+    const std::string dir = testsupport::MakeTempDir("language-at-once");
+    ASSERT_FALSE(dir.empty());
+    std::string out;
+    int code = testsupport::RunTarmac(
+        dir, std::string("--headless --script '") + TARMAC_TEST_DATA_DIR + "/shell/language_at_once.tarmac'", out,
+        "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("script passed"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SettingsScreen, AFirstRunSpeaksTheSystemLanguageUntilThePlayerPicksOne) {
     const std::string dir = testsupport::MakeTempDir("system-language");
     ASSERT_FALSE(dir.empty());
