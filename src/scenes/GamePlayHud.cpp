@@ -496,7 +496,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     std::string widest;
     for (const std::string& w : countSteps)
         if (w.size() > widest.size()) widest = w;
-    Text* countDown = ui::Label(canvas, "CountDown", widest, Words({640, 240}, 170, true).Ink(look.gold).Outlined());
+    Text* countDown = ui::Label(canvas, "CountDown", widest, Words({900, 220}, 150, true).Ink(look.gold).Outlined());
     ui::Place(countDown->gameObject(), ui::Pin::Center, {0, 30});
     countDown->gameObject()->SetActive(false);
 

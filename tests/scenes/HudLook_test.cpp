@@ -94,10 +94,11 @@ void MinimapShowsItsOwnGroundNotTheWorldBehind() {
 void CountDownDigitIsLargeAndInTheMiddle() {
     const Picture p = Load(Out("hud-countdown.png"));
     ASSERT_TRUE(p.px);
-    // The digit's gold ink, and its box.
+    // The digit's gold ink, and its box; looked for between the minimap on
+    // the left (its checkpoint dot is gold too) and the same width on the right.
     int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
     for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
+        for (int x = p.w * 31 / 100; x < p.w * 69 / 100; ++x) {
             const unsigned char* c = p.At(x, y);
             if (c[0] > 225 && c[1] > 165 && c[1] < 215 && c[2] < 90) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
