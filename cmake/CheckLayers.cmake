@@ -27,8 +27,6 @@ endwhile()
 
 # Known includes against the ranks, each to go: "source|header".
 set(known
-  # The colliders build their shapes from the drawn meshes.
-  "engine/physics/MeshCollider.cpp|engine/render/Render.h"
   # The renderer uploads the canvases' triangle batch that ui/ builds.
   "engine/render/GLRenderer.h|engine/ui/UIDraw.h"
   # The touch controls are widgets on the driving canvas.

@@ -255,6 +255,27 @@ TEST_F(PhysicsWorldTest, ChangedColliderFieldsTakeEffectOnTheNextStep) {
     EXPECT_NEAR(hit.point.y, -10.0f, 1e-3f);
 }
 
+TEST_F(PhysicsWorldTest, AMeshColliderWithoutTrianglesTakesTheMeshShownOnItsObject) {
+    auto floorAt = [](float y) {
+        auto m = std::make_shared<Mesh>();
+        m->vertices = {{-50, y, -50}, {50, y, -50}, {50, y, 50}, {-50, y, 50}};
+        m->indices = {0, 2, 1, 0, 3, 2};
+        return m;
+    };
+    GameObject* road = scene->CreateObject("Road");
+    auto* shown = road->AddComponent<MeshFilter>();
+    shown->mesh = floorAt(-20);
+    road->AddComponent<MeshCollider>();
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::Of(scene)->RaycastStatic(Vector3(5, 0, 5), Vector3(0, -1, 0), 100, hit));
+    EXPECT_NEAR(hit.point.y, -20.0f, 1e-3f);
+    shown->mesh = floorAt(-10);  // a re-bent strip swaps in a new mesh
+    Frames(1);
+    ASSERT_TRUE(PhysicsWorld::Of(scene)->RaycastStatic(Vector3(5, 0, 5), Vector3(0, -1, 0), 100, hit));
+    EXPECT_NEAR(hit.point.y, -10.0f, 1e-3f);
+}
+
 TEST_F(PhysicsWorldTest, ZeroTimeScaleStopsEverything) {
     Rigidbody* ball = Ball(Vector3(0, 10, 0));
     ball->useGravity = true;

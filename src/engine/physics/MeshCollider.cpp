@@ -5,46 +5,42 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Render.h"
 
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
 void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<unsigned> indices) {
-    m_rawVertices = std::move(vertices);
-    m_rawIndices = std::move(indices);
+    m_raw.vertices = std::move(vertices);
+    m_raw.indices = std::move(indices);
     m_rawChanged = true;
 }
 
-const Mesh* MeshCollider::CurrentMesh() const {
+const MeshGeometry* MeshCollider::CurrentMesh() const {
     if (sharedMesh) return sharedMesh.get();
-    if (!m_rawIndices.empty()) return nullptr;
-    auto* mf = gameObject()->GetComponent<MeshFilter>();
-    return mf ? mf->mesh.get() : nullptr;
+    if (!m_raw.indices.empty()) return nullptr;
+    auto* shown = gameObject()->GetComponent<GeometrySource>();
+    return shown ? shown->geometry() : nullptr;
 }
 
 bool MeshCollider::ShapeChanged() const {
-    const Mesh* mesh = CurrentMesh();
+    const MeshGeometry* mesh = CurrentMesh();
     return m_rawChanged || convex != m_builtConvex || mesh != m_builtMesh || (mesh && mesh->version != m_builtVersion);
 }
 
 int MeshCollider::triangleCount() const {
     if (sharedMesh) return static_cast<int>(sharedMesh->indices.size() / 3);
-    return static_cast<int>(m_rawIndices.size() / 3);
+    return static_cast<int>(m_raw.indices.size() / 3);
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) {
-    const std::vector<Vector3>* verts = &m_rawVertices;
-    const std::vector<unsigned>* idx = &m_rawIndices;
-    const Mesh* mesh = CurrentMesh();
+    const MeshGeometry* mesh = CurrentMesh();
     m_builtMesh = mesh;
     m_builtVersion = mesh ? mesh->version : 0;
     m_builtConvex = convex;
     m_rawChanged = false;
-    if (mesh) {
-        verts = &mesh->vertices;
-        idx = &mesh->indices;
-    }
+    const MeshGeometry& from = mesh ? *mesh : m_raw;
+    const std::vector<Vector3>* verts = &from.vertices;
+    const std::vector<unsigned>* idx = &from.indices;
     const std::string who = "MeshCollider on " + gameObject()->Path();
     if (idx->size() < 3 || idx->size() % 3 != 0) {
         Log::Error(who + ": no triangles (give it a mesh or SetTriangles)");

@@ -1,14 +1,14 @@
 #pragma once
 // Triangle geometry: roads, ramps, bent strips. Non-convex meshes are static
 // only (a body's non-convex mesh is used as its convex hull, with a warning).
-// The mesh is sharedMesh, else the MeshFilter's mesh on the same object, else
-// raw triangles given with SetTriangles.
+// The mesh is sharedMesh, else raw triangles given with SetTriangles, else
+// the geometry shown on the same object (its MeshFilter's mesh).
 #include <memory>
 #include <vector>
 
+#include "engine/core/MeshGeometry.h"
 #include "engine/physics/Collider.h"
 
-class Mesh;
 class btTriangleIndexVertexArray;
 
 class MeshCollider : public Collider {
@@ -16,7 +16,7 @@ public:
     MeshCollider();
     ~MeshCollider() override;
 
-    std::shared_ptr<Mesh> sharedMesh;
+    std::shared_ptr<const MeshGeometry> sharedMesh;
     bool convex = false;
 
     void SetTriangles(std::vector<Vector3> vertices, std::vector<unsigned> indices);
@@ -28,13 +28,12 @@ protected:
     bool ShapeChanged() const override;
 
 private:
-    const Mesh* CurrentMesh() const;
-    const Mesh* m_builtMesh = nullptr;
+    const MeshGeometry* CurrentMesh() const;
+    const MeshGeometry* m_builtMesh = nullptr;
     int m_builtVersion = 0;
     bool m_builtConvex = false;
     bool m_rawChanged = false;
-    std::vector<Vector3> m_rawVertices;
-    std::vector<unsigned> m_rawIndices;
+    MeshGeometry m_raw;
     // Scaled copies Bullet points into; they live as long as the shape.
     std::vector<float> m_verts;
     std::vector<int> m_indices;

@@ -15,18 +15,6 @@ Color Light::skyColor{0.42f, 0.6f, 0.88f, 1.0f};
 Color Light::horizonColor{0.85f, 0.88f, 0.92f, 1.0f};
 Color Light::groundColor{0.22f, 0.2f, 0.18f, 1.0f};
 
-void Mesh::RecalculateBounds() {
-    if (vertices.empty()) {
-        boundsMin = boundsMax = Vector3(0);
-        return;
-    }
-    boundsMin = boundsMax = vertices[0];
-    for (auto& v : vertices) {
-        boundsMin = glm::min(boundsMin, v);
-        boundsMax = glm::max(boundsMax, v);
-    }
-}
-
 void Mesh::RecalculateNormals() {
     normals.assign(vertices.size(), Vector3(0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/MeshGeometry.h"
 
 class Texture {
 public:
@@ -25,14 +26,13 @@ public:
     int version = 0;         // bump after changing pixels
 };
 
-class Mesh {
+// Positions, indices, version and bounds come from MeshGeometry.
+class Mesh : public MeshGeometry {
 public:
     std::string name;
-    std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<Vector2> uv;
     std::vector<Vector4> tangents;
-    std::vector<unsigned> indices;
     // Index ranges drawn by the renderer's material slots in order (slot i
     // draws range i, extra slots the last one). Empty: every slot draws the
     // whole mesh, so a second material layers over the first (decals).
@@ -41,10 +41,7 @@ public:
     };
     std::vector<SubMesh> subMeshes;
     unsigned gpuHandle = 0;
-    int version = 0;  // bump after changing geometry
     void RecalculateNormals();
-    void RecalculateBounds();
-    Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
 };
 
 // Shaders the renderer knows: "Standard" (lit; "_MainTex", "_BumpMap",
@@ -86,12 +83,13 @@ private:
     std::map<std::string, Color> m_colors;
 };
 
-class MeshFilter final : public Component {
+class MeshFilter final : public GeometrySource {
 public:
     std::shared_ptr<Mesh> mesh;
     // A cheaper stand-in for mesh, drawn instead where the renderer draws
     // simply (the low quality): the same place, materials and sub-meshes.
     std::shared_ptr<Mesh> simpleMesh;
+    const MeshGeometry* geometry() const override { return mesh.get(); }
 };
 
 // Material slots follow the usual engine rule: sharedMaterials are the
