@@ -27,8 +27,6 @@ endwhile()
 
 # Known includes against the ranks, each to go: "source|header".
 set(known
-  # The renderer uploads the canvases' triangle batch that ui/ builds.
-  "engine/render/GLRenderer.h|engine/ui/UIDraw.h"
   # The touch controls are widgets on the driving canvas.
   "engine/input/InputDevices.cpp|engine/ui/UI.h"
   "engine/input/TouchDriveButton.cpp|engine/ui/UI.h"

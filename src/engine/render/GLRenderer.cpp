@@ -1429,8 +1429,10 @@ void GLRenderer::TransparentPass(CameraPass& pass) {
 }
 
 void GLRenderer::DrawUI(Scene& scene) {
-    BuildUIDrawList(scene, static_cast<float>(m_width), static_cast<float>(m_height), m_uiList,
-                    UIDrawOptions{pressedWidget});
+    m_uiList.Clear();
+    if (auto* source = scene.GetService<UIDrawSource>())
+        source->BuildDrawList(scene, static_cast<float>(m_width), static_cast<float>(m_height),
+                              UIDrawOptions{pressedWidget}, m_uiList);
     if (m_uiList.indices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -13,7 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/GLShaders.h"
 #include "engine/core/Renderer.h"
-#include "engine/ui/UIDraw.h"
+#include "engine/render/UIDrawList.h"
 
 struct SDL_Window;
 class Texture;

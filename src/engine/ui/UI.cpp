@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UIDraw.h"
 
 RectTransform::Rect RectTransform::CanvasRect() const {
     Canvas* canvas = GetComponentInParent<Canvas>();
@@ -35,6 +36,8 @@ RectTransform::Rect RectTransform::CanvasRect(Vector2 canvasSize) const {
     float cy = minY + (maxY - minY) * pivot.y + anchoredPosition.y + local.y;
     return {cx - w * pivot.x, cy - h * pivot.y, w, h};
 }
+
+void Canvas::OnEnable() { DrawCanvasesOf(*scene()); }
 
 float Canvas::ScaleFactor(float screenW, float screenH) const {
     float lw = std::log2(screenW / referenceResolution.x);

@@ -60,6 +60,9 @@ public:
     Vector2 CanvasSize(float screenW, float screenH) const;
     // Screen pixels (origin top-left) to canvas units (origin bottom-left).
     Vector2 ScreenToCanvas(Vector2 screenPixels, float screenW, float screenH) const;
+
+protected:
+    void OnEnable() override;  // the scene's interface gets drawn from now on
 };
 
 // The component with the extra image/selection logic of all drawn widgets.
