@@ -406,7 +406,7 @@ bool GLRenderer::CompilePrograms(GLShaders::Dialect d, std::string* log) {
     for (unsigned v = 0; v < kMeshVariants; ++v) {
         if (v & kSimple) {
             if (v == kSimple || v == (kSimple | kUnlit)) mesh[v] = link(kSimpleMeshVertex, kSimpleMeshFragment, MeshDefines(v));
-        } else if (!(v & kUnlit) || v == kUnlit) {
+        } else if (!(v & kUnlit) || (v & ~kFog) == kUnlit) {
             mesh[v] = link(kMeshVertex, kMeshFragment, MeshDefines(v));
         }
     }
@@ -1187,9 +1187,9 @@ void GLRenderer::Draw(CameraPass& pass, const DrawItem& it) {
     const unsigned lamps = unlit ? 0u : LampMask(pass, it);
     const unsigned variant =
         simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
-        : unlit       ? GLShaders::kUnlit
+        : unlit       ? GLShaders::kUnlit | (pass.fog ? GLShaders::kFog : 0u)
                       : (bump ? GLShaders::kBump : 0u) | (pass.castShadows && it.receives ? GLShaders::kShadow : 0u) |
-                      (lamps ? GLShaders::kLamps : 0u);
+                      (lamps ? GLShaders::kLamps : 0u) | (pass.fog ? GLShaders::kFog : 0u);
     Program& p = UseMeshProgram(pass, variant);
     if (!unlit) SetLamps(pass, p, variant, lamps);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));

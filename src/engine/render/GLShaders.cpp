@@ -13,7 +13,8 @@ std::string Build(Dialect d, const char* body, const std::string& defines) { ret
 std::string MeshDefines(unsigned variant) {
     std::string out;
     if (variant & kSimple) return variant & kUnlit ? "#define SIMPLE\n#define UNLIT\n" : "#define SIMPLE\n";
-    if (variant & kUnlit) return "#define UNLIT\n";
+    if (variant & kFog) out += "#define FOG\n";
+    if (variant & kUnlit) return out + "#define UNLIT\n";
     if (variant & kBump) out += "#define BUMP\n";
     if (variant & kShadow) out += "#define SHADOW\n";
     if (variant & kLamps) out += "#define LAMPS\n";
@@ -52,6 +53,7 @@ void main() {
 // Unlit, normal-mapped, shadowed and lamp-lit are compiled variants, not
 // branches: a software rasteriser runs both sides of a branch for every
 // pixel, and even a loop that runs no turn costs a fifth of a lit pixel.
+// Fog is one too: most cameras have none.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -109,10 +111,13 @@ vec3 Environment(vec3 dir) {
 }
 
 vec4 Fogged(vec3 color, float alpha) {
-    if (uFog.z == 0.0) return vec4(color, alpha);
+#ifndef FOG
+    return vec4(color, alpha);
+#else
     float f = clamp((length(uCamPos - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     // Added light fades away; everything else fades into the sky.
     return uAdditive != 0 ? vec4(color * (1.0 - f), alpha) : vec4(mix(color, uFogColor, f), alpha);
+#endif
 }
 
 void main() {

@@ -15,9 +15,10 @@ std::string Build(Dialect d, const char* body, const std::string& defines = "");
 // Variants of the mesh program, or-ed together; unlit ignores the others.
 // Simple (the low quality) lights per vertex from its own text and takes
 // only unlit besides; it also draws the sky as a plain gradient. Lamps adds
-// the point-light loop, for the objects a lamp's reach touches.
-constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4, kSimple = 8, kLamps = 16;
-constexpr unsigned kMeshVariants = 32;
+// the point-light loop, for the objects a lamp's reach touches; fog, for
+// the cameras that have it.
+constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4, kSimple = 8, kLamps = 16, kFog = 32;
+constexpr unsigned kMeshVariants = 64;
 std::string MeshDefines(unsigned variant);
 
 // Scene meshes: lit (Standard), unlit and additive materials.
