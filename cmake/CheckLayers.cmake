@@ -25,14 +25,6 @@ while(ranks)
   set("rank_${layer}" ${rank})
 endwhile()
 
-# Known includes against the ranks, each to go: "source|header".
-set(known
-  # The touch controls are widgets on the driving canvas.
-  "engine/input/InputDevices.cpp|engine/ui/UI.h"
-  "engine/input/TouchDriveButton.cpp|engine/ui/UI.h"
-  "engine/input/TouchDrivePanel.cpp|engine/ui/UI.h"
-  "engine/input/TouchSteeringWheel.cpp|engine/ui/UI.h")
-
 # The layer of a path below src/: "engine/<folder>" or the top folder.
 function(layer_of path out)
   if(path MATCHES "^engine/([^/]+)/")
@@ -54,7 +46,7 @@ function(check_source f includes)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
     layer_of("${header}" target)
-    if(target STREQUAL layer OR NOT DEFINED "rank_${target}" OR "${f}|${header}" IN_LIST known)
+    if(target STREQUAL layer OR NOT DEFINED "rank_${target}")
       continue()
     endif()
     if(NOT rank_${target} LESS rank_${layer})

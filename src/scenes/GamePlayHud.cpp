@@ -13,7 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/TouchDrivePanel.h"
+#include "engine/ui/TouchDrivePanel.h"
 #include "engine/ui/ButtonShortcut.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIKit.h"

@@ -11,7 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/TouchDriveButton.h"
+#include "engine/ui/TouchDriveButton.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIInput.h"

@@ -11,10 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputBindings.h"
-#include "engine/input/TouchDriveButton.h"
-#include "engine/input/TouchSteeringWheel.h"
+#include "engine/input/OnScreenControl.h"
 #include "engine/input/VirtualPad.h"
-#include "engine/ui/UI.h"
 
 namespace {
 
@@ -37,8 +35,7 @@ struct Pad {
 };
 
 std::vector<Pad> g_pads;  // in connection order
-std::vector<TouchDriveButton*> g_buttons;
-std::vector<TouchSteeringWheel*> g_wheels;
+std::vector<OnScreenControl*> g_controls;
 SDL_Sensor* g_accel = nullptr;
 bool g_sdlOpened = false;
 float g_keySteer = 0;  // smoothed keyboard steer
@@ -214,26 +211,10 @@ int InputDevices::connectedControllers() { return static_cast<int>(g_pads.size()
 
 SteerMode InputDevices::CurrentSteerMode() { return steerModeSource ? steerModeSource() : steerMode; }
 
-void InputDevices::Register(TouchDriveButton* b) {
-    if (std::find(g_buttons.begin(), g_buttons.end(), b) == g_buttons.end()) g_buttons.push_back(b);
+void InputDevices::Register(OnScreenControl* c) {
+    if (std::find(g_controls.begin(), g_controls.end(), c) == g_controls.end()) g_controls.push_back(c);
 }
-void InputDevices::Unregister(TouchDriveButton* b) { Remove(g_buttons, b); }
-void InputDevices::Register(TouchSteeringWheel* w) {
-    if (std::find(g_wheels.begin(), g_wheels.end(), w) == g_wheels.end()) g_wheels.push_back(w);
-}
-void InputDevices::Unregister(TouchSteeringWheel* w) { Remove(g_wheels, w); }
-
-namespace {
-Vector2 ScreenSize() {
-    return {static_cast<float>(std::max(1, Application::screenWidth)),
-            static_cast<float>(std::max(1, Application::screenHeight))};
-}
-}  // namespace
-
-Vector2 InputDevices::ScreenToCanvas(Vector2 px, const Canvas& canvas) {
-    Vector2 size = ScreenSize();
-    return canvas.ScreenToCanvas(px, size.x, size.y);
-}
+void InputDevices::Unregister(OnScreenControl* c) { Remove(g_controls, c); }
 
 bool InputDevices::touchScreenInUse() { return g_fingerSeen; }
 
@@ -255,18 +236,6 @@ void InputDevices::Finger(int id, FingerEvent event, Vector2 pos) {
     else if (event == FingerEvent::Down) t->phase = Touch::Phase::Began;
     else if (t->phase != Touch::Phase::Began) t->phase = Touch::Phase::Moved;
     MarkFresh(id);
-}
-
-bool InputDevices::WidgetRect(const GameObject& widget, Rect2& rect, const Canvas*& canvas) {
-    canvas = nullptr;
-    for (const GameObject* o = &widget; o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) canvas = c;  // the root canvas lays out the tree
-    auto* rt = widget.GetComponent<RectTransform>();
-    if (!canvas || !rt) return false;
-    Vector2 size = ScreenSize();
-    RectTransform::Rect r = rt->CanvasRect(canvas->CanvasSize(size.x, size.y));
-    rect = {r.x, r.y, r.w, r.h};
-    return true;
 }
 
 KeyCode InputDevices::KeyFromSdl(int32_t k) {
@@ -448,22 +417,13 @@ void InputDevices::BeginFrame() {
         if (p.Value(InputBindings::Pad(DriveAction::Handbrake)) >= 0.5f) handbrake = 1;
     }
 
-    // On-screen pedals always; steer buttons only in their steering mode.
-    for (TouchDriveButton* b : g_buttons) {
-        b->Poll();
-        if (!b->isPressed()) continue;
-        switch (b->axis) {
-            case DriveAxis::Throttle: throttle += b->value; break;
-            case DriveAxis::Brake: brake += b->value; break;
-            case DriveAxis::Handbrake: handbrake += b->value; break;
-            case DriveAxis::Steer: if (mode == SteerMode::Buttons) steer += b->value; break;
-            case DriveAxis::Count: break;
-        }
-    }
-    for (TouchSteeringWheel* w : g_wheels) {
-        w->Poll(dt);
-        if (mode == SteerMode::Wheel) steer += w->steer();
-    }
+    // On-screen pedals always; steer buttons and the wheel in their steering modes.
+    OnScreenControl::Axes axes{throttle, brake, steer, handbrake};
+    for (OnScreenControl* c : g_controls) c->AddTo(axes, mode, dt);
+    throttle = axes[static_cast<int>(DriveAxis::Throttle)];
+    brake = axes[static_cast<int>(DriveAxis::Brake)];
+    steer = axes[static_cast<int>(DriveAxis::Steer)];
+    handbrake = axes[static_cast<int>(DriveAxis::Handbrake)];
     if (mode == SteerMode::Tilt) {
         float x = Input::acceleration.x;
         float mag = std::fabs(x);

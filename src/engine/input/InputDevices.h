@@ -12,16 +12,13 @@
 #include "engine/input/Input.h"
 
 union SDL_Event;
-class GameObject;
 // A rectangle in canvas units, origin bottom-left.
 struct Rect2 {
     float x = 0, y = 0, w = 0, h = 0;
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     Vector2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
-class Canvas;
-class TouchDriveButton;
-class TouchSteeringWheel;
+class OnScreenControl;
 
 // How steering is read on a touch screen. Keyboard and game controller steer
 // in every mode; the mode picks between the on-screen steer buttons, the
@@ -64,18 +61,11 @@ public:
 
     static int connectedControllers();
     static KeyCode KeyFromSdl(int32_t sdlKeycode);
-    // An on-screen control's rectangle and a screen point (pixels, origin
-    // top-left) in its root canvas's units for the current screen size, the
-    // way the UI lays out and hit-tests. False without a canvas or rect.
-    static bool WidgetRect(const GameObject& widget, Rect2& rect, const Canvas*& canvas);
-    static Vector2 ScreenToCanvas(Vector2 screenPixels, const Canvas& canvas);
 
     // Back to start-up state: no controllers, no smoothing, default tuning.
     static void Reset();
 
     // On-screen controls register themselves while enabled.
-    static void Register(TouchDriveButton* button);
-    static void Unregister(TouchDriveButton* button);
-    static void Register(TouchSteeringWheel* wheel);
-    static void Unregister(TouchSteeringWheel* wheel);
+    static void Register(OnScreenControl* control);
+    static void Unregister(OnScreenControl* control);
 };

@@ -14,6 +14,7 @@
 #include "engine/input/InputDevices.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/WidgetRect.h"
 #include "engine/ui/UIDraw.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool Target(const Args& a, size_t at, Vector2& point, GameObject*& widget, std::
     }
     Rect2 r;
     const Canvas* canvas = nullptr;
-    if (!InputDevices::WidgetRect(*widget, r, canvas)) {
+    if (!ui::WidgetRect(*widget, r, canvas)) {
         error = a[at] + " is not on a canvas";
         return false;
     }

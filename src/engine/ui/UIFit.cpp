@@ -7,8 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/input/TouchDriveButton.h"
-#include "engine/input/TouchSteeringWheel.h"
+#include "engine/ui/TouchDriveButton.h"
+#include "engine/ui/TouchSteeringWheel.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIDraw.h"

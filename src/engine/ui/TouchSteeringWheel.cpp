@@ -1,4 +1,4 @@
-#include "engine/input/TouchSteeringWheel.h"
+#include "engine/ui/TouchSteeringWheel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,15 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/WidgetRect.h"
 
-void TouchSteeringWheel::OnEnable() { InputDevices::Register(this); }
+void TouchSteeringWheel::AddTo(Axes& axes, SteerMode mode, float dt) {
+    Poll(dt);
+    if (mode == SteerMode::Wheel) axes[static_cast<int>(DriveAxis::Steer)] += steer();
+}
 
 void TouchSteeringWheel::OnDisable() {
-    InputDevices::Unregister(this);
+    OnScreenControl::OnDisable();
     // Hidden with the HUD: come back centred, not still turned.
     m_grab = kNone;
     m_angle = 0;
@@ -34,16 +38,16 @@ void TouchSteeringWheel::Release() {
 bool TouchSteeringWheel::FindPoint(int id, Vector2& canvasPoint) const {
     Rect2 r;
     const Canvas* canvas = nullptr;
-    if (!InputDevices::WidgetRect(*gameObject(), r, canvas)) return false;
+    if (!ui::WidgetRect(*gameObject(), r, canvas)) return false;
     if (id == kMouse) {
         if (!Input::pointerDown) return false;
-        canvasPoint = InputDevices::ScreenToCanvas(Input::pointerPosition, *canvas);
+        canvasPoint = ui::ScreenToCanvas(Input::pointerPosition, *canvas);
         return true;
     }
     for (const Touch& t : Input::touches)
         if (t.id == id) {
             if (t.phase == Touch::Phase::Ended) return false;
-            canvasPoint = InputDevices::ScreenToCanvas(t.position, *canvas);
+            canvasPoint = ui::ScreenToCanvas(t.position, *canvas);
             return true;
         }
     return false;
@@ -52,7 +56,7 @@ bool TouchSteeringWheel::FindPoint(int id, Vector2& canvasPoint) const {
 float TouchSteeringWheel::PointAngle(Vector2 p) const {
     Rect2 r;
     const Canvas* canvas = nullptr;
-    InputDevices::WidgetRect(*gameObject(), r, canvas);
+    ui::WidgetRect(*gameObject(), r, canvas);
     float dx = p.x - r.Center().x, dy = p.y - r.Center().y;
     return std::atan2(dx, dy) * Mathf::Rad2Deg;  // from up towards right: clockwise
 }
@@ -68,13 +72,13 @@ void TouchSteeringWheel::Poll(float dt) {
         // A new grab: the first finger (then the mouse) inside the wheel's circle.
         Rect2 r;
         const Canvas* canvas = nullptr;
-        if (InputDevices::WidgetRect(*gameObject(), r, canvas)) {
+        if (ui::WidgetRect(*gameObject(), r, canvas)) {
             Vector2 c = r.Center();
             float radius = std::min(r.w, r.h) * 0.5f;
             auto inside = [&](Vector2 q) { return glm::length(q - c) <= radius; };
             for (const Touch& t : Input::touches) {
                 if (t.phase == Touch::Phase::Ended) continue;
-                Vector2 q = InputDevices::ScreenToCanvas(t.position, *canvas);
+                Vector2 q = ui::ScreenToCanvas(t.position, *canvas);
                 if (inside(q)) {
                     m_grab = t.id;
                     p = q;
@@ -82,7 +86,7 @@ void TouchSteeringWheel::Poll(float dt) {
                 }
             }
             if (m_grab == kNone && Input::pointerDown) {
-                Vector2 q = InputDevices::ScreenToCanvas(Input::pointerPosition, *canvas);
+                Vector2 q = ui::ScreenToCanvas(Input::pointerPosition, *canvas);
                 if (inside(q)) {
                     m_grab = kMouse;
                     p = q;

@@ -4,9 +4,10 @@
 // Its angle, as a share of maxAngle, is the steer input in the wheel steering
 // mode. The object's local Z rotation follows the angle so the wheel is drawn
 // turned. Needs a RectTransform under a Canvas.
-#include "engine/core/Component.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/OnScreenControl.h"
 
-class TouchSteeringWheel : public Component {
+class TouchSteeringWheel : public OnScreenControl {
 public:
     float maxAngle = 180.0f;     // degrees either way at full lock
     float returnSpeed = 540.0f;  // degrees per second back to centre when released
@@ -21,11 +22,12 @@ public:
     void Hold(float degrees);
     void Release();
 
-    // Called by InputDevices::BeginFrame with the unscaled frame time.
+    // Follows the finger or springs back; called through AddTo each frame
+    // with the unscaled frame time.
     void Poll(float dt);
+    void AddTo(Axes& axes, SteerMode mode, float dt) override;
 
 protected:
-    void OnEnable() override;
     void OnDisable() override;
 
 private:

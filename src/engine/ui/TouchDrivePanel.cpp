@@ -1,9 +1,9 @@
-#include "engine/input/TouchDrivePanel.h"
+#include "engine/ui/TouchDrivePanel.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/TouchDriveButton.h"
-#include "engine/input/TouchSteeringWheel.h"
+#include "engine/ui/TouchDriveButton.h"
+#include "engine/ui/TouchSteeringWheel.h"
 #include "engine/ui/UI.h"
 
 namespace {

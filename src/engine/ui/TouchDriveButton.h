@@ -3,10 +3,10 @@
 // is on it, it holds its axis at `value`. Needs a RectTransform on its object
 // under a Canvas. Steer buttons count only in the on-screen-buttons steering
 // mode; pedals always.
-#include "engine/core/Component.h"
-#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/OnScreenControl.h"
 
-class TouchDriveButton : public Component {
+class TouchDriveButton : public OnScreenControl {
 public:
     DriveAxis axis = DriveAxis::Throttle;
     // What it holds the axis at: 1 for pedals, -1 / 1 for steer left / right.
@@ -18,11 +18,11 @@ public:
     // Pressed this frame, by any finger, the mouse or SetHeld.
     bool isPressed() const { return m_pressed; }
 
-    // Called by InputDevices::BeginFrame.
+    // Reads the fingers and the mouse; called through AddTo each frame.
     void Poll();
+    void AddTo(Axes& axes, SteerMode mode, float dt) override;
 
 protected:
-    void OnEnable() override;
     void OnDisable() override;
 
 private:
