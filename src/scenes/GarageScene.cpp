@@ -225,58 +225,83 @@ private:
     int m_shown = -1;
 };
 
-}  // namespace
-
-GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const CarCatalog& cars) {
-    RegisterGarageIcons();
+// What the garage's builders make and hand on to each other.
+struct GarageBuild {
+    Scene& s;
+    const GarageConfig& config;
     GarageSceneRefs refs;
+    GameObject* camObj = nullptr;
+    Varn_PlayerSelection* ps = nullptr;
+    UpgradeWork* upgrades = nullptr;
+    GemGarage* offers = nullptr;
+    StoreWork* store = nullptr;
+    GameObject* canvas = nullptr;
+    GameObject* main = nullptr;
+    Text* carName = nullptr;
+    Text* carType = nullptr;
+    ui::Stack* leftSide = nullptr;
+    Button* customizeBtn = nullptr;
+    Button* upgradeBtn = nullptr;
+    Button* play = nullptr;
+    GameObject* customize = nullptr;
+    GameObject* upgradeScreen = nullptr;
+    GameObject* storeScreen = nullptr;
+    GameObject* gemScreen = nullptr;
+    GameObject* modeScreen = nullptr;
+    GameObject* notEnough = nullptr;
+};
 
+// The camera, the turntable and the garage's controller with its parts.
+void BuildTurntable(GarageBuild& b) {
     // Camera first: the free-orbit control looks at the turntable.
-    GameObject* camObj = s.CreateObject("Main Camera");
-    camObj->tag = "MainCamera";
-    auto* cam = camObj->AddComponent<Camera>();
+    b.camObj = b.s.CreateObject("Main Camera");
+    b.camObj->tag = "MainCamera";
+    auto* cam = b.camObj->AddComponent<Camera>();
     cam->fieldOfView = 42;
     cam->backgroundColor = Color(0.05f, 0.055f, 0.07f, 1);
     cam->transform().SetPosition({3.6f, 2.1f, 7.4f});
     cam->transform().LookAt({0, 0.7f, 0});
 
-    GameObject* table = BuildShowroom(s);
-    refs.turntable = table;
-    auto* orbit = camObj->AddComponent<FreeOrbitCamera>();
+    GameObject* table = BuildShowroom(b.s);
+    b.refs.turntable = table;
+    auto* orbit = b.camObj->AddComponent<FreeOrbitCamera>();
     orbit->target = table;
     orbit->targetOffset = {0, 0.7f, 0};
     orbit->minDistance = 5.0f;
     orbit->maxDistance = 11.0f;
 
-    GameObject* controller = s.CreateObject("PlayerSelection");
-    auto* ps = controller->AddComponent<Varn_PlayerSelection>();
-    auto* upgrades = controller->AddComponent<UpgradeWork>();
-    auto* offers = controller->AddComponent<GemGarage>();
-    offers->VideoGems = config.VideoGems;
-    auto* store = controller->AddComponent<StoreWork>();
-    refs.selection = ps;
-    refs.upgrades = upgrades;
-    refs.offers = offers;
-    refs.store = store;
-    ps->PreviousScene = config.PreviousScene;
-    ps->NextScene = config.NextScene;
-    ps->LoadingSequence = config.LoadingSequence;
-    ps->current = config.current;
-    ps->MetallicBase = config.MetallicBase;
-    for (int i = 0; i < 4; ++i) store->Packs[i] = {config.packs[i].gems, config.packs[i].coins};
+    const GarageConfig& config = b.config;
+    GameObject* controller = b.s.CreateObject("PlayerSelection");
+    b.ps = controller->AddComponent<Varn_PlayerSelection>();
+    b.upgrades = controller->AddComponent<UpgradeWork>();
+    b.offers = controller->AddComponent<GemGarage>();
+    b.offers->VideoGems = config.VideoGems;
+    b.store = controller->AddComponent<StoreWork>();
+    b.refs.selection = b.ps;
+    b.refs.upgrades = b.upgrades;
+    b.refs.offers = b.offers;
+    b.refs.store = b.store;
+    b.ps->PreviousScene = config.PreviousScene;
+    b.ps->NextScene = config.NextScene;
+    b.ps->LoadingSequence = config.LoadingSequence;
+    b.ps->current = config.current;
+    b.ps->MetallicBase = config.MetallicBase;
+    for (int i = 0; i < 4; ++i) b.store->Packs[i] = {config.packs[i].gems, config.packs[i].coins};
+}
 
-    // The cars, all active until the garage's start has read their factory
-    // colours; each model's first child is the drivable car, held still.
+// The cars, all active until the garage's start has read their factory
+// colours; each model's first child is the drivable car, held still.
+void BuildCars(GarageBuild& b, const CarCatalog& cars) {
     for (int i = 0; i < CarCatalog::kCarCount; ++i) {
         PlayerAttributes p;
-        GameObject* holder = s.CreateObject("PlayerCar_" + std::to_string(i), table);
+        GameObject* holder = b.s.CreateObject("PlayerCar_" + std::to_string(i), b.refs.turntable);
         holder->transform().SetLocalPosition({0, 0.16f, 0});
         p.PlayerObject = holder;
         if (const CarDef* def = cars.Find(i)) {
-            GameObject* car = BuildVehicle(s, def->Design(), "Vehicle", holder);
+            GameObject* car = BuildVehicle(b.s, def->Design(), "Vehicle", holder);
             car->GetComponent<Rigidbody>()->isKinematic = true;
             car->GetComponent<VehicleController>()->ControlsEnabled = false;
-            BuildCarModel(s, car, def->ModelParams());
+            BuildCarModel(b.s, car, def->ModelParams());
             CarLook::Fit(holder, car, *def);
             p.Name = Strings::Or("car." + std::to_string(i) + ".name", def->name);
             p.Info = Strings::Or("car." + std::to_string(i) + ".type", def->type);
@@ -297,31 +322,33 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
             p.Name = Strings::Get("garage.unavailable");
             p.Defective = true;
         }
-        ps->Players.push_back(p);
+        b.ps->Players.push_back(p);
     }
+}
 
-    // ---------------------------------------------------------- the screens
-    GameObject* canvas = s.CreateObject("Canvas");
-    canvas->AddComponent<RectTransform>()->Stretch();
-    canvas->AddComponent<UIAdjuster>()->canvases = {canvas->AddComponent<Canvas>()};
-    refs.canvas = canvas;
+// Main panel: back, the car's name and the balances along the top; the
+// ratings, the gem offer and the store down the left; the arrows beside
+// the car; the ways to own, change and drive it along the bottom.
+void BuildRatings(GarageBuild& b) {
+    b.canvas = b.s.CreateObject("Canvas");
+    b.canvas->AddComponent<RectTransform>()->Stretch();
+    b.canvas->AddComponent<UIAdjuster>()->canvases = {b.canvas->AddComponent<Canvas>()};
+    b.refs.canvas = b.canvas;
 
-    // Main panel: back, the car's name and the balances along the top; the
-    // ratings, the gem offer and the store down the left; the arrows beside
-    // the car; the ways to own, change and drive it along the bottom.
-    GameObject* main = ui::Layer(canvas, "MainPanel");
+    Varn_PlayerSelection* ps = b.ps;
+    GameObject* main = b.main = ui::Layer(b.canvas, "MainPanel");
     Back(main, Strings::Get("garage.back"), [ps] { ps->BackBtn(); });
-    Text* carName = Label(main, "CarName", {520, 60}, "", 46, true);
-    ui::Place(carName->gameObject(), ui::Pin::Top, {0, 12});
-    Text* carType = Label(main, "InfoText", {520, 30}, "", 20, false, kDim);
-    ui::Place(carType->gameObject(), ui::Pin::Top, {0, 69});
+    b.carName = Label(main, "CarName", {520, 60}, "", 46, true);
+    ui::Place(b.carName->gameObject(), ui::Pin::Top, {0, 12});
+    b.carType = Label(main, "InfoText", {520, 30}, "", 20, false, kDim);
+    ui::Place(b.carType->gameObject(), ui::Pin::Top, {0, 69});
     ui::Stack* mainBalances = Balances(main);
     ps->MainCoinsTxt = Balance(mainBalances, "MainCoinsTxt", "icon_coin");
     ps->MainGemsTxt = Balance(mainBalances, "MainGemsTxt", "icon_gem");
 
-    ui::Stack* leftSide = ui::Column(main, ui::StackStyle{}.Spaced(12).Aligned(ui::Align::Start, ui::Align::Start));
-    leftSide->Place(ui::Pin::TopLeft, {10, 155});
-    GameObject* stats = Card(leftSide, "Stats", {350, 330});
+    b.leftSide = ui::Column(main, ui::StackStyle{}.Spaced(12).Aligned(ui::Align::Start, ui::Align::Start));
+    b.leftSide->Place(ui::Pin::TopLeft, {10, 155});
+    GameObject* stats = Card(b.leftSide, "Stats", {350, 330});
     ui::Stack* ratings = ui::Column(stats, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Center, ui::Align::Start));
     ratings->Place(ui::Pin::Top, {0, 23});
     ps->Selection_UI.Speed_Bar = RatingBar(ratings, "Speed_Bar", Strings::Get("garage.speed"));
@@ -348,11 +375,16 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     ui::Icon(lockRow, "LockIcon", "icon_lock", 48);
     Label(lockRow, "LockText", {120, 40}, Strings::Get("garage.locked"), 24, true, kGold);
     ps->Lock = lock;
+}
 
-    // Bottom row: unlock buttons for a locked car, or customise and
-    // upgrade; then drive. The video offer stands over the other ways to
-    // pay, so a car sold three ways still fits a 4:3 screen. Only the
-    // buttons on show take room.
+// Bottom row: unlock buttons for a locked car, or customise and upgrade;
+// then drive. The video offer stands over the other ways to pay, so a car
+// sold three ways still fits a 4:3 screen. Only the buttons on show take
+// room. Then the gem offer and the store's button under the ratings.
+void BuildWaysToPay(GarageBuild& b) {
+    Varn_PlayerSelection* ps = b.ps;
+    GemGarage* offers = b.offers;
+    GameObject* main = b.main;
     ui::Stack* bottom = ui::Row(main, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::End, ui::Align::End));
     bottom->Place(ui::Pin::BottomRight, {25, 20});
     ui::Stack* owning = bottom->Column(ui::StackStyle{}.Spaced(12).Aligned(ui::Align::End, ui::Align::End));
@@ -362,50 +394,86 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     ps->GemsBuyBtn = PriceButton(main, "BuyBtnGems", Look().gem, "icon_gem", [ps] { ps->BuyBtnGems(); });
     ps->RWBuyBtn = PriceButton(main, "RWBtnCar", Look().video, "icon_video", [offers] { offers->RWBtnCar(); });
 
-    GameObject* customize = nullptr;
-    GameObject* upgradeScreen = nullptr;
-    GameObject* modeScreen = nullptr;
-    Button* customizeBtn = Btn(payRow, "CustomizeBtn", {220, 76}, Strings::Get("garage.customise"), kQuiet, nullptr);
-    Button* upgradeBtn = Btn(payRow, "UpgradeBtn", {220, 76}, Strings::Get("garage.upgrade"), kQuiet, nullptr);
+    b.customizeBtn = Btn(payRow, "CustomizeBtn", {220, 76}, Strings::Get("garage.customise"), kQuiet, nullptr);
+    b.upgradeBtn = Btn(payRow, "UpgradeBtn", {220, 76}, Strings::Get("garage.upgrade"), kQuiet, nullptr);
     payRow->Add(ps->CoinsBuyBtn);
     payRow->Add(ps->GemsBuyBtn);
     videoRow->Add(ps->RWBuyBtn);
-    ps->CustomizeBtn = customizeBtn->gameObject();
-    ps->UpgradeBtn = upgradeBtn->gameObject();
-    Button* play = Btn(bottom, "PlayBtn", {300, 86}, Strings::Get("garage.drive"), kGo, nullptr, 34);
-    ps->Selection_UI.PlayBtn = play;
-    ps->Selection_UI.InfoText = carType;
+    ps->CustomizeBtn = b.customizeBtn->gameObject();
+    ps->UpgradeBtn = b.upgradeBtn->gameObject();
+    b.play = Btn(bottom, "PlayBtn", {300, 86}, Strings::Get("garage.drive"), kGo, nullptr, 34);
+    ps->Selection_UI.PlayBtn = b.play;
+    ps->Selection_UI.InfoText = b.carType;
 
     // Gem offer: one gem per video, always on the main panel, under the ratings.
-    Button* gemOffer = Btn(leftSide, "RWBtnGems", {350, 64}, Strings::Get("garage.free_gem"), Look().video,
+    Button* gemOffer = Btn(b.leftSide, "RWBtnGems", {350, 64}, Strings::Get("garage.free_gem"), Look().video,
                            [offers] { offers->RWBtnGems(); }, 24);
     ui::Fill(gemOffer->gameObject()->GetChild(0), ui::Insets::Sides(60, 4));
     ui::Place(ui::Icon(gemOffer->gameObject(), "Icon", "icon_video", 40)->gameObject(), ui::Pin::Left, {10, 0});
     ui::Place(ui::Icon(gemOffer->gameObject(), "GemIcon", "icon_gem", 36)->gameObject(), ui::Pin::Right, {12, 0});
-    Btn(leftSide, "StoreBtn", {350, 56}, Strings::Get("garage.coin_store"), kQuiet, nullptr, 22);
+    Btn(b.leftSide, "StoreBtn", {350, 56}, Strings::Get("garage.coin_store"), kQuiet, nullptr, 22);
+}
 
-    // The customisation menu: balances, back, and an empty row along the
-    // bottom the workshops put their buttons in.
-    customize = FullScreen(canvas, "customizeScreen", Color(0, 0, 0, 0));
+// The customisation menu: balances, back, and an empty row along the
+// bottom the workshops put their buttons in.
+void BuildCustomizeMenu(GarageBuild& b) {
+    Varn_PlayerSelection* ps = b.ps;
+    GameObject* main = b.main;
+    GameObject* customize = b.customize = FullScreen(b.canvas, "customizeScreen", Color(0, 0, 0, 0));
     ui::Place(Label(customize, "Title", {600, 60}, Strings::Get("garage.customise"), 44, true)->gameObject(), ui::Pin::Top, {0, 12});
     ui::Stack* customBalances = Balances(customize);
     ps->CustomCoinsTxt = Balance(customBalances, "CustomCoinsTxt", "icon_coin");
     ps->CustomGemsTxt = Balance(customBalances, "CustomGemsTxt", "icon_gem");
-    refs.customizePanel = ui::Place(Card(customize, "CustomizePanel", {1090, 100}, Color(0, 0, 0, 0.5f)), ui::Pin::Bottom, {0, 20});
+    b.refs.customizePanel = ui::Place(Card(customize, "CustomizePanel", {1090, 100}, Color(0, 0, 0, 0.5f)), ui::Pin::Bottom, {0, 20});
     Back(customize, Strings::Get("garage.back"), [customize, main] {
         customize->SetActive(false);
         main->SetActive(true);
     });
-    refs.customizeScreen = customize;
-    customizeBtn->onClick.AddListener([customize, main, ps] {
+    b.refs.customizeScreen = customize;
+    b.customizeBtn->onClick.AddListener([customize, main, ps] {
         main->SetActive(false);
         customize->SetActive(true);
         ps->UpdateCurrencyCustom();
     });
+}
 
-    // The upgrade screen: its second child is the panel that slides in
-    // from the right edge to rest there.
-    upgradeScreen = FullScreen(canvas, "UpgradeScreen", Color(0, 0, 0, 0));
+// One part's row: the part and its level ("LEVEL 2 / 10") on the left, the
+// price with its coin and Buy on the right.
+struct UpgradeRow {
+    const char* name;
+    std::string title;
+    const char* button;
+    const char* levelName;
+    const char* priceName;
+    Text** level;
+    Text** price;
+    void (UpgradeWork::*buy)();
+};
+void BuildUpgradeRow(ui::Stack* upColumn, UpgradeWork* upgrades, const UpgradeRow& r, const std::string& levelWord,
+                     const std::string& ofMax) {
+    GameObject* row = Card(upColumn, r.name, {520, 66}, Color(1, 1, 1, 0.06f));
+    ui::Stack* about = ui::Column(row, ui::StackStyle{}.Spaced(0).Aligned(ui::Align::Start, ui::Align::Center).Padded({14, 0, 0, 0}));
+    about->Place(ui::Pin::Left);
+    Label(about, "Title", {230, 30}, r.title, 20, true, Color::White(), Text::Anchor::MiddleLeft);
+    ui::Stack* level = about->Row(ui::StackStyle{}.Spaced(6).Aligned(ui::Align::Start, ui::Align::Center));
+    Label(level, "LevelTitle", {72, 24}, levelWord, 16, false, kDim, Text::Anchor::MiddleRight);
+    *r.level = Label(level, r.levelName, {30, 24}, "0", 18, true, kGold);
+    Label(level, "LevelMax", {50, 24}, ofMax, 16, false, kDim, Text::Anchor::MiddleLeft);
+    ui::Stack* buy = ui::Row(row, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::End, ui::Align::Center).Padded({0, 10, 0, 0}));
+    buy->Place(ui::Pin::Right);
+    ui::Icon(buy, "CoinIcon", "icon_coin", 28);
+    *r.price = Label(buy, r.priceName, {110, 40}, "0", 22, true, Color::White(), Text::Anchor::MiddleLeft);
+    auto buyOne = r.buy;
+    Btn(buy, r.button, {110, 50}, Strings::Get("garage.buy"), kAccent, [upgrades, buyOne] { (upgrades->*buyOne)(); }, 20);
+}
+
+// The upgrade screen: its second child is the panel that slides in from
+// the right edge to rest there.
+void BuildUpgradePanel(GarageBuild& b) {
+    Varn_PlayerSelection* ps = b.ps;
+    UpgradeWork* upgrades = b.upgrades;
+    GameObject* main = b.main;
+    GameObject* upgradeScreen = b.upgradeScreen = FullScreen(b.canvas, "UpgradeScreen", Color(0, 0, 0, 0));
     GameObject* upTitle = ui::Place(ui::Box(upgradeScreen, "Header", {600, 60}), ui::Pin::Top, {0, 12});
     ui::Fill(Label(upTitle, "Title", {600, 60}, Strings::Get("garage.upgrades"), 44, true)->gameObject());
     GameObject* upPanel = Card(upgradeScreen, "UpgradePanel", {560, 620}, Color(0.05f, 0.06f, 0.08f, 0.9f));
@@ -420,59 +488,36 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
     ui::Stack* upBalances = upColumn->Row(ui::StackStyle{}.Spaced(20));
     upgrades->CoinsText = Balance(upBalances, "CoinsText", "icon_coin");
     upgrades->GemsText = Balance(upBalances, "GemsText", "icon_gem");
-    struct Row {
-        const char* name;
-        std::string title;
-        const char* button;
-        Text** level;
-        Text** price;
-        void (UpgradeWork::*buy)();
-    } rows[] = {
-        {"EngineRow", Strings::Get("garage.engine"), "EngineClick", &upgrades->EngineLevel, &upgrades->EnginePrice, &UpgradeWork::EngineClick},
-        {"TurboRow", Strings::Get("garage.turbo"), "TurboClick", &upgrades->TurboLevel, &upgrades->TurboPrice, &UpgradeWork::TurboClick},
-        {"TireRow", Strings::Get("garage.tires"), "TireClick", &upgrades->TireLevel, &upgrades->TirePrice, &UpgradeWork::TireClick},
-        {"TransRow", Strings::Get("garage.transmission"), "TransClick", &upgrades->TransmissionLevel, &upgrades->TransmissionPrice, &UpgradeWork::TransClick},
-        {"SusRow", Strings::Get("garage.suspension"), "SusClick", &upgrades->SuspensionLevel, &upgrades->SuspensionPrice, &UpgradeWork::SusClick},
-        {"NitroRow", Strings::Get("garage.nitro"), "NitroClick", &upgrades->NitroLevel, &upgrades->NitroPrice, &UpgradeWork::NitroClick},
+    const UpgradeRow rows[] = {
+        {"EngineRow", Strings::Get("garage.engine"), "EngineClick", "EngineLevel", "EnginePrice", &upgrades->EngineLevel, &upgrades->EnginePrice, &UpgradeWork::EngineClick},
+        {"TurboRow", Strings::Get("garage.turbo"), "TurboClick", "TurboLevel", "TurboPrice", &upgrades->TurboLevel, &upgrades->TurboPrice, &UpgradeWork::TurboClick},
+        {"TireRow", Strings::Get("garage.tires"), "TireClick", "TireLevel", "TirePrice", &upgrades->TireLevel, &upgrades->TirePrice, &UpgradeWork::TireClick},
+        {"TransRow", Strings::Get("garage.transmission"), "TransClick", "TransmissionLevel", "TransmissionPrice", &upgrades->TransmissionLevel, &upgrades->TransmissionPrice, &UpgradeWork::TransClick},
+        {"SusRow", Strings::Get("garage.suspension"), "SusClick", "SuspensionLevel", "SuspensionPrice", &upgrades->SuspensionLevel, &upgrades->SuspensionPrice, &UpgradeWork::SusClick},
+        {"NitroRow", Strings::Get("garage.nitro"), "NitroClick", "NitroLevel", "NitroPrice", &upgrades->NitroLevel, &upgrades->NitroPrice, &UpgradeWork::NitroClick},
     };
-    const char* levelNames[] = {"EngineLevel", "TurboLevel", "TireLevel", "TransmissionLevel", "SuspensionLevel", "NitroLevel"};
-    const char* priceNames[] = {"EnginePrice", "TurboPrice", "TirePrice", "TransmissionPrice", "SuspensionPrice", "NitroPrice"};
     const std::string levelWord = Strings::Get("garage.level");
     const std::string ofMax = Strings::Format("garage.of_max", {{"max", std::to_string(UpgradeWork::kMaxLevel)}});
-    for (int i = 0; i < 6; ++i) {
-        const Row& r = rows[i];
-        GameObject* row = Card(upColumn, r.name, {520, 66}, Color(1, 1, 1, 0.06f));
-        // The part and its level ("LEVEL 2 / 10") on the left, the price
-        // with its coin and Buy on the right.
-        ui::Stack* about = ui::Column(row, ui::StackStyle{}.Spaced(0).Aligned(ui::Align::Start, ui::Align::Center).Padded({14, 0, 0, 0}));
-        about->Place(ui::Pin::Left);
-        Label(about, "Title", {230, 30}, r.title, 20, true, Color::White(), Text::Anchor::MiddleLeft);
-        ui::Stack* level = about->Row(ui::StackStyle{}.Spaced(6).Aligned(ui::Align::Start, ui::Align::Center));
-        Label(level, "LevelTitle", {72, 24}, levelWord, 16, false, kDim, Text::Anchor::MiddleRight);
-        *r.level = Label(level, levelNames[i], {30, 24}, "0", 18, true, kGold);
-        Label(level, "LevelMax", {50, 24}, ofMax, 16, false, kDim, Text::Anchor::MiddleLeft);
-        ui::Stack* buy = ui::Row(row, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::End, ui::Align::Center).Padded({0, 10, 0, 0}));
-        buy->Place(ui::Pin::Right);
-        ui::Icon(buy, "CoinIcon", "icon_coin", 28);
-        *r.price = Label(buy, priceNames[i], {110, 40}, "0", 22, true, Color::White(), Text::Anchor::MiddleLeft);
-        auto buyOne = r.buy;
-        Btn(buy, r.button, {110, 50}, Strings::Get("garage.buy"), kAccent, [upgrades, buyOne] { (upgrades->*buyOne)(); }, 20);
-    }
+    for (const UpgradeRow& r : rows) BuildUpgradeRow(upColumn, upgrades, r, levelWord, ofMax);
     upColumn->Gap(4);
     Btn(upColumn, "BackBtn", {220, 56}, Strings::Get("garage.done"), kQuiet, [upgrades, upgradeScreen, main, ps] {
         upgrades->BackBtn();
         main->SetActive(true);
         ps->Invoke([upgradeScreen] { upgradeScreen->SetActive(false); }, 0.5f);
     }, 22);
-    upgradeBtn->onClick.AddListener([upgrades, upgradeScreen, main] {
+    b.upgradeBtn->onClick.AddListener([upgrades, upgradeScreen, main] {
         upgradeScreen->SetActive(true);
         main->SetActive(false);
         upgrades->UpdateText();
         upgrades->UpdateClick();
     });
+}
 
-    // The store: four packs of gems for coins.
-    GameObject* storeScreen = FullScreen(canvas, "StoreScreen", Color(0, 0, 0, 0.6f));
+// The store: four packs of gems for coins.
+void BuildStore(GarageBuild& b) {
+    Varn_PlayerSelection* ps = b.ps;
+    StoreWork* store = b.store;
+    GameObject* storeScreen = b.storeScreen = FullScreen(b.canvas, "StoreScreen", Color(0, 0, 0, 0.6f));
     GameObject* storeCard = Card(storeScreen, "StorePanel", {900, 540}, Color(0.08f, 0.09f, 0.12f, 0.97f));
     ui::Stack* storeColumn = ui::Column(storeCard, ui::StackStyle{}.Spaced(16));
     Label(storeColumn, "Title", {600, 56}, Strings::Get("garage.coin_store"), 40, true);
@@ -487,30 +532,36 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
         GameObject* tile = Card(packRow, std::string("Pack") + std::to_string(i + 1), {190, 230}, Color(1, 1, 1, 0.07f));
         ui::Stack* pack = ui::Column(tile, ui::StackStyle{}.Spaced(4));
         ui::Icon(pack, "CoinIcon", "icon_coin", 64);
-        Label(pack, "Coins", {180, 40}, std::to_string(config.packs[i].coins), 30, true, kGold);
+        Label(pack, "Coins", {180, 40}, std::to_string(b.config.packs[i].coins), 30, true, kGold);
         Label(pack, "CoinsTitle", {180, 24}, Strings::Get("garage.coins"), 16, false, kDim);
         auto buyPack = packs[i];
-        Button* b = Btn(pack, packNames[i], {160, 54}, std::to_string(config.packs[i].gems), Look().gem,
-                        [store, buyPack] { (store->*buyPack)(); }, 24);
-        ui::Fill(b->gameObject()->GetChild(0), {46, 8, 4, 4});
-        ui::Place(ui::Icon(b->gameObject(), "GemIcon", "icon_gem", 30)->gameObject(), ui::Pin::Left, {14, 0});
+        Button* btn = Btn(pack, packNames[i], {160, 54}, std::to_string(b.config.packs[i].gems), Look().gem,
+                          [store, buyPack] { (store->*buyPack)(); }, 24);
+        ui::Fill(btn->gameObject()->GetChild(0), {46, 8, 4, 4});
+        ui::Place(ui::Icon(btn->gameObject(), "GemIcon", "icon_gem", 30)->gameObject(), ui::Pin::Left, {14, 0});
     }
     Btn(storeColumn, "CloseStore", {220, 56}, Strings::Get("garage.close"), kQuiet, [storeScreen] { storeScreen->SetActive(false); }, 22);
-    main->Find("StoreBtn")->GetComponent<Button>()->onClick.AddListener([storeScreen, ps] {
+    b.main->Find("StoreBtn")->GetComponent<Button>()->onClick.AddListener([storeScreen, ps] {
         storeScreen->SetActive(true);
         ps->UpdateStoreCurrency();
     });
+}
 
-    // The gem reward notice.
-    GameObject* gemScreen = ui::Place(Card(canvas, "GemScreen", {380, 150}, Color(0.05f, 0.3f, 0.18f, 0.95f)), ui::Pin::Center, {0, 60});
-    ui::Stack* gemRow = ui::Row(gemScreen, ui::StackStyle{}.Spaced(20));
+// The gem reward notice.
+void BuildGemNotice(GarageBuild& b) {
+    b.gemScreen = ui::Place(Card(b.canvas, "GemScreen", {380, 150}, Color(0.05f, 0.3f, 0.18f, 0.95f)), ui::Pin::Center, {0, 60});
+    ui::Stack* gemRow = ui::Row(b.gemScreen, ui::StackStyle{}.Spaced(20));
     ui::Icon(gemRow, "GemIcon", "icon_gem", 80);
     Label(gemRow, "GemText", {260, 60}, Strings::Get("garage.1_gem"), 30, true);
-    offers->GemScreen = gemScreen;
-    offers->PS = ps;
+    b.offers->GemScreen = b.gemScreen;
+    b.offers->PS = b.ps;
+}
 
-    // The mode panel slides up from below the screen to rest on its bottom edge.
-    modeScreen = FullScreen(canvas, "ModeScreen", Color(0, 0, 0, 0));
+// The mode panel slides up from below the screen to rest on its bottom edge.
+void BuildModePanel(GarageBuild& b) {
+    Varn_PlayerSelection* ps = b.ps;
+    GameObject* main = b.main;
+    GameObject* modeScreen = b.modeScreen = FullScreen(b.canvas, "ModeScreen", Color(0, 0, 0, 0));
     GameObject* modePanel = ui::Place(Card(modeScreen, "ModePanel", {1070, 300}, Color(0.05f, 0.06f, 0.08f, 0.95f)), ui::Pin::Bottom, {0, 20});
     const Slide modeSlide = SlideMarkers(modeScreen, modePanel, {0, -400});
     ps->ModeScreen = modeScreen;
@@ -549,44 +600,67 @@ GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const Car
         main->SetActive(true);
         ps->Invoke([modeScreen] { modeScreen->SetActive(false); }, 0.5f);
     }, 20);
-    play->onClick.AddListener([ps, modeScreen, main] {
+    b.play->onClick.AddListener([ps, modeScreen, main] {
         modeScreen->SetActive(true);
         main->SetActive(false);
         ps->ModeSelection();
     });
+}
 
-    // The not-enough dialog: its first child shows the missing currency.
-    GameObject* notEnough = ui::Place(Card(canvas, "NotEnough", {380, 170}, Color(0.35f, 0.08f, 0.08f, 0.96f)), ui::Pin::Center, {0, 40});
-    ui::Stack* notEnoughRow = ui::Row(notEnough, ui::StackStyle{}.Spaced(16));
+// The not-enough dialog (its first child shows the missing currency) and
+// the loading screen, whose bar follows the load of the next scene.
+void BuildDialogs(GarageBuild& b) {
+    b.notEnough = ui::Place(Card(b.canvas, "NotEnough", {380, 170}, Color(0.35f, 0.08f, 0.08f, 0.96f)), ui::Pin::Center, {0, 40});
+    ui::Stack* notEnoughRow = ui::Row(b.notEnough, ui::StackStyle{}.Spaced(16));
     ui::Icon(notEnoughRow, "CurrencyIcon", "icon_coin", 84);
     Label(notEnoughRow, "NotEnoughText", {260, 130}, Strings::Get("garage.not_enough"), 34, true);
-    ps->NotEnough = notEnough;
+    b.ps->NotEnough = b.notEnough;
 
-    // The loading screen; its bar follows the load of the next scene.
-    GameObject* loading = FullScreen(canvas, "LoadingScreen", Color(0.04f, 0.045f, 0.06f, 1));
+    GameObject* loading = FullScreen(b.canvas, "LoadingScreen", Color(0.04f, 0.045f, 0.06f, 1));
     ui::Stack* loadingColumn = ui::Column(loading, ui::StackStyle{}.Spaced(50));
     Label(loadingColumn, "Title", {800, 70}, Strings::Get("garage.loading_the_island"), 44, true);
     auto* bar = ui::Slider(loadingColumn, "FillBar", Look().slider.Sized({700, 18}), 0, 1);
     bar->interactable = false;
     bar->fillColor = kAccent;
-    ps->Selection_UI.LoadingScreen = loading;
-    ps->Selection_UI.FillBar = bar;
+    b.ps->Selection_UI.LoadingScreen = loading;
+    b.ps->Selection_UI.FillBar = bar;
+}
 
-    // The car's name and place in the line-up.
-    auto* tag = main->AddComponent<NameTag>();
-    tag->ps = ps;
-    tag->name = carName;
-    tag->type = carType;
+// The name tag, the workshops, then the layout; every screen but the main
+// panel starts hidden.
+void WireGarage(GarageBuild& b) {
+    auto* tag = b.main->AddComponent<NameTag>();
+    tag->ps = b.ps;
+    tag->name = b.carName;
+    tag->type = b.carType;
 
-    BuildWorkshopPanels(s, {ps, camObj, canvas, customize, refs.customizePanel});  // the workshops
-    ui::LayOut(canvas);
-    customize->SetActive(false);
-    upgradeScreen->SetActive(false);
-    storeScreen->SetActive(false);
-    gemScreen->SetActive(false);
-    modeScreen->SetActive(false);
-    notEnough->SetActive(false);
-    return refs;
+    BuildWorkshopPanels(b.s, {b.ps, b.camObj, b.canvas, b.customize, b.refs.customizePanel});
+    ui::LayOut(b.canvas);
+    b.customize->SetActive(false);
+    b.upgradeScreen->SetActive(false);
+    b.storeScreen->SetActive(false);
+    b.gemScreen->SetActive(false);
+    b.modeScreen->SetActive(false);
+    b.notEnough->SetActive(false);
+}
+
+}  // namespace
+
+GarageSceneRefs BuildGarageScene(Scene& s, const GarageConfig& config, const CarCatalog& cars) {
+    RegisterGarageIcons();
+    GarageBuild b{s, config, {}};
+    BuildTurntable(b);
+    BuildCars(b, cars);
+    BuildRatings(b);
+    BuildWaysToPay(b);
+    BuildCustomizeMenu(b);
+    BuildUpgradePanel(b);
+    BuildStore(b);
+    BuildGemNotice(b);
+    BuildModePanel(b);
+    BuildDialogs(b);
+    WireGarage(b);
+    return b.refs;
 }
 
 void RegisterGarageScene() {
