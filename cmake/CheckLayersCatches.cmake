@@ -20,10 +20,10 @@ set(cases
   "world/Planted.cpp|tools/LevelValidator.h|world may not use tools")
 set(misses "")
 foreach(c IN LISTS cases)
-  string(REPLACE "|" ";" parts "${c}")
-  list(GET parts 0 file)
-  list(GET parts 1 header)
-  list(GET parts 2 says)
+  string(REPLACE "|" ";" fields "${c}")
+  list(GET fields 0 file)
+  list(GET fields 1 header)
+  list(GET fields 2 says)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" "-DSRC=${SRC}" "-DPLANT=${file}|#include \"${header}\""
             -P "${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake"
