@@ -338,43 +338,86 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
     return {complete, failed, finalComplete, reason, logo, reasonText};
 }
 
-}  // namespace
+// What the HUD's builders share: the scene, its controller and work, and
+// the pieces one part makes and another wires.
+struct HudBuild {
+    Scene& s;
+    GamePlaySceneRefs& refs;
+    const LevelDefs& levels;
+    Varn_GameController* gc = nullptr;
+    GamePlayWork* gp = nullptr;
+    RwWork* rw = nullptr;
+    GameObject* canvas = nullptr;
+    GameObject* hud = nullptr;
+    GameObject* timer = nullptr;
+    Text* timerTxt = nullptr;
+    Text* instruction = nullptr;
+    Text* counter = nullptr;
+    GameObject* driftMeter = nullptr;
+    Text* reqDrift = nullptr;
+    Text* doneDrift = nullptr;
+    Text* driftText = nullptr;
+    GameObject* copBar = nullptr;
+    GameObject* copBar1 = nullptr;
+    GameObject* timeAdd = nullptr;
+    GameObject* nextSpawn = nullptr;
+    GameObject* leave = nullptr;
+    Text* countDown = nullptr;
+    std::vector<std::string> countSteps;
+    GameObject* dialogStart = nullptr;
+    GameObject* dialogCop = nullptr;
+    GameObject* dialogRace = nullptr;
+    GameObject* startScreen = nullptr;
+    OutcomeDialogs outcome{};
+    GameObject* pauseMenu = nullptr;
+    ui::Stack* play = nullptr;
+    PauseWork* pauseWork = nullptr;
+    GameObject* gameExit = nullptr;
+    GameObject* help = nullptr;
+    GameObject* loading = nullptr;
+    GameObject* notEnough = nullptr;
+    GameObject* trapScreen = nullptr;
+    Text* trapRewardTxt = nullptr;
+    GameObject* gemScreen = nullptr;
+    ScreenFaderLink* fader = nullptr;
+};
 
-void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels) {
-    const ui::Theme& look = Look();
-    const Color kGo = look.go, kQuiet = look.quiet, kAccent = look.accent, kDanger = look.danger;
-    Varn_GameController* gc = refs.controller;
-    GamePlayWork* gp = refs.work;
+// The canvas, the videos' work and the HUD layer.
+void BuildCanvas(HudBuild& b) {
     Canvas* canvasComp = nullptr;
-    GameObject* canvas = ShellUI::MakeCanvas(s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
-    refs.canvas = canvas;
-    auto* rw = canvas->AddComponent<RwWork>();
+    b.canvas = ShellUI::MakeCanvas(b.s, "Canvas", Color(0, 0, 0, 0), &canvasComp);
+    b.refs.canvas = b.canvas;
+    b.rw = b.canvas->AddComponent<RwWork>();
     const RewardsConfig rewards = LoadShellConfig().rewards;
-    rw->VideoCoins = rewards.VideoCoins;
-    rw->VideoGems = rewards.VideoGems;
-    GameObject* hud = ui::Layer(canvas, "HUD");
-    hud->AddComponent<FocusIgnore>();  // the arrow keys and the D-pad steer here
-    refs.hud = hud;
+    b.rw->VideoCoins = rewards.VideoCoins;
+    b.rw->VideoGems = rewards.VideoGems;
+    b.hud = ui::Layer(b.canvas, "HUD");
+    b.hud->AddComponent<FocusIgnore>();  // the arrow keys and the D-pad steer here
+    b.refs.hud = b.hud;
+}
 
-    // Along the top: the timer in the middle, the instruction and the
-    // level's meters below it.
-    GameObject* timer = ui::Place(ui::Panel(hud, "Timer", look.panel.Sized({180, 60})), ui::Pin::Top, {0, 10});
-    Text* timerTxt = ui::Label(timer, "Timer_txt", "00:00", Words({0, 0}, 36, true));
-    ui::Fill(timerTxt->gameObject());
-    timer->SetActive(false);
+// Along the top: the timer in the middle, the instruction and the
+// level's meters below it.
+void BuildTopBar(HudBuild& b) {
+    const ui::Theme& look = Look();
+    GameObject* hud = b.hud;
+    b.timer = ui::Place(ui::Panel(hud, "Timer", look.panel.Sized({180, 60})), ui::Pin::Top, {0, 10});
+    b.timerTxt = ui::Label(b.timer, "Timer_txt", "00:00", Words({0, 0}, 36, true));
+    ui::Fill(b.timerTxt->gameObject());
+    b.timer->SetActive(false);
     GameObject* instructionBack = ui::Panel(hud, "InstructionBack", look.panel.Tint(Color(0, 0, 0, 0.45f)).Sized({900, 44}));
     ui::Place(instructionBack, ui::Pin::Top, {0, 78});
     instructionBack->GetComponent<Image>()->raycastTarget = false;
     instructionBack->SetActive(false);
-    Text* instruction = ui::Label(hud, "InstructionText", "", Words({900, 50}, 26));
-    ui::Place(instruction->gameObject(), ui::Pin::Top, {0, 75});
+    b.instruction = ui::Label(hud, "InstructionText", "", Words({900, 50}, 26));
+    ui::Place(b.instruction->gameObject(), ui::Pin::Top, {0, 75});
     auto* backing = hud->AddComponent<TextBacking>();
-    backing->text = instruction;
+    backing->text = b.instruction;
     backing->back = instructionBack;
 
     GameObject* counterObj = ui::Place(ui::Panel(hud, "CheckPoints", look.panel.Sized({180, 60})), ui::Pin::TopLeft, {10, 10});
-    Text* counter = counterObj->AddComponent<Text>();
-    counter->text = "";
+    b.counter = counterObj->AddComponent<Text>();
+    b.counter->text = "";
     // "3/6": the two numbers meet in the middle.
     ui::Stack* count = ui::Row(counterObj, ui::StackStyle{}.Spaced(0));
     ui::Label(count, "Passed", "0", Words({80, 60}, 32, true).Aligned(Text::Anchor::MiddleRight));
@@ -382,34 +425,43 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     counterObj->SetActive(false);
 
     // At the top, where only the cop levels' bars would be: the car stays clear below.
-    GameObject* driftMeter = ui::Place(Bar(hud, "driftMeter", {500, 30}, kAccent), ui::Pin::Top, {0, 145});
+    b.driftMeter = ui::Place(Bar(hud, "driftMeter", {500, 30}, look.accent), ui::Pin::Top, {0, 145});
     // The required drift just past the bar's right end, the drift done past its left.
-    Text* reqDrift = ui::Label(driftMeter, "ReqDrift", "0", Words({80, 30}, 22).Outlined());
-    ui::Place(reqDrift->gameObject(), ui::Pin::Right, {-80, 0});
-    Text* doneDrift = ui::Label(driftMeter, "DoneDrift", "0", Words({80, 30}, 22).Outlined());
-    ui::Place(doneDrift->gameObject(), ui::Pin::Left, {-80, 0});
-    driftMeter->SetActive(false);
+    b.reqDrift = ui::Label(b.driftMeter, "ReqDrift", "0", Words({80, 30}, 22).Outlined());
+    ui::Place(b.reqDrift->gameObject(), ui::Pin::Right, {-80, 0});
+    b.doneDrift = ui::Label(b.driftMeter, "DoneDrift", "0", Words({80, 30}, 22).Outlined());
+    ui::Place(b.doneDrift->gameObject(), ui::Pin::Left, {-80, 0});
+    b.driftMeter->SetActive(false);
     // Under the meter, clear of the side buttons.
-    Text* driftText = ui::Label(hud, "DriftText", "", Words({300, 40}, 24, true).Outlined());
-    ui::Place(driftText->gameObject(), ui::Pin::Top, {0, 182});
+    b.driftText = ui::Label(hud, "DriftText", "", Words({300, 40}, 24, true).Outlined());
+    ui::Place(b.driftText->gameObject(), ui::Pin::Top, {0, 182});
+}
 
-    // Speed and gear, on the bottom edge below the car's tail, clear of the
-    // touch steering and pedals at the sides.
-    GameObject* dash = ui::Panel(hud, "Speedometer", look.panel.Tint(Color(0, 0, 0, 0.45f)).Sized({200, 64}));
+// Speed and gear, on the bottom edge below the car's tail, clear of the
+// touch steering and pedals at the sides.
+void BuildDash(HudBuild& b) {
+    const ui::Theme& look = Look();
+    GamePlayWork* gp = b.gp;
+    GameObject* dash = ui::Panel(b.hud, "Speedometer", look.panel.Tint(Color(0, 0, 0, 0.45f)).Sized({200, 64}));
     ui::Place(dash, ui::Pin::Bottom, {0, 6});
     auto* meter = dash->AddComponent<Speedometer>();
     ui::Stack* dashRow = ui::Row(dash, ui::StackStyle{}.Spaced(4));
     meter->speedText = ui::Label(dashRow, "Speed", "", Words({110, 64}, 44, true).Aligned(Text::Anchor::MiddleRight));
     ui::Stack* unitAndGear = dashRow->Column(ui::StackStyle{}.Spaced(0));
-    meter->gearText = ui::Label(unitAndGear, "Gear", "", Words({60, 36}, 32, true).Ink(kAccent));
+    meter->gearText = ui::Label(unitAndGear, "Gear", "", Words({60, 36}, 32, true).Ink(look.accent));
     meter->unitText = ui::Label(unitAndGear, "Unit", Strings::Get("hud.km_h"), Words({60, 26}, 18));
     meter->kmLabel = Strings::Get("hud.km_h");
     meter->milesLabel = Strings::Get("hud.mph");
     meter->inMiles = [] { return GameManager::Instance().MI; };
     meter->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
+}
 
+// The drift and jump pop-ups beside the car, off the gate arrows ahead of
+// it, and the cop levels' bars.
+void BuildPopupsAndCopBars(HudBuild& b) {
+    const ui::Theme& look = Look();
     auto popup = [&](const std::string& name, Vector2 fromMiddle) {
-        Text* t = ui::Label(hud, name, "0", Words({300, 60}, 44, true).Outlined());
+        Text* t = ui::Label(b.hud, name, "0", Words({300, 60}, 44, true).Outlined());
         ui::Place(t->gameObject(), ui::Pin::Center, fromMiddle);
         // The rating just above the figure, the coins just below.
         ui::Place(ui::Label(t->gameObject(), "Rating", "", Words({300, 40}, 28, true).Outlined())->gameObject(), ui::Pin::Top, {0, -40});
@@ -419,35 +471,40 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         t->gameObject()->SetActive(false);
         return t;
     };
-    // Beside the car, off the gate arrows ahead of it.
-    refs.driftPopup = popup("DriftPopup", {330, -40});
-    refs.jumpPopup = popup("JumpPopup", {-330, -40});
+    b.refs.driftPopup = popup("DriftPopup", {330, -40});
+    b.refs.jumpPopup = popup("JumpPopup", {-330, -40});
 
-    GameObject* copBar = ui::Place(Bar(hud, "CopBar", {400, 26}, Color(0.9f, 0.15f, 0.15f, 1)), ui::Pin::Top, {0, 147});
-    copBar->SetActive(false);
-    GameObject* copBar1 = ui::Place(Bar(hud, "CopBar1", {400, 26}, Color(0.2f, 0.6f, 1.0f, 1)), ui::Pin::Top, {0, 187});
-    copBar1->SetActive(false);
+    b.copBar = ui::Place(Bar(b.hud, "CopBar", {400, 26}, Color(0.9f, 0.15f, 0.15f, 1)), ui::Pin::Top, {0, 147});
+    b.copBar->SetActive(false);
+    b.copBar1 = ui::Place(Bar(b.hud, "CopBar1", {400, 26}, Color(0.2f, 0.6f, 1.0f, 1)), ui::Pin::Top, {0, 187});
+    b.copBar1->SetActive(false);
+}
 
-    // Beside the timer.
-    GameObject* timeAdd = Btn(hud, "TimeAdd", {90, 56}, Strings::Get("hud.5s"), kGo, [gp] { gp->AddTime(); })->gameObject();
-    ui::Place(timeAdd, ui::Pin::Top, {145, 12});
-    timeAdd->SetActive(false);
-    // The side buttons stand in two columns whose lowest button ends just
-    // under the middle of the screen's height, clear of the touch controls
-    // below; the buttons that come and go are on top, so the others never move.
+// +5 s beside the timer, and the side buttons: two columns whose lowest
+// button ends just under the middle of the screen's height, clear of the
+// touch controls below; the buttons that come and go are on top, so the
+// others never move.
+void BuildSideButtons(HudBuild& b) {
+    const ui::Theme& look = Look();
+    GameObject* hud = b.hud;
+    GamePlayWork* gp = b.gp;
+    Varn_GameController* gc = b.gc;
+    b.timeAdd = Btn(hud, "TimeAdd", {90, 56}, Strings::Get("hud.5s"), look.go, [gp] { gp->AddTime(); })->gameObject();
+    ui::Place(b.timeAdd, ui::Pin::Top, {145, 12});
+    b.timeAdd->SetActive(false);
     ui::Stack* right = ui::Column(hud, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::End, ui::Align::End));
     right->Place(ui::Pin::Right, {10, -18});
     ui::Stack* left = ui::Column(hud, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Start, ui::Align::End));
     left->Place(ui::Pin::Left, {10, -18});
     const Vector2 side{150, 64};
-    GameObject* nextSpawn = Btn(right, "NextSpawn", side, Strings::Get("hud.skip"), kAccent, [gp] { gp->NextPoint(); }, 22)->gameObject();
-    nextSpawn->SetActive(false);
+    b.nextSpawn = Btn(right, "NextSpawn", side, Strings::Get("hud.skip"), look.accent, [gp] { gp->NextPoint(); }, 22)->gameObject();
+    b.nextSpawn->SetActive(false);
     // Shown for a car with a nitro; its own key and pad button fire it too
     // (VehicleController).
-    gp->NitroBtn = Btn(right, "Nitro", side, Strings::Get("hud.nitro"), kGo, [gp] { gp->Nitro(); }, 22)->gameObject();
+    gp->NitroBtn = Btn(right, "Nitro", side, Strings::Get("hud.nitro"), look.go, [gp] { gp->Nitro(); }, 22)->gameObject();
     gp->NitroBtn->SetActive(false);
-    Button* respawn = Btn(hud, "ReSpawn", side, Strings::Get("hud.respawn"), kQuiet, [gp] { gp->ReSpawn(); }, 22);
-    Button* repair = Btn(hud, "Repair", side, Strings::Get("hud.repair"), kQuiet, [gp] { gp->Repair(); }, 22);
+    Button* respawn = Btn(hud, "ReSpawn", side, Strings::Get("hud.respawn"), look.quiet, [gp] { gp->ReSpawn(); }, 22);
+    Button* repair = Btn(hud, "Repair", side, Strings::Get("hud.repair"), look.quiet, [gp] { gp->Repair(); }, 22);
     // The damage level on the repair button, and a warning beside it while
     // the car is badly hurt.
     auto* gauge = repair->gameObject()->AddComponent<DamageGauge>();
@@ -460,12 +517,11 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     gauge->warning = damaged->gameObject();
     gauge->warningText = damaged;
     gauge->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
-    Button* camera = Btn(right, "cameraBtn", side, Strings::Get("hud.camera"), kQuiet, [gp] { gp->cameraBtn(); }, 22);
+    Btn(right, "cameraBtn", side, Strings::Get("hud.camera"), look.quiet, [gp] { gp->cameraBtn(); }, 22);
     ui::Stack* repairRow = right->Row(ui::StackStyle{}.Spaced(10).Aligned(ui::Align::End, ui::Align::Center));
     repairRow->Add(damaged->gameObject());
     repairRow->Add(repair->gameObject());
     right->Add(respawn->gameObject());
-    (void)camera;
 
     GameObject* grip = ToggleBtn(hud, "SwitchBehaviour", 2, Strings::Get("hud.grip"), [gp] { gp->SwitchBehaviour(); })->gameObject();
     GameObject* abs = ToggleBtn(hud, "OnClickAbs", 0, Strings::Get("hud.on"), [gp] { gp->OnClickAbs(); })->gameObject();
@@ -481,27 +537,33 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
                                 std::pair{"SwitchBehaviour", DriveButton::Handling}, std::pair{"OnClickAbs", DriveButton::ABS},
                                 std::pair{"OnClickECS", DriveButton::ESC}})
         if (GameObject* o = hud->Find(path)) o->AddComponent<ButtonShortcut>()->action = action;
-    GameObject* leave = Btn(hud, "LeaveChalleneg", {160, 56}, Strings::Get("hud.leave"), kDanger, [gc] { gc->LeaveChalleneg(); })->gameObject();
-    leave->SetActive(false);
-    for (GameObject* o : {leave, grip, abs, esc}) left->Add(o);
+    b.leave = Btn(hud, "LeaveChalleneg", {160, 56}, Strings::Get("hud.leave"), look.danger, [gc] { gc->LeaveChalleneg(); })->gameObject();
+    b.leave->SetActive(false);
+    for (GameObject* o : {b.leave, grip, abs, esc}) left->Add(o);
+}
 
-    // Big, in the middle over the road; the checkpoint arrow waits for the
-    // car to be let go, so the two never overlap.
-    // It shows one step at a time: the box is sized by the widest.
-    std::vector<std::string> countSteps;
+// Big, in the middle over the road; the checkpoint arrow waits for the car
+// to be let go, so the two never overlap. It shows one step at a time: the
+// box is sized by the widest.
+void BuildCountDown(HudBuild& b) {
     {
-        std::istringstream words(levels.Text("CountDown"));
-        for (std::string w; words >> w;) countSteps.push_back(w);
+        std::istringstream words(b.levels.Text("CountDown"));
+        for (std::string w; words >> w;) b.countSteps.push_back(w);
     }
     std::string widest;
-    for (const std::string& w : countSteps)
+    for (const std::string& w : b.countSteps)
         if (w.size() > widest.size()) widest = w;
-    Text* countDown = ui::Label(canvas, "CountDown", widest, Words({900, 220}, 150, true).Ink(look.gold).Outlined());
-    ui::Place(countDown->gameObject(), ui::Pin::Center, {0, 30});
-    countDown->gameObject()->SetActive(false);
+    b.countDown = ui::Label(b.canvas, "CountDown", widest, Words({900, 220}, 150, true).Ink(Look().gold).Outlined());
+    ui::Place(b.countDown->gameObject(), ui::Pin::Center, {0, 30});
+    b.countDown->gameObject()->SetActive(false);
+}
 
+// The intro banners of a level, the cop levels' and the race's.
+void BuildBanners(HudBuild& b) {
+    const ui::Theme& look = Look();
+    const LevelDefs& levels = b.levels;
     const Vector2 banner{700, 130};
-    GameObject* dialogStart = Banner(canvas, "dialogStart", levels.Text("dialogStart"), banner);
+    b.dialogStart = Banner(b.canvas, "dialogStart", levels.Text("dialogStart"), banner);
     // The cop dialog is one picture, which the second cop level swaps for
     // its own (cop2).
     const std::string copHunt = "dialog_cop_hunt";
@@ -509,16 +571,20 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     RegisterTextSprite(copHunt, levels.Text("dialogCop"), Color(1, 1, 1, 1), dialogLook);
     if (!levels.CopSecondDialogSprite.empty())
         RegisterTextSprite(levels.CopSecondDialogSprite, levels.Text("dialogCopEscape"), Color(1, 1, 1, 1), dialogLook);
-    GameObject* dialogCop = AtBannerPlace(ui::Panel(canvas, "dialogCop", look.panel.Tint(Color(1, 1, 1, 1)).Sized(banner)));
-    dialogCop->GetComponent<Image>()->sprite = copHunt;
-    dialogCop->SetActive(false);
-    GameObject* dialogRace = Banner(canvas, "dialogRace", levels.Text("dialogRace"), banner);
+    b.dialogCop = AtBannerPlace(ui::Panel(b.canvas, "dialogCop", look.panel.Tint(Color(1, 1, 1, 1)).Sized(banner)));
+    b.dialogCop->GetComponent<Image>()->sprite = copHunt;
+    b.dialogCop->SetActive(false);
+    b.dialogRace = Banner(b.canvas, "dialogRace", levels.Text("dialogRace"), banner);
+}
 
-    // The level start screen: title picture on child 0 of child 0, reward
-    // picture on child 1, the Start button, the task picture on child 3.
-    // Opaque: the free-play hint may still be up beneath it.
-    GameObject* startScreen = ui::Panel(canvas, "LevelStartScreen", look.panel.Sized({640, 420}));
-    ui::Stack* startColumn = ui::Column(startScreen, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Center, ui::Align::Start));
+// The level start screen: title picture on child 0 of child 0, reward
+// picture on child 1, the Start button, the task picture on child 3.
+// Opaque: the free-play hint may still be up beneath it.
+void BuildStartScreen(HudBuild& b) {
+    const ui::Theme& look = Look();
+    GamePlayWork* gp = b.gp;
+    b.startScreen = ui::Panel(b.canvas, "LevelStartScreen", look.panel.Sized({640, 420}));
+    ui::Stack* startColumn = ui::Column(b.startScreen, ui::StackStyle{}.Spaced(14).Aligned(ui::Align::Center, ui::Align::Start));
     startColumn->Place(ui::Pin::Top, {0, 35});
     GameObject* header = ui::Box(startColumn, "Header", {560, 70});
     // The level's pictures are lines of text: drawn in their own proportions.
@@ -529,57 +595,66 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     };
     ui::Fill(picture("HeaderImage", header, {560, 70}));
     picture("RewardImage", startColumn, {560, 56});
-    Button* start = Btn(startScreen, "StartBtn", {220, 70}, levels.Text("Start").empty() ? Strings::Get("hud.start") : levels.Text("Start"),
-                        kGo, [gp] { gp->StartBtn(); });
+    const std::string startText = b.levels.Text("Start").empty() ? Strings::Get("hud.start") : b.levels.Text("Start");
+    Button* start = Btn(b.startScreen, "StartBtn", {220, 70}, startText, look.go, [gp] { gp->StartBtn(); });
     ui::Place(start->gameObject(), ui::Pin::Bottom, {0, 20});
     startColumn->Gap(10);
     picture("Description", startColumn, {560, 60});
-    refs.levelStartRecord = ui::Label(startColumn, "MedalTimes", "", Words({560, 34}, 26, true).Ink(look.gold));
-    startScreen->SetActive(false);
+    b.refs.levelStartRecord = ui::Label(startColumn, "MedalTimes", "", Words({560, 34}, 26, true).Ink(look.gold));
+    b.startScreen->SetActive(false);
+}
 
-    // Outcome dialogs: a column of what happened under the title, the
-    // buttons along the bottom.
-    const OutcomeDialogs outcome = BuildOutcomeDialogs(canvas, gc, gp, rw, levels);
-    GameObject *complete = outcome.complete, *failed = outcome.failed, *finalComplete = outcome.finalComplete,
-               *reason = outcome.reason;
-    Image* logo = outcome.logo;
-    Text* reasonText = outcome.reasonText;
-
-    // The pause menu: play and leave on the left, the driving settings on
-    // the right.
-    GameObject* pauseMenu = Dialog(canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 660}, true);
-    ui::Stack* play = ui::Column(pauseMenu, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Start));
-    play->Place(ui::Pin::TopLeft, {40, 110});
+// The pause menu: play and leave on the left, the driving settings on the
+// right; the pause button that opens it.
+void BuildPauseMenu(HudBuild& b) {
+    const ui::Theme& look = Look();
+    Varn_GameController* gc = b.gc;
+    b.pauseMenu = Dialog(b.canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 660}, true);
+    GameObject* pauseMenu = b.pauseMenu;
+    b.play = ui::Column(pauseMenu, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Start));
+    b.play->Place(ui::Pin::TopLeft, {40, 110});
     const Vector2 tall{260, 64}, wide{260, 56};
-    Button* resume = Btn(play, "Resume", tall, Strings::Get("hud.resume"), kGo, [gc, pauseMenu] {
+    Button* resume = Btn(b.play, "Resume", tall, Strings::Get("hud.resume"), look.go, [gc, pauseMenu] {
         gc->Resume();
         pauseMenu->SetActive(false);
     });
-    gp->PauseLeave = Btn(play, "LeaveChalleneg", tall, Strings::Get("hud.leave_challenge"), kDanger, [gc] { gc->LeaveChalleneg(); })->gameObject();
-    Btn(play, "MainMenu", tall, Strings::Get("hud.main_menu"), kQuiet, [gc] { gc->MainMenu(); });
-    Btn(play, "RateUs", wide, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
+    b.gp->PauseLeave = Btn(b.play, "LeaveChalleneg", tall, Strings::Get("hud.leave_challenge"), look.danger, [gc] { gc->LeaveChalleneg(); })->gameObject();
+    Btn(b.play, "MainMenu", tall, Strings::Get("hud.main_menu"), look.quiet, [gc] { gc->MainMenu(); });
+    Btn(b.play, "RateUs", wide, Strings::Get("hud.rate_us"), look.quiet, [gc] { gc->RateUs(); });
     PauseWork::AdoptPrefs();
-    PauseWork* pauseWork = BuildPausePage(s, pauseMenu, hud, gp, rw);
-    Button* pause = Btn(hud, "PauseGame", {90, 56}, Strings::Get("hud.ii"), kQuiet, [gc, pauseMenu] {
+    b.pauseWork = BuildPausePage(b.s, pauseMenu, b.hud, b.gp, b.rw);
+    Button* pause = Btn(b.hud, "PauseGame", {90, 56}, Strings::Get("hud.ii"), look.quiet, [gc, pauseMenu] {
         if (!PauseControl::CanPause()) return;
         gc->PauseGame();
         pauseMenu->SetActive(true);
     });
     ui::Place(pause->gameObject(), ui::Pin::TopRight, {35, 12});
-    auto* pauseControl = canvas->AddComponent<PauseControl>();
+    auto* pauseControl = b.canvas->AddComponent<PauseControl>();
     pauseControl->pauseButton = pause;
     pauseControl->resumeButton = resume;
+}
 
-    GameObject* gameExit = Dialog(canvas, "GameExit", Strings::Get("hud.leave_the_game"), {520, 260}, true);
+// Leave the game?, help, loading and not-enough.
+void BuildSmallDialogs(HudBuild& b) {
+    const ui::Theme& look = Look();
+    Varn_GameController* gc = b.gc;
+    b.gameExit = Dialog(b.canvas, "GameExit", Strings::Get("hud.leave_the_game"), {520, 260}, true);
+    GameObject* gameExit = b.gameExit;
     ui::Stack* yesNo = DialogButtons(gameExit)->Row(ui::StackStyle{}.Spaced(40));
-    Btn(yesNo, "Yes", {180, 64}, Strings::Get("hud.yes"), kDanger, [gc] { gc->MainMenu(); });
-    Btn(yesNo, "No", {180, 64}, Strings::Get("hud.no"), kQuiet, [gameExit] { gameExit->SetActive(false); });
-    GameObject* help = Dialog(canvas, "HelpScreen", Strings::Get("hud.help"), {760, 300}, false, Body::None);
-    GameObject* loading = ui::Fill(Dialog(canvas, "LoadingScreen", Strings::Get("hud.loading"), {1280, 720}, false, Body::None));
-    GameObject* notEnough = Dialog(canvas, "NotEnough", levels.Text("NotEnough"), {440, 130}, false, Body::None);
-    // The speed trap's result: the captured speed on child 0 of child 0, the
-    // reward, and Collect.
-    GameObject* trapScreen = ui::Panel(canvas, "SpeedTrapScreen", look.panel.Sized({560, 340}));
+    Btn(yesNo, "Yes", {180, 64}, Strings::Get("hud.yes"), look.danger, [gc] { gc->MainMenu(); });
+    Btn(yesNo, "No", {180, 64}, Strings::Get("hud.no"), look.quiet, [gameExit] { gameExit->SetActive(false); });
+    b.help = Dialog(b.canvas, "HelpScreen", Strings::Get("hud.help"), {760, 300}, false, Body::None);
+    b.loading = ui::Fill(Dialog(b.canvas, "LoadingScreen", Strings::Get("hud.loading"), {1280, 720}, false, Body::None));
+    b.notEnough = Dialog(b.canvas, "NotEnough", b.levels.Text("NotEnough"), {440, 130}, false, Body::None);
+}
+
+// The speed trap's result: the captured speed on child 0 of child 0, the
+// reward, and Collect.
+void BuildSpeedTrapScreen(HudBuild& b) {
+    const ui::Theme& look = Look();
+    GamePlayWork* gp = b.gp;
+    b.trapScreen = ui::Panel(b.canvas, "SpeedTrapScreen", look.panel.Sized({560, 340}));
+    GameObject* trapScreen = b.trapScreen;
     ui::Stack* trap = ui::Column(trapScreen, ui::StackStyle{}.Spaced(8).Aligned(ui::Align::Center, ui::Align::Start));
     trap->Place(ui::Pin::Top, {0, 15});
     GameObject* speedBox = ui::Box(trapScreen, "SpeedBox", {500, 90});
@@ -590,86 +665,98 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     trap->Add(speedBox);
     ui::Stack* trapReward = trap->Row(ui::StackStyle{}.Spaced(20));
     ui::Label(trapReward, "RewardCaption", Strings::Get("hud.reward"), Words({160, 44}, 28).Aligned(Text::Anchor::MiddleRight));
-    Text* trapRewardTxt = ui::Label(trapReward, "RewardTxt", "0", Words({160, 44}, 32, true).Aligned(Text::Anchor::MiddleLeft).Ink(look.gold));
-    ui::Place(Btn(trapScreen, "GiveReward", {220, 70}, Strings::Get("hud.collect"), kGo, [gp] { gp->GiveReward(); })->gameObject(),
+    b.trapRewardTxt = ui::Label(trapReward, "RewardTxt", "0", Words({160, 44}, 32, true).Aligned(Text::Anchor::MiddleLeft).Ink(look.gold));
+    ui::Place(Btn(trapScreen, "GiveReward", {220, 70}, Strings::Get("hud.collect"), look.go, [gp] { gp->GiveReward(); })->gameObject(),
               ui::Pin::Bottom, {0, 25});
     trapScreen->SetActive(false);
-    // The too-slow panel slides up from below the screen's bottom edge, into
-    // the space above the speedometer: its rest and start are the slide's
-    // two ends, one slide's length apart.
+}
+
+// The too-slow panel slides up from below the screen's bottom edge, into
+// the space above the speedometer: its rest and start are the slide's two
+// ends, one slide's length apart.
+void BuildTooSlow(HudBuild& b) {
     constexpr float kSlide = 300;
-    GameObject* slowIn = ui::Box(hud, "TooSlowIn", {10, 10});
-    GameObject* slowOut = ui::Box(hud, "TooSlowOut", {10, 10});
+    GameObject* slowIn = ui::Box(b.hud, "TooSlowIn", {10, 10});
+    GameObject* slowOut = ui::Box(b.hud, "TooSlowOut", {10, 10});
     slowOut->transform().SetLocalPosition({0, -kSlide, 0});
-    GameObject* tooSlow = ui::Panel(hud, "TooSlow", look.panel.Tint(Color(0, 0, 0, 0.7f)).Sized({520, 80}));
+    GameObject* tooSlow = ui::Panel(b.hud, "TooSlow", Look().panel.Tint(Color(0, 0, 0, 0.7f)).Sized({520, 80}));
     ui::Place(tooSlow, ui::Pin::Bottom, {0, 160});
     Text* tooSlowTitle = ui::Label(tooSlow, "Title", Strings::Get("hud.too_slow"), Words({0, 0}, 40, true));
     ui::Fill(tooSlowTitle->gameObject(), ui::Insets::Sides(10, 5));
     tooSlow->transform().SetLocalPosition({0, -kSlide, 0});
     tooSlow->SetActive(false);
-    GameObject* gemScreen = Banner(canvas, "GemScreen", levels.Text("GemScreen").empty() ? Strings::Get("hud.gem_won") : levels.Text("GemScreen"), {420, 110});
+    b.refs.tooSlow = tooSlow;
+    b.refs.tooSlowTitle = tooSlowTitle;
+    b.refs.tooSlowIn = slowIn;
+    b.refs.tooSlowOut = slowOut;
+}
 
+// The gem banner, the game's settings screen over the pause menu (drawn
+// after it) and the screen fader.
+void BuildGemSettingsAndFader(HudBuild& b) {
+    const LevelDefs& levels = b.levels;
+    b.gemScreen = Banner(b.canvas, "GemScreen", levels.Text("GemScreen").empty() ? Strings::Get("hud.gem_won") : levels.Text("GemScreen"), {420, 110});
     // Rewarded videos of the scene, and the level result's count-ups: the
     // finishing gate pays the reward, so the balance counter only shows it
     // (and pays a double-reward bonus); the reward counter counts it.
-    rw->PW = pauseWork;
-    rw->GemScreen = gemScreen;
-    // The game's settings screen over the pause menu (drawn after it).
-    GameObject* settings = BuildSettingsScreen(s, canvas);
-    Btn(play, "SettingsBtn", wide, Strings::Get("hud.settings"), kQuiet, [settings] { settings->SetActive(true); });
+    b.rw->PW = b.pauseWork;
+    b.rw->GemScreen = b.gemScreen;
+    GameObject* settings = BuildSettingsScreen(b.s, b.canvas);
+    Btn(b.play, "SettingsBtn", {260, 56}, Strings::Get("hud.settings"), Look().quiet, [settings] { settings->SetActive(true); });
 
-    GameObject* faderObj = s.CreateObject("ScreenFader");
-    auto* fader = faderObj->AddComponent<ScreenFaderLink>();
-    fader->fader = faderObj->AddComponent<ScreenFader>();
+    GameObject* faderObj = b.s.CreateObject("ScreenFader");
+    b.fader = faderObj->AddComponent<ScreenFaderLink>();
+    b.fader->fader = faderObj->AddComponent<ScreenFader>();
+}
 
-    // Wiring.
-    gc->driftMeter = driftMeter;
-    gc->NextSpawn = nextSpawn;
+// Hands what was built to the controller, the level's work and the cars.
+void WireHud(HudBuild& b) {
+    Varn_GameController* gc = b.gc;
+    GamePlayWork* gp = b.gp;
+    GamePlaySceneRefs& refs = b.refs;
+    gc->driftMeter = b.driftMeter;
+    gc->NextSpawn = b.nextSpawn;
     Game_Dialogues& ge = gc->Game_Elements;
-    ge.LevelComplete = complete;
-    ge.FinalComplete = finalComplete;
-    ge.LevelFailed = failed;
-    ge.ReasonObject = reason;
-    ge.GameOverLogo = logo;
-    ge.GameOverText = reasonText;
-    ge.GameExit = gameExit;
-    ge.PauseMenu = pauseMenu;
-    ge.HelpScreen = help;
-    ge.LoadingScreen = loading;
-    ge.Timer = timer;
-    ge.Timer_txt = timerTxt;
-    ge.InstructionText = instruction;
+    ge.LevelComplete = b.outcome.complete;
+    ge.FinalComplete = b.outcome.finalComplete;
+    ge.LevelFailed = b.outcome.failed;
+    ge.ReasonObject = b.outcome.reason;
+    ge.GameOverLogo = b.outcome.logo;
+    ge.GameOverText = b.outcome.reasonText;
+    ge.GameExit = b.gameExit;
+    ge.PauseMenu = b.pauseMenu;
+    ge.HelpScreen = b.help;
+    ge.LoadingScreen = b.loading;
+    ge.Timer = b.timer;
+    ge.Timer_txt = b.timerTxt;
+    ge.InstructionText = b.instruction;
 
-    gp->cop2 = levels.CopSecondDialogSprite;
-    gp->CopBar = copBar;
-    gp->CopBar1 = copBar1;
-    gp->dialogStart = dialogStart;
-    gp->dialogCop = dialogCop;
-    gp->dialogRace = dialogRace;
-    gp->driftMeter = driftMeter;
-    gp->LevelStartScreen = startScreen;
-    gp->NextSpawn = nextSpawn;
-    gp->CountDown = countDown->gameObject();
+    gp->cop2 = b.levels.CopSecondDialogSprite;
+    gp->CopBar = b.copBar;
+    gp->CopBar1 = b.copBar1;
+    gp->dialogStart = b.dialogStart;
+    gp->dialogCop = b.dialogCop;
+    gp->dialogRace = b.dialogRace;
+    gp->driftMeter = b.driftMeter;
+    gp->LevelStartScreen = b.startScreen;
+    gp->NextSpawn = b.nextSpawn;
+    gp->CountDown = b.countDown->gameObject();
     // "3 2 1 GO!": the count-down's steps, one word each.
-    gp->CountDownSteps = countSteps;
-    gp->screen = trapScreen;
-    gp->CheckPoints = counter;
-    gp->HUD = hud;
-    gp->DriftText = driftText;
-    gp->TimeAdd = timeAdd;
-    gp->ReqDrift = reqDrift;
-    gp->DoneDrift = doneDrift;
-    gp->Leavebutton = leave;
-    gp->NotEnough = notEnough;
-    gp->fader = fader;
-    refs.levelStartScreen = startScreen;
-    refs.speedTrapScreen = trapScreen;
-    refs.speedTrapReward = trapRewardTxt;
-    refs.tooSlow = tooSlow;
-    refs.tooSlowTitle = tooSlowTitle;
-    refs.tooSlowIn = slowIn;
-    refs.tooSlowOut = slowOut;
-    refs.gemScreen = gemScreen;
+    gp->CountDownSteps = b.countSteps;
+    gp->screen = b.trapScreen;
+    gp->CheckPoints = b.counter;
+    gp->HUD = b.hud;
+    gp->DriftText = b.driftText;
+    gp->TimeAdd = b.timeAdd;
+    gp->ReqDrift = b.reqDrift;
+    gp->DoneDrift = b.doneDrift;
+    gp->Leavebutton = b.leave;
+    gp->NotEnough = b.notEnough;
+    gp->fader = b.fader;
+    refs.levelStartScreen = b.startScreen;
+    refs.speedTrapScreen = b.trapScreen;
+    refs.speedTrapReward = b.trapRewardTxt;
+    refs.gemScreen = b.gemScreen;
 
     for (GameObject* car : refs.playerCars) {
         if (!car) continue;
@@ -677,14 +764,41 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
         cs->GP = gp;
         cs->distance = refs.driftPopup;
         cs->JumpDist = refs.jumpPopup;
-        cs->driftMeter = driftMeter;
+        cs->driftMeter = b.driftMeter;
     }
+}
 
-    // The touch pedals and steering in the lower corners, below the side
-    // buttons; shown where the game is played on a touch screen (a phone,
-    // or wherever a finger has touched the menus).
-    TouchDrivePanel* touch = TouchDrivePanel::Build(s, hud);
+// The touch pedals and steering in the lower corners, below the side
+// buttons; shown where the game is played on a touch screen (a phone, or
+// wherever a finger has touched the menus).
+void BuildTouchControls(HudBuild& b) {
+    TouchDrivePanel* touch = TouchDrivePanel::Build(b.s, b.hud);
     touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android ||
                                    InputDevices::touchScreenInUse());
-    ui::LayOut(canvas);
+}
+
+}  // namespace
+
+void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels) {
+    HudBuild b{s, refs, levels};
+    b.gc = refs.controller;
+    b.gp = refs.work;
+    // Built in draw order: what comes later is drawn over what came before.
+    BuildCanvas(b);
+    BuildTopBar(b);
+    BuildDash(b);
+    BuildPopupsAndCopBars(b);
+    BuildSideButtons(b);
+    BuildCountDown(b);
+    BuildBanners(b);
+    BuildStartScreen(b);
+    b.outcome = BuildOutcomeDialogs(b.canvas, b.gc, b.gp, b.rw, levels);
+    BuildPauseMenu(b);
+    BuildSmallDialogs(b);
+    BuildSpeedTrapScreen(b);
+    BuildTooSlow(b);
+    BuildGemSettingsAndFader(b);
+    WireHud(b);
+    BuildTouchControls(b);
+    ui::LayOut(b.canvas);
 }
