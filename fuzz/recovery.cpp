@@ -56,30 +56,10 @@ Plan Decode(const uint8_t* data, size_t size) {
 // The one failing call (1 create, 2 write, 3 fsync, 4 close, 5 rename,
 // 6 folder fsync, 7 unlink, 8 link), its nth time or (0) every time.
 int g_call = 0, g_nth = 0, g_seen = 0;
-bool Hit(int call) {
-    if (call != g_call) return false;
+bool Hit(FileUtil::WriteCall call) {
+    if (static_cast<int>(call) != g_call) return false;
     ++g_seen;
     return g_nth == 0 || g_seen == g_nth;
-}
-int Fail(int err) {
-    errno = err;
-    return -1;
-}
-
-FileUtil::WriteCalls Faulty() {
-    FileUtil::WriteCalls w;
-    w.open = [](const char* p, int f, mode_t m) { return Hit(1) ? Fail(ENOSPC) : ::open(p, f, m); };
-    w.write = [](int fd, const void* d, size_t n) -> ssize_t { return Hit(2) ? Fail(ENOSPC) : ::write(fd, d, n); };
-    w.fsync = [](int) { return Hit(3) ? Fail(EIO) : 0; };
-    w.close = [](int fd) {
-        int rc = ::close(fd);
-        return Hit(4) ? Fail(EIO) : rc;
-    };
-    w.rename = [](const char* a, const char* b) { return Hit(5) ? Fail(EIO) : ::rename(a, b); };
-    w.syncFolder = [](int) { return Hit(6) ? Fail(EIO) : 0; };
-    w.unlink = [](const char* p) { return Hit(7) ? Fail(EIO) : ::unlink(p); };
-    w.link = [](const char* a, const char* b) { return Hit(8) ? Fail(EIO) : ::link(a, b); };
-    return w;
 }
 
 const std::string& Folder() {
@@ -153,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_call = plan.call;
     g_nth = plan.nth;
     g_seen = 0;
-    FileUtil::SetWriteCallsForTesting(Faulty());
+    FileUtil::SetWriteCallsForTesting(FileUtil::FailingWriteCalls(Hit));
     Start();
     FileUtil::SetWriteCallsForTesting({});
     g_call = 0;

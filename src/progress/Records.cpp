@@ -1,12 +1,9 @@
 #include "progress/Records.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -61,18 +58,15 @@ bool Number(const Json& o, const char* key, double lo, double hi, double& out, s
 enum class Found { Missing, Good, Damaged, Unreadable };
 
 Found Examine(const std::string& path, std::vector<LevelRecord>& out, std::string& why) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return Found::Missing;
-        why = std::strerror(errno);
-        return Found::Unreadable;
+    std::uintmax_t size = 0;
+    switch (FileUtil::Inspect(path, size, why)) {
+        case FileUtil::FileKind::Missing: return Found::Missing;
+        case FileUtil::FileKind::Other:
+        case FileUtil::FileKind::Unreachable: return Found::Unreadable;
+        case FileUtil::FileKind::Regular: break;
     }
-    if (!S_ISREG(st.st_mode)) {
-        why = "it is not a regular file";
-        return Found::Unreadable;
-    }
-    if (static_cast<size_t>(st.st_size) > kMaxFileBytes) {
-        why = "it is " + std::to_string(st.st_size) + " bytes, more than a records file can be";
+    if (size > kMaxFileBytes) {
+        why = "it is " + std::to_string(size) + " bytes, more than a records file can be";
         return Found::Damaged;
     }
     std::string text;

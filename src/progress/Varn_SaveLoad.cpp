@@ -79,24 +79,6 @@ std::string DigestText(const SaveData& record, std::string& digest, size_t* hash
     return text;
 }
 
-enum class FileKind { Missing, Regular, Other, Unreachable };
-
-// One stat: what sits at the path, and its size.
-FileKind Inspect(const std::string& path, std::uintmax_t& size, std::string& reason) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return FileKind::Missing;
-        reason = std::strerror(errno);
-        return FileKind::Unreachable;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = "it is not a regular file";
-        return FileKind::Other;
-    }
-    size = static_cast<std::uintmax_t>(st.st_size);
-    return FileKind::Regular;
-}
-
 bool ReadOnlyRun() { return FileUtil::WritesRefused(); }
 
 void TellNotSaving() {
@@ -261,11 +243,11 @@ struct Found {
 Found Examine(const std::string& path) {
     Found f;
     std::uintmax_t size = 0;
-    switch (Inspect(path, size, f.why)) {
-        case FileKind::Missing: f.state = Found::Missing; return f;
-        case FileKind::Other:
-        case FileKind::Unreachable: f.state = Found::Unreadable; return f;
-        case FileKind::Regular: break;
+    switch (FileUtil::Inspect(path, size, f.why)) {
+        case FileUtil::FileKind::Missing: f.state = Found::Missing; return f;
+        case FileUtil::FileKind::Other:
+        case FileUtil::FileKind::Unreachable: f.state = Found::Unreadable; return f;
+        case FileUtil::FileKind::Regular: break;
     }
     switch (LoadFile(path, size, f.record, f.repairs, f.why, f.text)) {
         case Outcome::Loaded: f.state = Found::Good; break;

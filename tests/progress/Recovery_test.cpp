@@ -15,6 +15,7 @@ namespace {
 
 enum class Main { Missing, Good, Damaged, Unreadable };
 enum class Bak { Missing, Good, Damaged };
+// None: a healthy system; the rest name the seam's calls.
 enum class Call { None, Create, Write, Fsync, Close, Rename, FolderFsync, Unlink, Link };
 
 constexpr int32_t kMainCoins = 200, kBackupCoins = 100;
@@ -37,29 +38,9 @@ struct Faults {
         int n = ++seen[c];
         return nth == 0 || n == nth;
     }
+    // Flushes that succeed cost nothing: the table runs thousands.
     FileUtil::WriteCalls Calls() {
-        FileUtil::WriteCalls w;
-        auto fail = [](int err) {
-            errno = err;
-            return -1;
-        };
-        // Flushes that succeed cost nothing: the table runs thousands.
-        w.open = [this, fail](const char* p, int f, mode_t m) { return Hit(Call::Create) ? fail(ENOSPC) : ::open(p, f, m); };
-        w.write = [this](int fd, const void* d, size_t n) -> ssize_t {
-            if (!Hit(Call::Write)) return ::write(fd, d, n);
-            errno = ENOSPC;
-            return -1;
-        };
-        w.fsync = [this, fail](int) { return Hit(Call::Fsync) ? fail(EIO) : 0; };
-        w.close = [this, fail](int fd) {
-            int rc = ::close(fd);
-            return Hit(Call::Close) ? fail(EIO) : rc;
-        };
-        w.rename = [this, fail](const char* a, const char* b) { return Hit(Call::Rename) ? fail(EIO) : ::rename(a, b); };
-        w.unlink = [this, fail](const char* p) { return Hit(Call::Unlink) ? fail(EIO) : ::unlink(p); };
-        w.link = [this, fail](const char* a, const char* b) { return Hit(Call::Link) ? fail(EIO) : ::link(a, b); };
-        w.syncFolder = [this, fail](int) { return Hit(Call::FolderFsync) ? fail(EIO) : 0; };
-        return w;
+        return FileUtil::FailingWriteCalls([this](FileUtil::WriteCall c) { return Hit(static_cast<Call>(static_cast<int>(c))); });
     }
 };
 

@@ -85,9 +85,46 @@ std::string RandomSuffix() {
 
 void SetWriteCallsForTesting(WriteCalls calls) { Calls() = std::move(calls); }
 
+WriteCalls FailingWriteCalls(std::function<bool(WriteCall)> fails) {
+    auto failed = [](int err) {
+        errno = err;
+        return -1;
+    };
+    WriteCalls w;
+    w.open = [fails, failed](const char* p, int f, mode_t m) { return fails(WriteCall::Create) ? failed(ENOSPC) : ::open(p, f, m); };
+    w.write = [fails, failed](int fd, const void* d, size_t n) -> ssize_t {
+        return fails(WriteCall::Write) ? failed(ENOSPC) : ::write(fd, d, n);
+    };
+    w.fsync = [fails, failed](int) { return fails(WriteCall::Fsync) ? failed(EIO) : 0; };
+    w.close = [fails, failed](int fd) {
+        int rc = ::close(fd);
+        return fails(WriteCall::Close) ? failed(EIO) : rc;
+    };
+    w.rename = [fails, failed](const char* a, const char* b) { return fails(WriteCall::Rename) ? failed(EIO) : ::rename(a, b); };
+    w.syncFolder = [fails, failed](int) { return fails(WriteCall::FolderFsync) ? failed(EIO) : 0; };
+    w.unlink = [fails, failed](const char* p) { return fails(WriteCall::Unlink) ? failed(EIO) : ::unlink(p); };
+    w.link = [fails, failed](const char* a, const char* b) { return fails(WriteCall::Link) ? failed(EIO) : ::link(a, b); };
+    return w;
+}
+
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+FileKind Inspect(const std::string& path, std::uintmax_t& size, std::string& reason) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileKind::Missing;
+        reason = std::strerror(errno);
+        return FileKind::Unreachable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
+        return FileKind::Other;
+    }
+    size = static_cast<std::uintmax_t>(st.st_size);
+    return FileKind::Regular;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 namespace FileUtil {
 
 bool Exists(const std::string& path);
+// What sits at a path, from one stat: its size for a regular file, and
+// for the others why it cannot be read as one.
+enum class FileKind { Missing, Regular, Other, Unreachable };
+FileKind Inspect(const std::string& path, std::uintmax_t& size, std::string& reason);
+
 bool IsRegularFile(const std::string& path);
 
 // Reads at most maxBytes; a larger file is an error. On failure returns false
@@ -99,5 +105,13 @@ struct WriteCalls {
     std::function<int(int folderFd)> syncFolder;  // fsync of a folder
 };
 void SetWriteCallsForTesting(WriteCalls calls);
+
+// The seam's calls, one by one, for fault tables.
+enum class WriteCall { Create = 1, Write, Fsync, Close, Rename, FolderFsync, Unlink, Link };
+// Calls that fail, as the system would (-1 with ENOSPC for a create or a
+// write, EIO for the rest), whenever fails(call) says so; the others do the
+// system's work, except that a flush that succeeds is skipped: fault tables
+// run thousands of saves. renameNoReplace is left to the system.
+WriteCalls FailingWriteCalls(std::function<bool(WriteCall)> fails);
 
 }  // namespace FileUtil
