@@ -7,6 +7,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/CheckPointScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/GhostRace.h"
 #include "gameplay/LookAtPlayer.h"
 #include "progress/GameManager.h"
 
@@ -31,6 +32,7 @@ void CollisionCheck::Entered(GameObject* other) {
     if (route->current >= count) return;  // the level already ended at the last gate
     route->current += 1;
     const int current = route->current;
+    if (GhostRace::Instance) GhostRace::Instance->GatePassed(current);
     if (GP) {
         if (GameObject* counter = ObjectOf(GP->CheckPoints); counter && counter->GetChild(0))
             if (auto* t = counter->GetChild(0)->GetComponent<Text>()) t->text = std::to_string(current);

@@ -128,7 +128,17 @@ void GhostRace::Won(bool best) {
         Log::Info("Ghost: kept this run as the ghost of level " + std::to_string(m_run.level));
 }
 
+void GhostRace::GatePassed(int gate) {
+    if (!m_recording) return;
+    m_run.splits.push_back({gate, elapsed(), PlayerPose().position});
+}
+
 void GhostRace::Stop() {
+    if (m_recording) {
+        // Kept for the replay, never as a ghost.
+        Sample();
+        m_run.seconds = elapsed();
+    }
     m_recording = false;
     m_replaying = false;
     if (GhostCar) GhostCar->SetActive(false);

@@ -27,6 +27,8 @@ public:
     void Won(bool best);
     // The run ends without a win (lost, left, retried).
     void Stop();
+    // The car passed the route's next gate (CollisionCheck).
+    void GatePassed(int gate);
 
     // One frame's work: the run sampled, the ghost posed (Update calls it).
     void Tick();
@@ -37,6 +39,9 @@ public:
     const GhostRun& replay() const { return m_replay; }
     const GhostRun& recorded() const { return m_run; }
     bool replayIsRival() const { return m_rival; }
+    // The run driven last, won or lost, once it is over (kept until the
+    // next release); null while there is none or it is still being driven.
+    const GhostRun* lastRun() const { return !m_recording && m_run.seconds > 0 ? &m_run : nullptr; }
     float elapsed() const;
 
 protected:

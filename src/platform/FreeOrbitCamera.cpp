@@ -42,9 +42,18 @@ void FreeOrbitCamera::OnEnable() {
     // A press held from before must not turn into a jump.
     m_dragging = false;
     m_pinch = -1;
+    m_lastPivot = Pivot();
 }
 
 void FreeOrbitCamera::LateUpdate() {
+    if (followTarget) {
+        const Vector3 pivot = Pivot();
+        // A new target is followed from where the camera is now.
+        if (target != m_followed) m_lastPivot = pivot, m_followed = target;
+        transform().SetPosition(transform().position() + pivot - m_lastPivot);
+        transform().LookAt(pivot);
+        m_lastPivot = pivot;
+    }
     const UIInputModule* ui = scene() ? UIInputModule::Find(*scene()) : nullptr;
     if (Input::touches.size() >= 2) {
         float d = glm::length(Input::touches[0].position - Input::touches[1].position);

@@ -16,6 +16,9 @@ public:
     float zoomPerPinchPixel = 0.015f;      // metres
     float minDistance = 3.0f, maxDistance = 12.0f;
     float minPitch = 2.0f, maxPitch = 70.0f;  // degrees above the pivot
+    // Rides along with a moving target (a replayed car), keeping its angle
+    // and distance, instead of staying where it was put.
+    bool followTarget = false;
 
     Vector3 Pivot() const;
     // Turns the camera about the pivot (yaw about world up, pitch up) and
@@ -32,5 +35,7 @@ private:
     void Place(float yaw, float pitch, float dist);
     bool m_dragging = false;
     Vector2 m_last{0, 0};
+    Vector3 m_lastPivot{0, 0, 0};
+    const GameObject* m_followed = nullptr;
     float m_pinch = -1;
 };

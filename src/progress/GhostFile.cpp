@@ -139,6 +139,49 @@ GhostPose GhostRun::At(float t) const {
     return {a.position + (b.position - a.position) * u, glm::slerp(a.rotation, b.rotation, u)};
 }
 
+GhostPose GhostRun::Smooth(float t) const {
+    if (poses.empty()) return {};
+    const float f = std::max(0.0f, std::min(t, seconds > 0 ? seconds : t)) * kRate;
+    const size_t i = static_cast<size_t>(f);
+    const float u = f - static_cast<float>(i);
+    if (i + 1 >= poses.size()) {
+        // The run ends up to a pose's time after its last pose: on along the
+        // last step's line, so the end is where the car crossed the line.
+        if (poses.size() < 2) return poses.back();
+        const GhostPose& a = poses[poses.size() - 2];
+        const GhostPose& b = poses.back();
+        const float past = std::clamp(f - static_cast<float>(poses.size() - 1), 0.0f, 1.0f);
+        return {b.position + (b.position - a.position) * past, b.rotation};
+    }
+    const float u2 = u * u, u3 = u2 * u;
+    auto curve = [&](const auto& a, const auto& b, const auto& c, const auto& d) {
+        return 0.5f * (2.0f * b + (c - a) * u + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 + (3.0f * b - a - 3.0f * c + d) * u3);
+    };
+    // The rotations as four numbers each, on the side of the sphere of the
+    // first of the middle two, so the curve does not turn the long way round.
+    const Quaternion& near = poses[i].rotation;
+    auto quat = [&](size_t k) {
+        const Quaternion& q = poses[k].rotation;
+        const glm::vec4 v(q.x, q.y, q.z, q.w);
+        return glm::dot(v, glm::vec4(near.x, near.y, near.z, near.w)) < 0 ? -v : v;
+    };
+    // Beyond the first and last poses, the step between the two nearest
+    // carried on: the car keeps its speed and turn to the ends.
+    auto at = [&](auto get, ptrdiff_t k) {
+        const ptrdiff_t last = static_cast<ptrdiff_t>(poses.size()) - 1;
+        if (k < 0) return 2.0f * get(size_t{0}) - get(size_t{1});
+        if (k > last) return 2.0f * get(static_cast<size_t>(last)) - get(static_cast<size_t>(last - 1));
+        return get(static_cast<size_t>(k));
+    };
+    auto pos = [&](size_t k) { return poses[k].position; };
+    const ptrdiff_t j = static_cast<ptrdiff_t>(i);
+    const Vector3 p = curve(at(pos, j - 1), at(pos, j), at(pos, j + 1), at(pos, j + 2));
+    const glm::vec4 q = curve(at(quat, j - 1), at(quat, j), at(quat, j + 1), at(quat, j + 2));
+    const float len = glm::length(q);
+    const Quaternion r = len > 1e-6f ? Quaternion(q.w / len, q.x / len, q.y / len, q.z / len) : near;
+    return {p, r};
+}
+
 namespace GhostFile {
 
 uint64_t RouteFingerprint(const LevelDef& l) {

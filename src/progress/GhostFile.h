@@ -20,6 +20,13 @@ struct GhostPose {
     Quaternion rotation{1, 0, 0, 0};
 };
 
+// Where the car was as it passed a gate, and when (from the release).
+struct GhostSplit {
+    int gate = 0;  // from 1
+    float time = 0;
+    Vector3 position{0, 0, 0};
+};
+
 struct GhostRun {
     static constexpr float kRate = 20;  // poses a second
     static constexpr uint16_t kVersion = 1;
@@ -30,10 +37,18 @@ struct GhostRun {
     uint64_t route = 0;  // RouteFingerprint of the level it was driven on
     float seconds = 0;   // from the release to the win
     std::vector<GhostPose> poses;  // pose k at k / kRate s after the release
+    // The gates passed, in order: kept in memory for the replay's timeline,
+    // not written to the file.
+    std::vector<GhostSplit> splits;
 
     // The pose `t` s after the release, between the two poses around it; the
     // last pose once the run is over.
     GhostPose At(float t) const;
+    // The same through a curve over the four poses around `t` (Catmull-Rom):
+    // the speed and the turn change smoothly from pose to pose, where the
+    // straight line between two poses kinks at every pose, which a close
+    // camera shows as a 20 Hz judder.
+    GhostPose Smooth(float t) const;
     bool empty() const { return poses.empty(); }
 };
 

@@ -34,6 +34,8 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/ReplayScreen.h"
+#include "gameplay/RunReplay.h"
 #include "scenes/ScreenFaderLink.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/ShellUI.h"
@@ -263,6 +265,9 @@ struct OutcomeDialogs {
     GameObject *complete, *failed, *finalComplete, *reason;
     Image* logo;
     Text* reasonText;
+    // The top rows of the won and lost dialogs' buttons: what to do with the
+    // run just driven (watch it, race it).
+    ui::Stack *ghostRow, *failedRunRow;
 };
 
 // The won, lost and last-level dialogs.
@@ -290,7 +295,7 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
         if (balances) sum->Balances = ui::Label(column, "Balances", "", Words({560, 34}, 24));
     };
     const Vector2 big{200, 70}, small{200, 56};
-    GameObject* complete = Dialog(canvas, "LevelComplete", levels.Text("LevelComplete"), {640, 440}, true);
+    GameObject* complete = Dialog(canvas, "LevelComplete", levels.Text("LevelComplete"), {640, 520}, true);
     ui::Stack* completeBody = body(complete);
     ui::Stack* rewardRow = completeBody->Row(ui::StackStyle{}.Spaced(10));
     completeBody->Gap(0);
@@ -299,6 +304,7 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
         ui::Label(completeBody, "RecordText", "", Words({560, 34}, 26, true).Ink(look.gold));
     // Rate and the doubling video above Menu and Next, column for column.
     ui::Stack* completeButtons = buttons(complete);
+    ui::Stack* ghostRow = completeButtons->Row(ui::StackStyle{}.Spaced(40));
     ui::Stack* offers = completeButtons->Row(ui::StackStyle{}.Spaced(40));
     ui::Stack* moves = completeButtons->Row(ui::StackStyle{}.Spaced(40));
     GameObject* next = Btn(complete, "NextLevel", big, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); })->gameObject();
@@ -321,7 +327,7 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
         rw->RewardBtn = Btn(offers, "RWBtnReward", small, Strings::Get("hud.video_x2"), kAccent, [rw] { rw->RWBtnReward(); })->gameObject();
         gc->Game_Elements.DoubleReward = rw->RewardBtn;
     }
-    GameObject* failed = Dialog(canvas, "LevelFailed", levels.Text("LevelFailed"), {640, 440}, true);
+    GameObject* failed = Dialog(canvas, "LevelFailed", levels.Text("LevelFailed"), {640, 520}, true);
     ui::Stack* failedBody = body(failed);
     GameObject* reason = ui::Box(failedBody, "ReasonObject", {560, 100});
     summary(failed, failedBody, true);
@@ -329,13 +335,15 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
     Image* logo = ui::Box(why, "GameOverLogo", {100, 100})->AddComponent<Image>();
     Text* reasonText = ui::Label(why, "GameOverText", "", Words({400, 80}, 32, true));
     reason->SetActive(false);
-    ui::Stack* failedButtons = buttons(failed)->Row(ui::StackStyle{}.Spaced(40));
+    ui::Stack* failedColumn = buttons(failed);
+    ui::Stack* failedRunRow = failedColumn->Row(ui::StackStyle{}.Spaced(40));
+    ui::Stack* failedButtons = failedColumn->Row(ui::StackStyle{}.Spaced(40));
     GameObject* retry = Btn(failed, "RetryLevel", big, Strings::Get("hud.retry"), kGo, [gc] { gc->RetryLevel(); })->gameObject();
     failedButtons->Add(Btn(failed, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
     failedButtons->Add(retry);
     GameObject* finalComplete = Dialog(canvas, "FinalComplete", Strings::Get("hud.all_done"), {640, 360}, true, Body::None);
 
-    return {complete, failed, finalComplete, reason, logo, reasonText};
+    return {complete, failed, finalComplete, reason, logo, reasonText, ghostRow, failedRunRow};
 }
 
 // What the HUD's builders share: the scene, its controller and work, and
@@ -771,6 +779,16 @@ void WireHud(HudBuild& b) {
 // The touch pedals and steering in the lower corners, below the side
 // buttons; shown where the game is played on a touch screen (a phone, or
 // wherever a finger has touched the menus).
+// The replay's controls over the view, and its "Watch replay" on the won
+// and lost dialogs.
+void BuildReplay(HudBuild& b) {
+    RunReplay* replay = b.refs.controllerObject ? b.refs.controllerObject->GetComponent<RunReplay>() : nullptr;
+    if (!replay) return;
+    BuildReplayScreen(b.s, b.canvas, b.hud, *replay);
+    AddWatchReplay(b.outcome.ghostRow, b.outcome.complete, *replay);
+    AddWatchReplay(b.outcome.failedRunRow, b.outcome.failed, *replay);
+}
+
 void BuildTouchControls(HudBuild& b) {
     TouchDrivePanel* touch = TouchDrivePanel::Build(b.s, b.hud);
     touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android ||
@@ -793,6 +811,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     BuildBanners(b);
     BuildStartScreen(b);
     b.outcome = BuildOutcomeDialogs(b.canvas, b.gc, b.gp, b.rw, levels);
+    BuildReplay(b);
     BuildPauseMenu(b);
     BuildSmallDialogs(b);
     BuildSpeedTrapScreen(b);

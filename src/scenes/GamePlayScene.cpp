@@ -22,6 +22,7 @@
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
 #include "gameplay/GhostRace.h"
+#include "gameplay/RunReplay.h"
 #include "garage/CarAppearance.h"
 #include "garage/CarLook.h"
 #include "level/Varn_GameController.h"
@@ -248,6 +249,8 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         ghost->GP = gp;
         ghost->GhostCar = s.CreateObject("GhostCar");
         ghost->GhostCar->SetActive(false);
+        // The last run played back after its outcome.
+        gcObj->AddComponent<RunReplay>()->Ghost = ghost;
         // The spawned car shows its record's look, as in the garage, metallic
         // parts in the garage's tint.
         GamePlayWork::appearanceRule = &CarAppearance::ApplyInGamePlay;
@@ -284,6 +287,7 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         gp->StreetLights = refs.streetLights;
         gp->PlayerCars = refs.playerCars;
         gp->cameraa = b->camObj;
+        if (auto* replay = refs.controllerObject->GetComponent<RunReplay>()) replay->Camera = b->camObj;
         gp->OtherElements = refs.otherElements;
         gp->SpeedCams = refs.speedCams;
         gp->Ramps = refs.ramps;

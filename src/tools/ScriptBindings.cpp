@@ -20,6 +20,7 @@
 #include "progress/GameManager.h"
 #include "content/LevelDefs.h"
 #include "gameplay/GhostRace.h"
+#include "gameplay/RunReplay.h"
 #include "progress/Records.h"
 #include "progress/SaveData.h"
 #include "progress/Varn_SaveLoad.h"
@@ -348,10 +349,53 @@ bool ReadGhost(const std::string& name, ScriptValue& out, std::string& error) {
     return false;
 }
 
+// Replay.*: the replay of the last run (see docs/scripts.md). FromGate[K]
+// measures the replayed car as shown against where the player's car was as
+// it passed gate K, recorded at that moment.
+bool ReadReplay(const std::string& name, ScriptValue& out, std::string& error) {
+    const RunReplay* r = RunReplay::Instance;
+    std::string what, rest;
+    size_t gate = 0;
+    if (!SplitIndex(name, name.substr(sizeof("Replay.") - 1), what, gate, rest, error)) return false;
+    if (what == "Available") return out = ScriptValue::Bool(r && r->Available()), true;
+    if (what == "Active") return out = ScriptValue::Bool(r && r->active()), true;
+    if (!r || !r->active()) {
+        error = name + ": no replay is showing";
+        return false;
+    }
+    if (what == "Time") return out = ScriptValue::Float(r->time()), true;
+    if (what == "Length") return out = ScriptValue::Float(r->length()), true;
+    if (what == "Speed") return out = ScriptValue::Float(r->speed()), true;
+    if (what == "Paused") return out = ScriptValue::Bool(r->paused()), true;
+    if (what == "Camera") return out = ScriptValue::Text(r->freeCamera() ? "free" : "chase"), true;
+    if (what == "Gates") return out = ScriptValue::Int(static_cast<long long>(r->run().splits.size())), true;
+    if (what == "Position" && r->car()) {
+        const Vector3 p = r->car()->transform().position();
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", static_cast<double>(p.x), static_cast<double>(p.y),
+                      static_cast<double>(p.z));
+        return out = ScriptValue::Text(buf), true;
+    }
+    if ((what == "GateTime" || what == "FromGate") && gate != std::string::npos && rest.empty()) {
+        const auto& splits = r->run().splits;
+        if (gate < 1 || gate > splits.size() || !r->car()) {
+            error = name + ": the run passed gates 1.." + std::to_string(splits.size());
+            return false;
+        }
+        const GhostSplit& g = splits[gate - 1];
+        if (what == "GateTime") return out = ScriptValue::Float(g.time), true;
+        return out = ScriptValue::Float(glm::length(r->car()->transform().position() - g.position)), true;
+    }
+    error = "Replay has no value " + name.substr(sizeof("Replay.") - 1) +
+            " (Available, Active, Time, Length, Speed, Paused, Camera, Gates, Position, GateTime[K], FromGate[K])";
+    return false;
+}
+
 }  // namespace
 
 void RegisterProgressScriptValues() {
     ScriptRunner::RegisterValues("Ghost.", ReadGhost);
+    ScriptRunner::RegisterValues("Replay.", ReadReplay);
     ScriptRunner::RegisterValues("Records.", ReadRecord);
     ScriptRunner::RegisterValues(
         "SaveData.",

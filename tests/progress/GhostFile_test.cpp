@@ -2,6 +2,11 @@
 // stale file is set aside with a log line, kept, and never replayed, and
 // neither the progress nor the records are touched.
 #include "ProgressFixture.h"
+
+#include <array>
+#include <cmath>
+#include <iostream>
+
 #include "content/LevelDefs.h"
 #include "progress/GhostFile.h"
 
@@ -93,3 +98,60 @@ TEST_F(GhostFileTest, ADamagedOrStaleGhostIsSetAsideAndNothingElseIsTouched) {
 }
 
 }  // namespace
+
+// A replay is watched from close by at the frame rate: between the 20 Hz
+// poses the car must keep its speed and turn as it drove, not go in straight
+// lines that kink at every pose. A car on a 15 m circle at 20 m/s, seen at
+// 60 frames a second: on the curve, turning steadily, and its velocity
+// changing from frame to frame about as the real car's does (v²/r / 60 =
+// 0.44 m/s), where the straight lines jump by three times that at each pose.
+TEST_F(GhostFileTest, TheSmoothPathKeepsTheCarsSpeedAndTurnBetweenPoses) {
+    constexpr float r = 15, v = 20, w = v / r;
+    GhostRun run;
+    run.seconds = 4.02f;  // the line crossed just after the last pose
+    for (int k = 0; k <= 80; ++k) {
+        const float t = static_cast<float>(k) / GhostRun::kRate;
+        run.poses.push_back({Vector3(r * std::sin(w * t), 0, r * std::cos(w * t)), glm::angleAxis(w * t + 1.5708f, Vector3(0, 1, 0))});
+    }
+    auto judder = [&](auto pose) {
+        float worstOff = 0, worstKick = 0, worstTurnKick = 0;
+        Vector3 lastP = pose(0.0f).position, lastV(0);
+        float lastYaw = 0, lastRate = 0;
+        {
+            const Vector3 ahead = pose(0.0f).rotation * Vector3(0, 0, 1);
+            lastYaw = std::atan2(ahead.x, ahead.z);
+        }
+        for (int f = 1; f <= 234; ++f) {
+            const float t = static_cast<float>(f) / 60;
+            const GhostPose p = pose(t);
+            const Vector3 truth(r * std::sin(w * t), 0, r * std::cos(w * t));
+            worstOff = std::max(worstOff, glm::length(p.position - truth));
+            const Vector3 vel = (p.position - lastP) * 60.0f;
+            const Vector3 ahead = p.rotation * Vector3(0, 0, 1);
+            const float yaw = std::atan2(ahead.x, ahead.z);
+            const float rate = std::remainder(yaw - lastYaw, 6.2831853f) * 60;
+            if (f > 2) {
+                worstKick = std::max(worstKick, glm::length(vel - lastV));
+                worstTurnKick = std::max(worstTurnKick, std::abs(rate - lastRate));
+            }
+            lastP = p.position;
+            lastV = vel;
+            lastYaw = yaw;
+            lastRate = rate;
+        }
+        return std::array<float, 3>{worstOff, worstKick, worstTurnKick};
+    };
+    const auto smooth = judder([&](float t) { return run.Smooth(t); });
+    const auto straight = judder([&](float t) { return run.At(t); });
+    std::cout << "20 Hz poses at 60 fps, smooth / straight: off the curve " << smooth[0] << " / " << straight[0]
+              << " m, velocity kick " << smooth[1] << " / " << straight[1] << " m/s, turn-rate kick " << smooth[2] << " / "
+              << straight[2] << " rad/s\n";
+    EXPECT_LT(smooth[0], 0.01f);
+    EXPECT_LT(smooth[1], 0.7f);
+    EXPECT_GT(straight[1], 1.2f) << "the straight lines' kink this test is about";
+    EXPECT_LT(smooth[2], 0.01f) << "the turn kept as steady";
+    // The end: past the last pose, on to where the line was crossed.
+    const GhostPose end = run.Smooth(100);
+    const Vector3 last = run.poses.back().position, before = run.poses[run.poses.size() - 2].position;
+    EXPECT_LT(glm::length(end.position - (last + (last - before) * 0.4f)), 1e-3f);
+}

@@ -30,13 +30,20 @@ GameObject* BuildVehicle(Scene& scene, const VehicleDesign& given, const std::st
     vc->ApplyDesign(design);
     car->AddComponent<CarAudio>();
     car->AddComponent<CarEffects>();
+    const std::array<GameObject*, 4> pivots = BuildWheelPivots(scene, car, design);
+    for (int i = 0; i < 4; ++i) vc->wheel(i).visual = &pivots[static_cast<size_t>(i)]->transform();
+    return car;
+}
+
+std::array<GameObject*, 4> BuildWheelPivots(Scene& scene, GameObject* car, const VehicleDesign& design) {
     GameObject* wheels = scene.CreateObject("Wheels", car);
     static const char* names[4] = {"FL", "FR", "RL", "RR"};
+    std::array<GameObject*, 4> out{};
     for (int i = 0; i < 4; ++i) {
         GameObject* w = scene.CreateObject(names[i], wheels);
         w->transform().SetLocalPosition(Vector3((i % 2 == 0 ? -0.5f : 0.5f) * design.track, design.wheelRadius,
                                                 (i < 2 ? 0.5f : -0.5f) * design.wheelBase));
-        vc->wheel(i).visual = &w->transform();
+        out[static_cast<size_t>(i)] = w;
     }
-    return car;
+    return out;
 }

@@ -1,0 +1,252 @@
+#include "gameplay/RunReplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "content/CarCatalog.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "gameplay/GamePlayWork.h"
+#include "gameplay/GhostRace.h"
+#include "platform/FreeOrbitCamera.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "progress/Records.h"
+
+RunReplay* RunReplay::Instance = nullptr;
+
+namespace {
+void Show(GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->SetActive(on);
+}
+}  // namespace
+
+void RunReplay::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void RunReplay::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+bool RunReplay::Available() const { return Ghost && Ghost->lastRun() && !Ghost->lastRun()->empty(); }
+
+void RunReplay::Watch(GameObject* dialog) {
+    if (m_active || !Available() || !Screen) return;
+    m_run = *Ghost->lastRun();
+    const CarDef* def = CarCatalog::Instance().Find(m_run.car);
+    if (!def) def = CarCatalog::Instance().Find(0);
+    if (!def || !BuildCar) return;
+    // One model a car; built again when the run was driven in another.
+    GameObject* same = m_car && m_carIndex == def->index ? m_car : nullptr;
+    if (m_car && !same) {
+        m_car->SetActive(false);
+        GameObject::Destroy(m_car);
+    }
+    m_car = BuildCar(def->index, same);
+    if (!m_car) return;
+    m_carIndex = def->index;
+
+    m_active = true;
+    m_dialog = dialog;
+    Show(m_dialog, false);
+    m_wasShown.clear();
+    std::vector<GameObject*> hide = Hidden;
+    hide.push_back(Ghost->GhostCar);
+    for (GameObject* o : hide)
+        if (o && o->activeSelf()) {
+            m_wasShown.push_back(o);
+            o->SetActive(false);
+        }
+    // The car that drove it stands at the finish: out of sight, where it is.
+    m_carRenderers.clear();
+    if (GameObject* player = Ghost->GP ? Ghost->GP->player : nullptr)
+        for (MeshRenderer* r : player->GetComponentsInChildren<MeshRenderer>(false))
+            if (r->enabled()) {
+                r->SetEnabled(false);
+                m_carRenderers.push_back(r);
+            }
+    if (auto* chase = Camera ? Camera->GetComponent<VehicleCamera>() : nullptr) {
+        m_cameraTarget = chase->targetCar();
+        m_readCameraButton = chase->readCameraButton;
+        chase->readCameraButton = false;  // the camera button switches the replay's cameras
+    }
+    m_car->SetActive(true);
+    m_speed = kNormalSpeed;
+    m_paused = false;
+    m_time = 0;
+    m_wheelTurn = 0;
+    m_lastPosition = m_run.Smooth(0).position;
+    Pose();
+    UseCamera(false);
+    Show(Screen, true);
+    Refresh();
+    Log::Info("Replay: level " + std::to_string(m_run.level) + ", " + Records::Clock(m_run.seconds, true) + ", " +
+              std::to_string(m_run.splits.size()) + " gates");
+}
+
+void RunReplay::Leave() {
+    if (!m_active) return;
+    m_active = false;
+    Show(Screen, false);
+    Show(m_car, false);
+    if (m_orbit) m_orbit->SetEnabled(false);
+    if (auto* chase = Camera ? Camera->GetComponent<VehicleCamera>() : nullptr) {
+        chase->SetEnabled(true);
+        chase->readCameraButton = m_readCameraButton;
+        chase->SetTargetCar(m_cameraTarget);
+    }
+    for (MeshRenderer* r : m_carRenderers) r->SetEnabled(true);
+    m_carRenderers.clear();
+    for (GameObject* o : m_wasShown) o->SetActive(true);
+    m_wasShown.clear();
+    Show(m_dialog, true);
+    m_dialog = nullptr;
+}
+
+void RunReplay::TogglePause() {
+    if (!m_active) return;
+    // Play at the end starts again from the top.
+    if (m_paused && m_time >= length()) m_time = 0;
+    m_paused = !m_paused;
+    Refresh();
+}
+
+void RunReplay::Slower() {
+    m_speed = std::max(0, m_speed - 1);
+    Refresh();
+}
+
+void RunReplay::Faster() {
+    m_speed = std::min(static_cast<int>(std::size(kSpeeds)) - 1, m_speed + 1);
+    Refresh();
+}
+
+void RunReplay::Seek(float seconds) {
+    if (!m_active) return;
+    m_time = std::clamp(seconds, 0.0f, length());
+    if (m_time >= length()) m_paused = true;
+    Pose();
+    Refresh();
+}
+
+void RunReplay::NextGate() {
+    for (const GhostSplit& s : m_run.splits)
+        if (s.time > m_time + 1e-3f) return Seek(s.time);
+    Seek(length());
+}
+
+void RunReplay::PreviousGate() {
+    // Pressed again just after a gate, it goes on to the one before.
+    for (auto s = m_run.splits.rbegin(); s != m_run.splits.rend(); ++s)
+        if (s->time < m_time - 0.5f) return Seek(s->time);
+    Seek(0);
+}
+
+void RunReplay::ToggleCamera() {
+    if (!m_active) return;
+    UseCamera(!m_free);
+    Refresh();
+}
+
+void RunReplay::UseCamera(bool free) {
+    m_free = free;
+    auto* chase = Camera ? Camera->GetComponent<VehicleCamera>() : nullptr;
+    if (!free) {
+        if (m_orbit) m_orbit->SetEnabled(false);
+        if (chase) {
+            chase->SetEnabled(true);
+            chase->SetTargetCar(m_car);
+        }
+        return;
+    }
+    if (chase) chase->SetEnabled(false);
+    if (!Camera) return;
+    if (!m_orbit) {
+        m_orbit = Camera->AddComponent<FreeOrbitCamera>();
+        m_orbit->followTarget = true;
+        m_orbit->targetOffset = Vector3(0, 0.8f, 0);
+        m_orbit->minDistance = 3;
+        m_orbit->maxDistance = 40;
+        m_orbit->minPitch = 3;
+        m_orbit->maxPitch = 85;
+    }
+    m_orbit->target = m_car;
+    // From where the chase camera was, a little higher: the switch shows
+    // where it starts, then the player moves it.
+    m_orbit->SetEnabled(true);
+    m_orbit->Orbit(0, 12);
+}
+
+void RunReplay::ReadKeys() {
+    // The back key and the buttons go through the screen's buttons (Back,
+    // and the pad's D-pad and A); these are the shortcuts.
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::K)) TogglePause();
+    if (Input::GetKeyDown(KeyCode::Up)) Faster();
+    if (Input::GetKeyDown(KeyCode::Down)) Slower();
+    if (Input::GetButtonDown(DriveButton::Camera)) ToggleCamera();
+    const float real = Time::unscaledDeltaTime;
+    const float scrub = (Input::GetKey(KeyCode::L) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::J) ? 1.0f : 0.0f);
+    if (scrub != 0) Seek(m_time + scrub * kScrubRate * real);
+    if (!m_free || !m_orbit) return;
+    // Steering turns the free camera round the car, throttle and brake tip
+    // it up and down, the gear buttons bring it in and out: the keys, the
+    // pad's stick and triggers and the touch pedals each drive those.
+    const float turn = Input::GetAxis(DriveAxis::Steer);
+    const float tip = Input::GetAxis(DriveAxis::Throttle) - Input::GetAxis(DriveAxis::Brake);
+    if (turn != 0 || tip != 0) m_orbit->Orbit(-turn * kTurnRate * real, tip * kTurnRate * 0.5f * real);
+    if (Input::GetButtonDown(DriveButton::ShiftUp)) m_orbit->Zoom(-kZoomStep);
+    if (Input::GetButtonDown(DriveButton::ShiftDown)) m_orbit->Zoom(kZoomStep);
+}
+
+void RunReplay::Update() {
+    const bool can = Available();
+    for (GameObject* b : WatchButtons) Show(b, can);
+    if (!m_active) return;
+    ReadKeys();
+    if (!m_active) return;
+    // In real time: the game behind the replay stays stopped.
+    if (!m_paused) {
+        m_time += Time::unscaledDeltaTime * speed();
+        if (m_time >= length()) {
+            m_time = length();
+            m_paused = true;
+        }
+    }
+    Pose();
+    Refresh();
+}
+
+void RunReplay::Pose() {
+    if (!m_car) return;
+    const GhostPose p = m_run.Smooth(m_time);
+    m_car->transform().SetPosition(p.position);
+    m_car->transform().SetRotation(p.rotation);
+    // The wheels roll with the ground covered, backwards too.
+    const CarDef* def = CarCatalog::Instance().Find(m_carIndex);
+    const float radius = def ? std::max(0.1f, def->Design().wheelRadius) : 0.35f;
+    m_wheelTurn = std::fmod(m_wheelTurn + glm::dot(p.position - m_lastPosition, m_car->transform().forward()) / radius,
+                            6.2831853f);
+    m_lastPosition = p.position;
+    if (GameObject* wheels = m_car->Find("Wheels"))
+        for (GameObject* w : wheels->children())
+            w->transform().SetLocalRotation(glm::angleAxis(m_wheelTurn, Vector3(1, 0, 0)));
+}
+
+void RunReplay::Refresh() {
+    if (Timeline) Timeline->SetValueWithoutNotify(length() > 0 ? m_time / length() : 0);
+    if (Clock) Clock->text = Records::Clock(m_time, true) + " / " + Records::Clock(length(), true);
+    if (SpeedText) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(speed()));
+        std::string s = SpeedFormat;
+        if (size_t at = s.find("{speed}"); at != std::string::npos) s.replace(at, 7, buf);
+        SpeedText->text = s;
+    }
+    if (PauseLabel) PauseLabel->text = m_paused ? PlayText : PauseText;
+    if (CameraLabel) CameraLabel->text = m_free ? ChaseText : FreeText;
+}
