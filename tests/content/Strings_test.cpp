@@ -10,6 +10,8 @@
 #include <fstream>
 #include <set>
 
+#include "content/CarCatalog.h"
+#include "content/LevelDefs.h"
 #include "content/Strings.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -231,6 +233,24 @@ TEST(StringsShipped, EveryKeyTheCodeUsesIsInEnglishAndTranslationsMatch) {
             EXPECT_TRUE(en.texts.count(key) || IsOverrideKey(key)) << key << " is no text of en.json";
     }
     EXPECT_GE(Strings::Languages().size(), 2u);
+}
+
+// Level and car names live in their own files; each shipped translation
+// gives every one of them its own name (a name kept as it is in English is
+// written out too, so a level or car added later is not missed).
+TEST(StringsShipped, EveryTranslationNamesEveryLevelAndCar) {
+    Strings::ReloadForTesting();
+    const LevelDefs& levels = LevelDefs::Instance();
+    const CarCatalog& cars = CarCatalog::Instance();
+    ASSERT_GE(levels.levels.size(), 17u);
+    ASSERT_EQ(cars.cars.size(), 10u);
+    for (const Strings::Language& l : Strings::Languages()) {
+        if (l.code == "en") continue;
+        SCOPED_TRACE(l.code);
+        const StringTable t = StringTable::Load(Paths::AssetPath("strings/" + l.code + ".json"));
+        for (const LevelDef& level : levels.levels) EXPECT_TRUE(t.texts.count("level." + std::to_string(level.Level) + ".name")) << level.Name;
+        for (size_t i = 0; i < cars.cars.size(); ++i) EXPECT_TRUE(t.texts.count("car." + std::to_string(i) + ".name")) << cars.cars[i].name;
+    }
 }
 
 }  // namespace
