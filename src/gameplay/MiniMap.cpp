@@ -95,7 +95,7 @@ void MiniMap::LateUpdate() {
     // turned map a zone is not shown.
     std::vector<Vector2> dots, boxes;
     std::vector<Zone*> shown;
-    const float edge = side * 0.5f - zoneDot * 0.5f;
+    const float edge = side * 0.5f - rim - zoneDot * 0.5f;
     for (Zone& z : zones) {
         const Vector2 at = Shown(z.world, turned, from, yaw);
         const bool on = !turned || (std::abs(at.x) < edge && std::abs(at.y) < edge);
@@ -110,17 +110,25 @@ void MiniMap::LateUpdate() {
         dots.push_back(m);
         boxes.push_back(Vector2(0));
     }
-    const std::vector<Vector2> offsets = PlaceZoneLabels(dots, boxes, zoneDot);
+    const std::vector<Vector2> offsets = PlaceZoneLabels(dots, boxes, zoneDot, side * 0.5f - rim);
     for (size_t i = 0; i < shown.size(); ++i)
         if (shown[i]->number) Put(shown[i]->number->gameObject(), offsets[i]);
 }
 
-std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize) {
+std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize,
+                                     float half) {
     struct Box {
         Vector2 lo, hi;
         bool Overlaps(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
     };
     auto around = [](Vector2 centre, Vector2 size) { return Box{centre - size * 0.5f, centre + size * 0.5f}; };
+    auto inside = [half](const Box& b) { return half <= 0 || (b.lo.x >= -half && b.lo.y >= -half && b.hi.x <= half && b.hi.y <= half); };
+    // The last resort: pulled in from the rim, whatever it covers.
+    auto pulledIn = [half](Vector2 dot, Vector2 offset, Vector2 size) {
+        if (half <= 0) return offset;
+        const Vector2 room = Vector2(half) - size * 0.5f;
+        return Vector2(Mathf::Clamp(dot.x + offset.x, -room.x, room.x), Mathf::Clamp(dot.y + offset.y, -room.y, room.y)) - dot;
+    };
     std::vector<Box> taken;
     for (const Vector2& d : dots) taken.push_back(around(d, Vector2(dotSize)));
     std::vector<Vector2> offsets;
@@ -131,10 +139,11 @@ std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std
         Vector2 chosen = first;
         bool found = false;
         for (int ring = 1; ring <= 3 && !found; ++ring)
-            for (Vector2 dir : {Vector2(0, 1), Vector2(0, -1), Vector2(1, 0), Vector2(-1, 0)}) {
+            for (Vector2 dir : {Vector2(0, 1), Vector2(0, -1), Vector2(1, 0), Vector2(-1, 0), Vector2(-1, -1), Vector2(1, -1),
+                                Vector2(-1, 1), Vector2(1, 1)}) {
                 const Vector2 offset = dir * reach * static_cast<float>(ring) + dir * size * static_cast<float>(ring - 1) * 0.5f;
                 const Box box = around(dots[i] + offset, size);
-                bool free = true;
+                bool free = inside(box);
                 for (size_t k = 0; k < taken.size() && free; ++k)
                     if (k != i && box.Overlaps(taken[k])) free = false;
                 if (free) {
@@ -143,6 +152,7 @@ std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std
                     break;
                 }
             }
+        if (!found) chosen = pulledIn(dots[i], chosen, size);
         taken.push_back(around(dots[i] + chosen, size + Vector2(6, 2)));  // a gap, so "3" and "11" never read "311"
         offsets.push_back(chosen);
     }

@@ -19,6 +19,7 @@ public:
     // The world rectangle shown (x, z) and the panel's side in canvas units.
     Vector2 worldMin{-800, -800}, worldMax{800, 800};
     float side = 220;
+    float rim = 3;  // the frame's width inside the panel's edge: nothing prints over it
     GamePlayWork* work = nullptr;
     Image* map = nullptr;          // the roads picture, turned with the car when heading up
     GameObject* playerDot = nullptr;  // an arrow along the car's heading
@@ -61,9 +62,12 @@ protected:
 
 // Where each zone's number goes, as an offset from its dot (`dots` in panel
 // units, `sizes` the numbers' boxes): above the dot where that is free, else
-// below, right or left of it, then further out, so the numbers of zones that
-// lie close together never print over each other or over another dot.
-std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize);
+// below, right or left of it or at a corner, then further out, so the numbers
+// of zones that lie close together never print over each other or a dot.
+// With `half` > 0 every number stays inside the panel (-half..half on both
+// axes), the side towards the middle taken at the rim.
+std::vector<Vector2> PlaceZoneLabels(const std::vector<Vector2>& dots, const std::vector<Vector2>& sizes, float dotSize,
+                                     float half = 0);
 
 // The next checkpoint of the running route, if any.
 bool NextCheckpoint(Vector3& at);

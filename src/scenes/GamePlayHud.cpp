@@ -172,7 +172,7 @@ Text* Figure(ui::Stack* row, const std::string& name, const std::string& caption
 
 // The settings page of the pause menu, with the videos for coins and a gem
 // beside the balances.
-PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, GamePlayWork* gp, RwWork* rw) {
+PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* gearUp, GameObject* gearDown, RwWork* rw) {
     SolidSprite("Option_On", Color(0.95f, 0.55f, 0.12f, 1));
     SolidSprite("Option_Off", Color(0.30f, 0.32f, 0.38f, 1));
     SolidSprite("Gear_On", Color(0.20f, 0.70f, 0.30f, 1));
@@ -227,20 +227,8 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* hud, Game
     ui::Button(coinsRow, "RWBtnCoins", Strings::Get("hud.video_1000"), video, [rw] { rw->RWBtnCoins(); });
     ui::Button(gemsRow, "RWBtnGem", Strings::Get("hud.video_1_gem"), video, [rw] { rw->RWBtnGem(); });
 
-    // On-screen shift buttons, shown with manual gears, in the middle of the
-    // right side above the touch pedals.
-    auto shift = [gp](bool up) {
-        VehicleController* car = gp->PlayerVehicle();
-        if (!car || !car->ControlsEnabled || VehicleSettings::Instance().AutomaticGear) return;
-        if (up)
-            car->ShiftUp();
-        else
-            car->ShiftDown();
-    };
-    ui::Stack* shifter = ui::Column(hud, ui::StackStyle{}.Spaced(11).Aligned(ui::Align::End, ui::Align::End));
-    shifter->Place(ui::Pin::Right, {165, -18});
-    pw->GearUp = Btn(shifter, "GearUp", {90, 64}, "+", Look().quiet, [shift] { shift(true); })->gameObject();
-    pw->GearDown = Btn(shifter, "GearDown", {90, 64}, "-", Look().quiet, [shift] { shift(false); })->gameObject();
+    pw->GearUp = gearUp;
+    pw->GearDown = gearDown;
     const bool manual = !VehicleSettings::Instance().AutomaticGear;
     pw->GearUp->SetActive(manual);
     pw->GearDown->SetActive(manual);
@@ -370,6 +358,8 @@ struct HudBuild {
     GameObject* timeAdd = nullptr;
     GameObject* nextSpawn = nullptr;
     GameObject* leave = nullptr;
+    GameObject* gearUp = nullptr;
+    GameObject* gearDown = nullptr;
     Text* countDown = nullptr;
     std::vector<std::string> countSteps;
     GameObject* dialogStart = nullptr;
@@ -526,10 +516,23 @@ void BuildSideButtons(HudBuild& b) {
     gauge->warningText = damaged;
     gauge->car = [gp] { return gp->player ? gp->player->GetComponent<VehicleController>() : nullptr; };
     Btn(right, "cameraBtn", side, Strings::Get("hud.camera"), look.quiet, [gp] { gp->cameraBtn(); }, 22);
-    ui::Stack* repairRow = right->Row(ui::StackStyle{}.Spaced(10).Aligned(ui::Align::End, ui::Align::Center));
-    repairRow->Add(damaged->gameObject());
-    repairRow->Add(repair->gameObject());
-    right->Add(respawn->gameObject());
+    // The shift buttons, shown with manual gears, stand in the rows of Repair
+    // and Respawn, so the warning moves aside for them instead of under them.
+    auto shift = [gp](bool up) {
+        VehicleController* car = gp->PlayerVehicle();
+        if (!car || !car->ControlsEnabled || VehicleSettings::Instance().AutomaticGear) return;
+        if (up)
+            car->ShiftUp();
+        else
+            car->ShiftDown();
+    };
+    b.gearUp = Btn(hud, "GearUp", {90, 64}, "+", look.quiet, [shift] { shift(true); })->gameObject();
+    b.gearDown = Btn(hud, "GearDown", {90, 64}, "-", look.quiet, [shift] { shift(false); })->gameObject();
+    const ui::StackStyle sideRow = ui::StackStyle{}.Spaced(10).Aligned(ui::Align::End, ui::Align::Center);
+    ui::Stack* repairRow = right->Row(sideRow);
+    for (GameObject* o : {damaged->gameObject(), b.gearUp, repair->gameObject()}) repairRow->Add(o);
+    ui::Stack* respawnRow = right->Row(sideRow);
+    for (GameObject* o : {b.gearDown, respawn->gameObject()}) respawnRow->Add(o);
 
     GameObject* grip = ToggleBtn(hud, "SwitchBehaviour", 2, Strings::Get("hud.grip"), [gp] { gp->SwitchBehaviour(); })->gameObject();
     GameObject* abs = ToggleBtn(hud, "OnClickAbs", 0, Strings::Get("hud.on"), [gp] { gp->OnClickAbs(); })->gameObject();
@@ -630,7 +633,7 @@ void BuildPauseMenu(HudBuild& b) {
     Btn(b.play, "MainMenu", tall, Strings::Get("hud.main_menu"), look.quiet, [gc] { gc->MainMenu(); });
     Btn(b.play, "RateUs", wide, Strings::Get("hud.rate_us"), look.quiet, [gc] { gc->RateUs(); });
     PauseWork::AdoptPrefs();
-    b.pauseWork = BuildPausePage(b.s, pauseMenu, b.hud, b.gp, b.rw);
+    b.pauseWork = BuildPausePage(b.s, pauseMenu, b.gearUp, b.gearDown, b.rw);
     Button* pause = Btn(b.hud, "PauseGame", {90, 56}, Strings::Get("hud.ii"), look.quiet, [gc, pauseMenu] {
         if (!PauseControl::CanPause()) return;
         gc->PauseGame();

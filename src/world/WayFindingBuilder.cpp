@@ -150,9 +150,11 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
     img->texture = mini->picture.get();
     mini->map = img;
     // A frame round the map: it reads as a panel over any scenery.
+    constexpr float kRim = 3;
+    mini->rim = kRim;
     const Color rim(0.92f, 0.93f, 0.96f, 1);
-    for (auto [pin, size] : {std::pair{ui::Pin::Top, Vector2(kSide, 3)}, std::pair{ui::Pin::Bottom, Vector2(kSide, 3)},
-                             std::pair{ui::Pin::Left, Vector2(3, kSide)}, std::pair{ui::Pin::Right, Vector2(3, kSide)}})
+    for (auto [pin, size] : {std::pair{ui::Pin::Top, Vector2(kSide, kRim)}, std::pair{ui::Pin::Bottom, Vector2(kSide, kRim)},
+                             std::pair{ui::Pin::Left, Vector2(kRim, kSide)}, std::pair{ui::Pin::Right, Vector2(kRim, kSide)}})
         ui::Place(Dot(s, "Frame", panel, 0, rim), pin)->GetComponent<RectTransform>()->sizeDelta = size;
     // Start zones by kind colour, with their level numbers.
     GameObject* zones = ui::Box(panel, "Zones", {kSide, kSide});
@@ -174,7 +176,7 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
     }
     mini->zoneDot = kZoneDot;
     // Zones close together (the stunt park's three) keep their numbers apart.
-    const std::vector<Vector2> offsets = PlaceZoneLabels(at, boxes, kZoneDot);
+    const std::vector<Vector2> offsets = PlaceZoneLabels(at, boxes, kZoneDot, kSide / 2 - kRim);
     for (size_t i = 0; i < numbers.size(); ++i)
         numbers[i].second->GetComponent<RectTransform>()->anchoredPosition = offsets[i];
     mini->checkpointDot = Dot(s, "NextCheckpoint", panel, 11, Color(1, 0.75f, 0.05f, 1));

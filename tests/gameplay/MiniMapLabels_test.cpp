@@ -50,3 +50,33 @@ TEST(MiniMapLabels, NumbersOfZonesCloseTogetherStayApart) {
         }
     }
 }
+
+// On the turned map a zone can come to lie at the rim: its number goes to
+// the side towards the middle and never prints over the frame, also for
+// zones crowded into a corner.
+TEST(MiniMapLabels, NumbersStayInsideTheFrame) {
+    const float dot = 9, half = 97;
+    const Vector2 figure(16, 13), wide(24, 13);
+    const std::vector<std::vector<Vector2>> cases = {
+        {Vector2(0, 92)},                                     // at the top rim
+        {Vector2(0, -92)},                                    // at the bottom
+        {Vector2(-92, 0)},                                    // at the left
+        {Vector2(92, 92)},                                    // in a corner
+        {Vector2(-90, -92), Vector2(-84, -90), Vector2(-92, -84)},  // three crowded into one
+    };
+    for (const auto& dots : cases) {
+        std::vector<Vector2> sizes(dots.size(), figure);
+        sizes.back() = wide;
+        const auto offsets = PlaceZoneLabels(dots, sizes, dot, half);
+        ASSERT_EQ(offsets.size(), dots.size());
+        for (size_t i = 0; i < dots.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "case of " << dots.size() << " at " << dots[0].x << "," << dots[0].y << ", label " << i);
+            const LabelBox label = BoxAround(dots[i] + offsets[i], sizes[i]);
+            EXPECT_GE(label.lo.x, -half);
+            EXPECT_GE(label.lo.y, -half);
+            EXPECT_LE(label.hi.x, half);
+            EXPECT_LE(label.hi.y, half);
+            EXPECT_FALSE(BoxesOverlap(label, BoxAround(dots[i], Vector2(dot))));
+        }
+    }
+}

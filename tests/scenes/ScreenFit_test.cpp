@@ -127,8 +127,8 @@ TEST_F(ScreenFit, TheDrivingScreenAndItsDialogsFitEveryShape) {
                {
                    {"HUD", {hud + "Timer", hud + "CheckPoints", hud + "driftMeter", hud + "TimeAdd", hud + "NextSpawn",
                             hud + "LeaveChalleneg", hud + "GearUp", hud + "GearDown", hud + "DamageWarning"}},
-                   // The longest words the damage gauge writes.
-                   {"HUD-damaged", {hud + "DamageWarning"},
+                   // The longest words the damage gauge writes, beside the manual gears' buttons.
+                   {"HUD-damaged", {hud + "DamageWarning", hud + "GearUp", hud + "GearDown"},
                     [](Scene& s) {
                         GameObject* repair = s.FindPath("Canvas/HUD/Repair");
                         repair->GetComponent<DamageGauge>()->SetEnabled(false);

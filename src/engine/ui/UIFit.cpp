@@ -49,6 +49,23 @@ struct Drawn {
     size_t drawn;
 };
 
+// Where a text's letters land (canvas units), as DrawText places them.
+Rect Ink(const Text& text, const Rect& r, float scale) {
+    Font* font = Font::Get(text.bold);
+    const int px = static_cast<int>(std::lround(text.fontSize * scale));
+    if (!font || px < 1) return {r.x, r.y, 0, 0};
+    const FontAtlas& atlas = font->Atlas(px);
+    const float k = static_cast<float>(px) / static_cast<float>(atlas.pixelSize) / scale;
+    const auto lines = WrapText(text.text, atlas.pixelSize, text.bold, r.w / k);
+    float wide = 0;
+    for (const auto& l : lines) wide = std::max(wide, atlas.Measure(l) * k);
+    const float tall = atlas.lineHeight() * k * static_cast<float>(lines.size()) - atlas.lineGap * k;
+    const int a = static_cast<int>(text.alignment), col = a % 3, row = a / 3;
+    const float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - wide) / 2 : r.x + r.w - wide;
+    const float y = row == 0 ? r.y + r.h - tall : row == 1 ? r.y + (r.h - tall) / 2 : r.y;
+    return {x, y, wide, tall};
+}
+
 bool Contains(const Rect& outer, const Rect& inner) {
     return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.w <= outer.x + outer.w + 0.5f &&
            inner.y + inner.h <= outer.y + outer.h + 0.5f;
@@ -78,17 +95,19 @@ std::string Overflow(const Text& text, const Rect& r, float scale) {
 std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
     std::vector<UIFitProblem> out;
     std::vector<Control> controls;
-    std::vector<Drawn> pictures;
+    std::vector<Drawn> pictures, words;
     std::map<const GameObject*, bool> seen;
-    size_t order = 0;
+    size_t order = 0, dimmed = 0;  // everything drawn up to `dimmed` lies under a modal shade
     ForEachUIElement(scene, w, h, [&](const UIElement& e) {
         ++order;
         if (auto* img = dynamic_cast<Image*>(e.widget); img && img->color.a > 0.05f) pictures.push_back({e.object, e.rect, order});
+        if (auto* img = dynamic_cast<Image*>(e.widget); img && img->dimBehind.a > 0) dimmed = order;
         if (auto* t = dynamic_cast<Text*>(e.widget)) {
             if (t->text.empty() || t->color.a < 0.02f) return;
             std::string why = Overflow(*t, e.rect, e.scale);
             if (!why.empty())
                 out.push_back({UIFitProblem::Kind::TextOverflow, Describe(e.object, e.rect) + " \"" + t->text + "\": " + why});
+            words.push_back({e.object, Ink(*t, e.rect, e.scale), order});
             return;
         }
         // The touch pedals and wheel take touches too.
@@ -135,5 +154,20 @@ std::vector<UIFitProblem> CheckUIFit(const Scene& scene, float w, float h) {
             if (Overlap(c.rect, d.rect) > 1.0f && !Contains(d.rect, c.rect))
                 out.push_back({UIFitProblem::Kind::Overlap, Describe(c.object, c.rect) + " is partly under " + Describe(d.object, d.rect)});
         }
+    // Words over or under a control they are no part of: a warning beside
+    // a button that another button covers, or a caption printed on one.
+    for (const Drawn& t : words) {
+        if (t.drawn <= dimmed) continue;
+        bool covered = false;  // a panel (not a button) drawn later over all of it: out of play
+        for (const Drawn& d : pictures)
+            if (d.drawn > t.drawn && !IsUnder(t.object, d.object) && !d.object->GetComponent<Selectable>() && Contains(d.rect, t.rect))
+                covered = true;
+        if (covered) continue;
+        for (const Control& c : live) {
+            if (IsUnder(t.object, c.object) || IsUnder(c.object, t.object)) continue;
+            if (Overlap(c.rect, t.rect) > 1.0f)
+                out.push_back({UIFitProblem::Kind::Overlap, "the words of " + Describe(t.object, t.rect) + " and " + Describe(c.object, c.rect)});
+        }
+    }
     return out;
 }
