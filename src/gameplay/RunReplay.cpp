@@ -7,6 +7,7 @@
 #include "content/CarCatalog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
@@ -15,6 +16,7 @@
 #include "gameplay/GhostRace.h"
 #include "platform/FreeOrbitCamera.h"
 #include "platform/vehicle/VehicleCamera.h"
+#include "progress/GameManager.h"
 #include "progress/Records.h"
 
 RunReplay* RunReplay::Instance = nullptr;
@@ -33,7 +35,11 @@ void RunReplay::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-bool RunReplay::Available() const { return Ghost && Ghost->lastRun() && !Ghost->lastRun()->empty(); }
+bool RunReplay::Available() const {
+    // Only the level's own: a cop or race mode records no run of its own.
+    const GhostRun* run = Ghost ? Ghost->lastRun() : nullptr;
+    return run && !run->empty() && run->level == GameManager::Instance().CurrentLevel;
+}
 
 void RunReplay::Watch(GameObject* dialog) {
     if (m_active || !Available() || !Screen) return;
@@ -83,6 +89,7 @@ void RunReplay::Watch(GameObject* dialog) {
     m_lastPosition = m_run.Smooth(0).position;
     Pose();
     UseCamera(false);
+    MarkGates();
     Show(Screen, true);
     Refresh();
     Log::Info("Replay: level " + std::to_string(m_run.level) + ", " + Records::Clock(m_run.seconds, true) + ", " +
@@ -111,7 +118,7 @@ void RunReplay::Leave() {
 void RunReplay::TogglePause() {
     if (!m_active) return;
     // Play at the end starts again from the top.
-    if (m_paused && m_time >= length()) m_time = 0;
+    if (m_paused && m_time >= length()) Seek(0);
     m_paused = !m_paused;
     Refresh();
 }
@@ -128,7 +135,11 @@ void RunReplay::Faster() {
 
 void RunReplay::Seek(float seconds) {
     if (!m_active) return;
+    const float from = m_time;
     m_time = std::clamp(seconds, 0.0f, length());
+    // A jump puts the chase camera behind the car at once, no swing across.
+    if (std::abs(m_time - from) > 0.5f && !m_free && Camera)
+        if (auto* chase = Camera->GetComponent<VehicleCamera>()) chase->Snap();
     if (m_time >= length()) m_paused = true;
     Pose();
     Refresh();
@@ -180,6 +191,40 @@ void RunReplay::UseCamera(bool free) {
     // where it starts, then the player moves it.
     m_orbit->SetEnabled(true);
     m_orbit->Orbit(0, 12);
+}
+
+void RunReplay::MarkGates() {
+    for (GameObject* m : m_marks) GameObject::Destroy(m);
+    m_marks.clear();
+    auto* track = Timeline ? Timeline->GetComponent<RectTransform>() : nullptr;
+    if (!track || length() <= 0) return;
+    // Where the handle stands at each gate's moment: its travel is inset by
+    // half its height at both ends.
+    const Vector2 size = track->sizeDelta;
+    const float inset = size.y / 2, travel = std::max(0.0f, size.x - size.y);
+    for (const GhostSplit& g : m_run.splits) {
+        GameObject* m = Timeline->scene()->CreateObject("GateMark", Timeline->gameObject());
+        auto* rt = m->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0.5f};
+        rt->sizeDelta = {4, size.y * 0.6f};
+        rt->anchoredPosition = {inset + travel * std::clamp(g.time / length(), 0.0f, 1.0f), 0};
+        auto* img = m->AddComponent<Image>();
+        img->color = Color(1.0f, 0.78f, 0.2f, 0.9f);
+        img->raycastTarget = false;
+        m_marks.push_back(m);
+    }
+}
+
+float RunReplay::cameraBearing() const {
+    if (!Camera || !m_car) return 0;
+    const Transform& car = m_car->transform();
+    const Vector3 off = Camera->transform().position() - car.position();
+    const Vector3 back = -car.forward(), right = car.rotation() * Vector3(1, 0, 0);
+    return glm::degrees(std::atan2(glm::dot(off, right), glm::dot(off, back)));
+}
+
+float RunReplay::cameraDistance() const {
+    return Camera && m_car ? glm::length(Camera->transform().position() - m_car->transform().position()) : 0;
 }
 
 void RunReplay::ReadKeys() {

@@ -36,7 +36,7 @@ public:
     std::vector<GameObject*> Hidden;  // the HUD and the like: off while the replay shows
     GameObject* Screen = nullptr;    // the replay's controls
     std::vector<GameObject*> WatchButtons;  // on the outcome dialogs; shown while there is a run
-    Slider* Timeline = nullptr;      // 0..1 of the run
+    Slider* Timeline = nullptr;      // 0..1 of the run; the gates passed are marked on it
     Text* Clock = nullptr;           // "0:12.30 / 0:41.25"
     Text* SpeedText = nullptr;       // "x0.5"
     Text* PauseLabel = nullptr;
@@ -69,6 +69,10 @@ public:
     bool paused() const { return m_paused; }
     bool freeCamera() const { return m_free; }
     float time() const { return m_time; }
+    // The free camera, as seen from the car: its bearing round the car
+    // (degrees from the car's tail towards its right) and its distance.
+    float cameraBearing() const;
+    float cameraDistance() const;
     float length() const { return m_run.seconds; }
     float speed() const { return kSpeeds[m_speed]; }
     const GhostRun& run() const { return m_run; }
@@ -84,6 +88,7 @@ private:
     void Pose();
     void Refresh();
     void UseCamera(bool free);
+    void MarkGates();
 
     GhostRun m_run;
     bool m_active = false, m_paused = false, m_free = false;
@@ -100,4 +105,5 @@ private:
     std::vector<GameObject*> m_wasShown;
     std::vector<MeshRenderer*> m_carRenderers;
     FreeOrbitCamera* m_orbit = nullptr;
+    std::vector<GameObject*> m_marks;  // the gates on the timeline
 };

@@ -368,6 +368,8 @@ bool ReadReplay(const std::string& name, ScriptValue& out, std::string& error) {
     if (what == "Speed") return out = ScriptValue::Float(r->speed()), true;
     if (what == "Paused") return out = ScriptValue::Bool(r->paused()), true;
     if (what == "Camera") return out = ScriptValue::Text(r->freeCamera() ? "free" : "chase"), true;
+    if (what == "CameraBearing") return out = ScriptValue::Float(r->cameraBearing()), true;
+    if (what == "CameraDistance") return out = ScriptValue::Float(r->cameraDistance()), true;
     if (what == "Gates") return out = ScriptValue::Int(static_cast<long long>(r->run().splits.size())), true;
     if (what == "Position" && r->car()) {
         const Vector3 p = r->car()->transform().position();
@@ -387,7 +389,7 @@ bool ReadReplay(const std::string& name, ScriptValue& out, std::string& error) {
         return out = ScriptValue::Float(glm::length(r->car()->transform().position() - g.position)), true;
     }
     error = "Replay has no value " + name.substr(sizeof("Replay.") - 1) +
-            " (Available, Active, Time, Length, Speed, Paused, Camera, Gates, Position, GateTime[K], FromGate[K])";
+            " (Available, Active, Time, Length, Speed, Paused, Camera, CameraBearing, CameraDistance, Gates, Position, GateTime[K], FromGate[K])";
     return false;
 }
 
