@@ -87,6 +87,8 @@ void RunReplay::Watch(GameObject* dialog) {
     m_time = 0;
     m_wheelTurn = 0;
     m_lastPosition = m_run.Smooth(0).position;
+    m_lastAhead = m_run.Smooth(0).rotation * Vector3(0, 0, 1);
+    m_steer = 0;
     Pose();
     UseCamera(false);
     MarkGates();
@@ -271,15 +273,26 @@ void RunReplay::Pose() {
     const GhostPose p = m_run.Smooth(m_time);
     m_car->transform().SetPosition(p.position);
     m_car->transform().SetRotation(p.rotation);
-    // The wheels roll with the ground covered, backwards too.
+    // The wheels roll with the ground covered (backwards too), and the
+    // front ones steer into the curve driven: its bend over the wheelbase.
     const CarDef* def = CarCatalog::Instance().Find(m_carIndex);
-    const float radius = def ? std::max(0.1f, def->Design().wheelRadius) : 0.35f;
-    m_wheelTurn = std::fmod(m_wheelTurn + glm::dot(p.position - m_lastPosition, m_car->transform().forward()) / radius,
-                            6.2831853f);
+    const VehicleDesign design = def ? def->Design() : VehicleDesign{};
+    const Vector3 ahead = p.rotation * Vector3(0, 0, 1);
+    const float moved = glm::dot(p.position - m_lastPosition, ahead);
+    m_wheelTurn = std::fmod(m_wheelTurn + moved / std::max(0.1f, design.wheelRadius), 6.2831853f);
+    if (std::abs(moved) > 0.01f && std::abs(moved) < 10) {
+        const float turned = std::atan2(m_lastAhead.z * ahead.x - m_lastAhead.x * ahead.z, glm::dot(m_lastAhead, ahead));
+        m_steer = std::clamp(std::atan(design.wheelBase * turned / moved), -kMaxSteer, kMaxSteer);
+    }
     m_lastPosition = p.position;
-    if (GameObject* wheels = m_car->Find("Wheels"))
-        for (GameObject* w : wheels->children())
-            w->transform().SetLocalRotation(glm::angleAxis(m_wheelTurn, Vector3(1, 0, 0)));
+    m_lastAhead = ahead;
+    GameObject* wheels = m_car->Find("Wheels");
+    if (!wheels) return;
+    const Quaternion roll = glm::angleAxis(m_wheelTurn, Vector3(1, 0, 0));
+    for (GameObject* w : wheels->children()) {
+        const bool front = w->name == "FL" || w->name == "FR";
+        w->transform().SetLocalRotation(front ? glm::angleAxis(m_steer, Vector3(0, 1, 0)) * roll : roll);
+    }
 }
 
 void RunReplay::Refresh() {

@@ -30,6 +30,7 @@ public:
     static constexpr float kJump = 5;        // s, the back and ahead buttons
     static constexpr float kTurnRate = 90;   // degrees a second, free camera by keys or pad
     static constexpr float kZoomStep = 1.5f; // metres, free camera by keys or pad
+    static constexpr float kMaxSteer = 0.6f; // radians, the front wheels shown
 
     GhostRace* Ghost = nullptr;      // holds the last run
     GameObject* Camera = nullptr;    // the scene camera, with its VehicleCamera
@@ -96,8 +97,8 @@ private:
     int m_speed = kNormalSpeed;
     GameObject* m_car = nullptr;
     int m_carIndex = -1;
-    float m_wheelTurn = 0;  // radians
-    Vector3 m_lastPosition{0, 0, 0};
+    float m_wheelTurn = 0, m_steer = 0;  // radians
+    Vector3 m_lastPosition{0, 0, 0}, m_lastAhead{0, 0, 1};
     // What the replay put aside, to give back as it was.
     GameObject* m_dialog = nullptr;
     GameObject* m_cameraTarget = nullptr;
