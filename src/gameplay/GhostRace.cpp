@@ -1,8 +1,11 @@
 #include "gameplay/GhostRace.h"
 
+#include <cmath>
+
 #include "content/CarCatalog.h"
 #include "content/CarModel.h"
 #include "content/LevelDefs.h"
+#include "content/Strings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -53,16 +56,56 @@ void GhostRace::Release(int level) {
     m_lastPose = PlayerPose();
     m_lastTime = 0;
     m_run.poses.push_back(m_lastPose);
+    m_gapGate = 0;
+    m_ghostAtGate = 0;
+    if (Enabled()) StartReplay(*def);
+}
 
-    if (!Enabled()) return;
+void GhostRace::StartReplay(const LevelDef& level) {
     // The player's own best, else the bot's rival run.
     m_rival = false;
-    if (!GhostFile::Load(GhostFile::PlayerPath(level), *def, m_replay, true)) {
-        m_rival = GhostFile::Load(GhostFile::RivalPath(level), *def, m_replay, false);
+    if (!GhostFile::Load(GhostFile::PlayerPath(level.Level), level, m_replay, true)) {
+        m_rival = GhostFile::Load(GhostFile::RivalPath(level.Level), level, m_replay, false);
         if (!m_rival) return;
     }
     m_replaying = true;
     ShowGhost();
+}
+
+void GhostRace::SetEnabled(bool on) {
+    Prefs::SetInt(kPrefKey, on ? 1 : 0);
+    GhostRace* g = Instance;
+    if (!g) return;
+    if (!on && g->m_replaying) {
+        g->m_replaying = false;
+        if (g->GhostCar) g->GhostCar->SetActive(false);
+        Log::Info("Ghost: switched off");
+    } else if (on && g->m_recording && !g->m_replaying) {
+        if (const LevelDef* def = LevelDefs::Instance().Find(g->m_run.level)) g->StartReplay(*def);
+        g->Tick();  // where it is on the clock now, not at the line
+    }
+}
+
+void GhostRace::GatePassed(int gate) {
+    if (!m_recording) return;
+    const Vector3 at = PlayerPose().position;
+    m_run.splits.push_back({gate, elapsed(), at});
+    if (!m_replaying || gate <= m_gapGate) return;
+    // The ghost's time at the very place the car is now, on its stretch
+    // past the last gate: the same measure for both, whatever the trigger.
+    const float t = m_replay.TimeNearest(at, m_ghostAtGate, kGapReach);
+    if (t < 0) return;
+    m_ghostAtGate = t;
+    m_gapGate = gate;
+    m_gap = elapsed() - t;
+    m_gapTime = Time::time;
+}
+
+std::string GhostRace::GapText(float seconds) {
+    const long long tenths = std::llround(std::abs(static_cast<double>(seconds)) * 10.0);
+    const std::string sign = tenths == 0 ? "" : seconds < 0 ? "-" : "+";
+    return Strings::Format("hud.ghost_gap",
+                           {{"sign", sign}, {"seconds", std::to_string(tenths / 10)}, {"tenths", std::to_string(tenths % 10)}});
 }
 
 void GhostRace::ShowGhost() {
@@ -124,13 +167,8 @@ void GhostRace::Won(bool best) {
     Sample();
     m_run.seconds = elapsed();
     m_recording = false;
-    if (best && !m_run.poses.empty() && GhostFile::Save(GhostFile::PlayerPath(m_run.level), m_run))
-        Log::Info("Ghost: kept this run as the ghost of level " + std::to_string(m_run.level));
-}
-
-void GhostRace::GatePassed(int gate) {
-    if (!m_recording) return;
-    m_run.splits.push_back({gate, elapsed(), PlayerPose().position});
+    m_kept = best && !m_run.poses.empty() && GhostFile::Save(GhostFile::PlayerPath(m_run.level), m_run);
+    if (m_kept) Log::Info("Ghost: kept this run as the ghost of level " + std::to_string(m_run.level));
 }
 
 void GhostRace::Stop() {
@@ -140,6 +178,7 @@ void GhostRace::Stop() {
         m_run.seconds = elapsed();
     }
     m_recording = false;
+    m_kept = false;
     m_replaying = false;
     if (GhostCar) GhostCar->SetActive(false);
 }

@@ -6,8 +6,10 @@
 #include "content/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIKit.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/GhostRace.h"
 #include "gameplay/ILevelFlow.h"
 #include "progress/SaveData.h"
 
@@ -43,6 +45,10 @@ void OutcomeSummary::OnEnable() {
         if (int gems = gc->runGoldGems(); gems > 0)
             line += (line.empty() ? "" : "  ") + Strings::Format("records.gold_gems", {{"gems", std::to_string(gems)}});
         Record->text = line;
+    }
+    if (RaceGhost) {
+        RaceGhost->SetActive(GhostRace::Instance && GhostRace::Instance->keptNewGhost() && GhostRace::Enabled());
+        ui::LayOut(gameObject());  // placed before the keys' focus picks a button
     }
     if (Balances && save)
         Balances->text = CoinsLabel + " " + std::to_string(save->Coins) + "    " + GemsLabel + " " + std::to_string(save->Gems);

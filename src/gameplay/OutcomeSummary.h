@@ -17,6 +17,7 @@ public:
     Text* Bests = nullptr;
     Text* Balances = nullptr;
     Text* Record = nullptr;  // "New record!", the medal won, a gold's gems
+    GameObject* RaceGhost = nullptr;  // shown when the run was kept as the level's new ghost
     // Captions, from the level texts.
     std::string EarnedLabel = "Coins earned", TimeLeftLabel = "Time left", TimeTakenLabel = "Time";
     std::string BestDriftLabel = "Best drift", BestJumpLabel = "Best jump", CoinsLabel = "Coins", GemsLabel = "Gems";

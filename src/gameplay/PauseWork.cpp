@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/UI.h"
+#include "gameplay/GhostRace.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "progress/GameManager.h"
 #include "progress/SaveData.h"
@@ -75,6 +76,21 @@ void PauseWork::HeadingUp() {
     Prefs::SetInt(kMapPref, 1);
 }
 
+void PauseWork::GhostImages(bool on) {
+    SetSprite(GhostOnBtn, on ? Enabled : Disabled);
+    SetSprite(GhostOffBtn, on ? Disabled : Enabled);
+}
+
+void PauseWork::GhostsOn() {
+    GhostRace::SetEnabled(true);
+    GhostImages(true);
+}
+
+void PauseWork::GhostsOff() {
+    GhostRace::SetEnabled(false);
+    GhostImages(false);
+}
+
 void PauseWork::OnEnable() {
     // First shown: the run's choices; later: the balances and figures may
     // have changed since the page was last up.
@@ -92,6 +108,7 @@ void PauseWork::ShowCurrentChoices() {
     GearImages(vs.AutomaticGear);
     if (gm.KM || gm.MI) UnitImages(gm.KM);
     MapImages(g_headingUp);
+    GhostImages(GhostRace::Enabled());
     UpdateCurrency();
 }
 

@@ -40,6 +40,9 @@ public:
     GameObject* NorthUpBtn = nullptr;
     GameObject* HeadingUpBtn = nullptr;
     static bool MapHeadingUp();
+    // The ghost of a level's best run, shown or not (the pref "Ghosts").
+    GameObject* GhostOnBtn = nullptr;
+    GameObject* GhostOffBtn = nullptr;
 
     // Buttons.
     void BtnCntrol();
@@ -51,6 +54,8 @@ public:
     void MI();
     void NorthUp();
     void HeadingUp();
+    void GhostsOn();
+    void GhostsOff();
     void UpdateCurrency();
 
     // The stored steering and unit preferences, where they exist, become the
@@ -71,5 +76,6 @@ private:
     void GearImages(bool automatic);
     void UnitImages(bool km);
     void MapImages(bool headingUp);
+    void GhostImages(bool on);
     bool m_started = false;
 };

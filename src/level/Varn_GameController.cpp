@@ -539,6 +539,7 @@ void Varn_GameController::RetryLevel() {
     } else {
         Time::timeScale = 1;
         Show(Game_Elements.LevelFailed, false);
+        if (GhostRace* ghost = GetComponent<GhostRace>()) ghost->Stop();  // it starts again with the release
         gp->PlaceCarAtSpawn("RetryLevel");
         // The running level's kind, not the first zone's: that zone may be
         // any level, and a full meter left over would win the retry unearned.
@@ -564,6 +565,14 @@ void Varn_GameController::RetryLevel() {
         }
     }
     gm.GameStatus.clear();
+}
+
+void Varn_GameController::RaceNewGhost() {
+    GameManager& gm = GameManager::Instance();
+    // Ghosts are the career's; the modes' pairs keep no records.
+    if (gm.CopMode || gm.RaceMode) return;
+    Show(Game_Elements.LevelComplete, false);
+    RetryLevel();
 }
 
 void Varn_GameController::NextLevel() {

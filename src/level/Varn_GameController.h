@@ -101,6 +101,9 @@ public:
 
     // Navigation (buttons).
     void RetryLevel();
+    // From the won dialog: the level again at once, against the run just
+    // kept as its ghost.
+    void RaceNewGhost();
     void NextLevel();
     void LeaveChalleneg();
     void PauseGame();

@@ -182,6 +182,36 @@ GhostPose GhostRun::Smooth(float t) const {
     return {p, r};
 }
 
+float GhostRun::TimeNearest(const Vector3& where, float from, float reach) const {
+    if (poses.empty()) return -1;
+    const float reach2 = reach * reach;
+    float best = -1, bestD2 = 0;
+    bool near = false;
+    auto away = [&](size_t k) {
+        const Vector3 d = poses[k].position - where;
+        return glm::dot(d, d);
+    };
+    size_t k = std::min(static_cast<size_t>(std::max(0.0f, from) * kRate), poses.size() - 1);
+    // Going away from there at first, the run left it behind: the stretch
+    // to look at is the next one that comes back.
+    while (k + 1 < poses.size() && away(k + 1) > away(k)) ++k;
+    for (; k < poses.size(); ++k) {
+        const Vector3 a = poses[k].position;
+        const Vector3 ab = (k + 1 < poses.size() ? poses[k + 1].position : a) - a;
+        const float len2 = glm::dot(ab, ab);
+        const float u = len2 > 1e-12f ? std::clamp(glm::dot(where - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const Vector3 off = a + ab * u - where;
+        const float d2 = glm::dot(off, off);
+        if (d2 > reach2) {
+            if (near) break;  // that stretch is over
+            continue;
+        }
+        near = true;
+        if (best < 0 || d2 < bestD2) bestD2 = d2, best = (static_cast<float>(k) + u) / kRate;
+    }
+    return best < 0 ? -1 : std::max(best, from);
+}
+
 namespace GhostFile {
 
 uint64_t RouteFingerprint(const LevelDef& l) {

@@ -49,6 +49,11 @@ struct GhostRun {
     // straight line between two poses kinks at every pose, which a close
     // camera shows as a 20 Hz judder.
     GhostPose Smooth(float t) const;
+    // When the run came nearest `where`, `from` s after the release or
+    // later: on the first stretch of it within `reach` m of there, between
+    // poses as At() moves; -1 when it never comes that near. A route that
+    // passes one place twice is told apart by `from`.
+    float TimeNearest(const Vector3& where, float from, float reach) const;
     bool empty() const { return poses.empty(); }
 };
 

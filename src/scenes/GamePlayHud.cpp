@@ -19,6 +19,7 @@
 #include "engine/ui/UIKit.h"
 #include "gameplay/CarScript.h"
 #include "gameplay/GamePlayWork.h"
+#include "gameplay/GhostGap.h"
 #include "gameplay/OutcomeSummary.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Sprites.h"
@@ -182,7 +183,7 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* gearUp, G
     RegisterTextSprite("Unit_km", Strings::Get("hud.unit_km"), unitInk, unitLook);
     RegisterTextSprite("Unit_mi", Strings::Get("hud.unit_mi"), unitInk, unitLook);
 
-    GameObject* page = ui::Panel(pauseMenu, "PauseWork", Look().panel.Tint(Color(0, 0, 0, 0.25f)).Sized({700, 530}));
+    GameObject* page = ui::Panel(pauseMenu, "PauseWork", Look().panel.Tint(Color(0, 0, 0, 0.25f)).Sized({700, 575}));
     ui::Place(page, ui::Pin::TopRight, {30, 85});
     auto* pw = page->AddComponent<PauseWork>();
     pw->Enabled = "Option_On";
@@ -191,7 +192,7 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* gearUp, G
     pw->disableGear = "Gear_Off";
     pw->KMSPrite = "Unit_km";
     pw->MISprite = "Unit_mi";
-    ui::Stack* rows = ui::Column(page, ui::StackStyle{}.Spaced(12).Aligned(ui::Align::Start, ui::Align::Start).Padded({20, 20, 26, 20}));
+    ui::Stack* rows = ui::Column(page, ui::StackStyle{}.Spaced(10).Aligned(ui::Align::Start, ui::Align::Start).Padded({20, 20, 26, 20}));
     auto row = [&](const std::string& caption) {
         ui::Stack* r = rows->Row(ui::StackStyle{}.Spaced(10).Aligned(ui::Align::Start, ui::Align::Center));
         ui::Label(r, caption, caption, Words({170, 48}, 24).Aligned(Text::Anchor::MiddleLeft));
@@ -210,9 +211,12 @@ PauseWork* BuildPausePage(Scene& s, GameObject* pauseMenu, GameObject* gearUp, G
     ui::Stack* map = row(Strings::Get("hud.map"));
     pw->NorthUpBtn = OptionBtn(map, "NorthUp", Strings::Get("hud.north_up"), [pw] { pw->NorthUp(); })->gameObject();
     pw->HeadingUpBtn = OptionBtn(map, "HeadingUp", Strings::Get("hud.heading_up"), [pw] { pw->HeadingUp(); })->gameObject();
+    ui::Stack* ghost = row(Strings::Get("hud.ghost"));
+    pw->GhostOnBtn = OptionBtn(ghost, "GhostsOn", Strings::Get("hud.ghost_on"), [pw] { pw->GhostsOn(); })->gameObject();
+    pw->GhostOffBtn = OptionBtn(ghost, "GhostsOff", Strings::Get("hud.ghost_off"), [pw] { pw->GhostsOff(); })->gameObject();
     // The figures, the first two with their videos beside them.
     rows->Gap(0);
-    ui::Stack* figures = rows->Column(ui::StackStyle{}.Spaced(6).Aligned(ui::Align::Start, ui::Align::Start));
+    ui::Stack* figures = rows->Column(ui::StackStyle{}.Spaced(4).Aligned(ui::Align::Start, ui::Align::Start));
     auto figure = [&]() { return figures->Row(ui::StackStyle{}.Spaced(0).Aligned(ui::Align::Start, ui::Align::Center)); };
     ui::Stack* coinsRow = figure();
     pw->coins = Figure(coinsRow, "coins", Strings::Get("hud.coins"), false);
@@ -283,6 +287,7 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
         if (balances) sum->Balances = ui::Label(column, "Balances", "", Words({560, 34}, 24));
     };
     const Vector2 big{200, 70}, small{200, 56};
+    // Taller than the lost one: a row for the run's own buttons over the rest.
     GameObject* complete = Dialog(canvas, "LevelComplete", levels.Text("LevelComplete"), {640, 520}, true);
     ui::Stack* completeBody = body(complete);
     ui::Stack* rewardRow = completeBody->Row(ui::StackStyle{}.Spaced(10));
@@ -290,12 +295,18 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
     summary(complete, completeBody, false);
     complete->GetComponent<OutcomeSummary>()->Record =
         ui::Label(completeBody, "RecordText", "", Words({560, 34}, 26, true).Ink(look.gold));
-    // Rate and the doubling video above Menu and Next, column for column.
+    // The run's own buttons on top; Rate and the doubling video above Menu
+    // and Next, column for column.
     ui::Stack* completeButtons = buttons(complete);
     ui::Stack* ghostRow = completeButtons->Row(ui::StackStyle{}.Spaced(40));
     ui::Stack* offers = completeButtons->Row(ui::StackStyle{}.Spaced(40));
     ui::Stack* moves = completeButtons->Row(ui::StackStyle{}.Spaced(40));
+    // Next first of the dialog's buttons: the keys' focus starts on it.
     GameObject* next = Btn(complete, "NextLevel", big, Strings::Get("hud.next"), kGo, [gc] { gc->NextLevel(); })->gameObject();
+    GameObject* raceGhost =
+        Btn(ghostRow, "RaceNewGhost", {270, 56}, Strings::Get("hud.race_new_ghost"), kAccent, [gc] { gc->RaceNewGhost(); }, 22)->gameObject();
+    raceGhost->SetActive(false);
+    complete->GetComponent<OutcomeSummary>()->RaceGhost = raceGhost;
     moves->Add(Btn(complete, "MainMenu", big, Strings::Get("hud.menu"), kQuiet, [gc] { gc->MainMenu(); })->gameObject());
     moves->Add(next);
     Btn(offers, "RateUs", small, Strings::Get("hud.rate_us"), kQuiet, [gc] { gc->RateUs(); });
@@ -433,6 +444,23 @@ void BuildTopBar(HudBuild& b) {
     // Under the meter, clear of the side buttons.
     b.driftText = ui::Label(hud, "DriftText", "", Words({300, 40}, 24, true).Outlined());
     ui::Place(b.driftText->gameObject(), ui::Pin::Top, {0, 182});
+}
+
+// The gap to the ghost at the last gate, beside the gate counter: the two
+// are read together.
+void BuildGhostGap(HudBuild& b) {
+    GameObject* back = ui::Panel(b.hud, "GhostGapBack", Look().panel.Tint(Color(0, 0, 0, 0.55f)).Sized({180, 60}));
+    ui::Place(back, ui::Pin::TopLeft, {200, 10});
+    back->GetComponent<Image>()->raycastTarget = false;
+    back->SetActive(false);
+    // From the left: the backing grows to the right with the words.
+    Text* gap = ui::Label(b.hud, "GhostGap", "", Words({180, 60}, 32, true).Aligned(Text::Anchor::MiddleLeft));
+    ui::Place(gap->gameObject(), ui::Pin::TopLeft, {215, 10});
+    gap->gameObject()->AddComponent<GhostGap>()->text = gap;
+    auto* backing = b.hud->AddComponent<TextBacking>();
+    backing->text = gap;
+    backing->back = back;
+    backing->padding = 30;
 }
 
 // Speed and gear, on the bottom edge below the car's tail, clear of the
@@ -620,7 +648,7 @@ void BuildStartScreen(HudBuild& b) {
 void BuildPauseMenu(HudBuild& b) {
     const ui::Theme& look = Look();
     Varn_GameController* gc = b.gc;
-    b.pauseMenu = Dialog(b.canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 660}, true);
+    b.pauseMenu = Dialog(b.canvas, "PauseMenu", Strings::Get("hud.paused"), {1080, 680}, true);
     GameObject* pauseMenu = b.pauseMenu;
     b.play = ui::Column(pauseMenu, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Start));
     b.play->Place(ui::Pin::TopLeft, {40, 110});
@@ -807,6 +835,7 @@ void BuildGamePlayHud(Scene& s, GamePlaySceneRefs& refs, const LevelDefs& levels
     // Built in draw order: what comes later is drawn over what came before.
     BuildCanvas(b);
     BuildTopBar(b);
+    BuildGhostGap(b);
     BuildDash(b);
     BuildPopupsAndCopBars(b);
     BuildSideButtons(b);

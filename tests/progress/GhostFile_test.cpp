@@ -55,6 +55,26 @@ TEST_F(GhostFileTest, ARunReadsBackToTheCentimetreAndBetweenItsPoses) {
     EXPECT_EQ(back.At(1e6f).position, back.poses.back().position);
 }
 
+TEST(GhostRunTime, TheTimeARunCameNearestAPlaceOnItsStretchPastAnEarlierOne) {
+    // Out along z at 10 m/s for 10 s and back the same way: each place twice.
+    GhostRun r;
+    for (int k = 0; k <= 400; ++k) {
+        const float t = static_cast<float>(k) / GhostRun::kRate;
+        r.poses.push_back({Vector3(0.5f, 0, 10 * (t <= 10 ? t : 20 - t)), Quaternion(1, 0, 0, 0)});
+    }
+    struct Case {
+        Vector3 where;
+        float from, expected;
+    } cases[] = {
+        {{0, 0, 50}, 0, 5.0f},      // on the way out
+        {{0, 0, 50}, 6, 15.0f},     // past it: on the way back
+        {{3, 0, 50.25f}, 0, 5.025f},  // between two poses, off to the side
+        {{0, 0, 140}, 0, -1},       // beyond the turn, out of reach
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(r.TimeNearest(c.where, c.from, 30), c.expected, 1e-3f) << c.where.z << " from " << c.from;
+}
+
 TEST_F(GhostFileTest, ADamagedOrStaleGhostIsSetAsideAndNothingElseIsTouched) {
     const LevelDef l = Level();
     const std::string good = GhostFile::Encode(Run(l));
