@@ -145,6 +145,19 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
         r.Vec3(*park, "garageParking", "rotation", pose.rotation, -360, 360, false);
         if (r.CleanSince(mark)) m.garageParking = pose;
     }
+    if (const Json* spot = r.Object(doc, "", "menuSpot", false)) {
+        MenuSpotDef v = m.menuSpot;
+        const size_t mark = r.Mark();
+        ReadVec2(r, *spot, "menuSpot", "car", v.car);
+        r.Float(*spot, "menuSpot", "heading", v.heading, -360, 360, false);
+        r.Float(*spot, "menuSpot", "distance", v.distance, 2, 60, false);
+        r.Float(*spot, "menuSpot", "height", v.height, 0.2, 60, false);
+        r.Float(*spot, "menuSpot", "lookHeight", v.lookHeight, 0, 20, false);
+        r.Float(*spot, "menuSpot", "degreesPerSecond", v.degreesPerSecond, -90, 90, false);
+        r.Float(*spot, "menuSpot", "startAngle", v.startAngle, -360, 360, false);
+        r.Float(*spot, "menuSpot", "reach", v.reach, 50, 2 * kWorld, false);
+        if (r.CleanSince(mark)) m.menuSpot = v;
+    }
     if (const Json* t = r.Object(doc, "", "terrain", false)) {
         TerrainDef& d = m.terrain;
         d.present = true;

@@ -158,6 +158,23 @@ struct SignsDef {
     int seed = 1;
 };
 
+// Where the menus show the island: the player's car standing at `car`
+// (x, z; it stands on the ground there) facing `heading` degrees (from +z
+// towards +x), a camera circling it `distance` metres out and `height`
+// above its ground, looking at `lookHeight` over it, at `degreesPerSecond`
+// from `startAngle` (0: in front of the car), drawing the map out to
+// `reach` metres.
+struct MenuSpotDef {
+    Vector2 car{0, -80};
+    float heading = 0;
+    float distance = 7;
+    float height = 1.6f;
+    float lookHeight = 0.7f;
+    float degreesPerSecond = 6;
+    float startAngle = 35;
+    float reach = 400;
+};
+
 struct MapDef {
     GroundDef ground;
     TerrainDef terrain;
@@ -177,6 +194,7 @@ struct MapDef {
     // Where the player's cars wait while not driven, and where the chosen
     // one starts a free drive.
     PoseDef garageParking{{0, 0.05f, -80}, {0, 0, 0}};
+    MenuSpotDef menuSpot;
     std::vector<std::string> errors;
 
     static const MapDef& Instance();

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "content/CarCatalog.h"
 #include "content/LevelDefs.h"
+#include "content/MapDef.h"
 #include "content/Strings.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/UIKit.h"
 #include "progress/Records.h"
 #include "progress/SaveData.h"
+#include "scenes/MenuBackdrop.h"
 #include "scenes/ShellUI.h"
 #include "shell/Varn_LevelSelection.h"
 
@@ -49,7 +52,7 @@ protected:
     void Update() override {
         const bool open = button->interactable;
         if (mark->activeSelf() == open) mark->SetActive(!open);
-        face->color = open ? kAccent : Color(0.2f, 0.21f, 0.25f, 1);
+        face->color = open ? kAccent : Color(0.2f, 0.21f, 0.25f, 0.88f);
     }
 };
 
@@ -90,8 +93,12 @@ Varn_LevelSelection* BuildLevelSelectionScene(Scene& s, const LevelSelectionConf
     click->clip->name = "button_click";
     sel->ButtonClick = click;
 
+    // The island behind the cards, darkened under the title and a little
+    // all over so the cards read.
+    BuildMenuBackdrop(s, MapDef::Instance(), levels, CarCatalog::Instance());
     const ui::Theme& t = ui::Theme::Get();
-    GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
+    GameObject* canvas = MakeCanvas(s, "Canvas", Color(0, 0, 0, 0));
+    BackdropShade(canvas, ui::Pin::Top, 260, 0.75f, 0.3f);
     GameObject* main = ui::Layer(canvas, "MainPanel");
     ui::Place(ui::Label(main, "Title", Strings::Get("career.career"), t.title.Sized({800, 70}).Font(52, true))->gameObject(), ui::Pin::Top, {0, 25});
     Text* hint = ui::Label(main, "Hint", Strings::Get("career.win_a_level_to_open_the_next_one"), t.label.Sized({900, 30}).Font(20, false).Ink(kDim));

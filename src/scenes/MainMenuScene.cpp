@@ -1,17 +1,43 @@
 #include "scenes/MainMenuScene.h"
 
+#include "content/CarCatalog.h"
+#include "content/LevelDefs.h"
+#include "content/MapDef.h"
 #include "content/Strings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UI.h"
 #include "platform/AdWatchedEvent.h"
+#include "engine/ui/Sprites.h"
+#include "scenes/MenuBackdrop.h"
 #include "scenes/SettingsScreen.h"
+#include "scenes/TextPicture.h"
 #include "scenes/ShellUI.h"
+#include "shell/BackdropOrbit.h"
 #include "shell/SettingsWork.h"
 #include "shell/Varn_MainMenu.h"
 #include "shell/Varn_OfferWall.h"
 
 using namespace ShellUI;
+
+namespace {
+// The game's name as a designed title over a tagline; the plain words
+// where no title picture could be made (no font).
+void MenuTitle(ui::Stack* column, const std::string& title) {
+    const ui::Theme& t = ui::Theme::Get();
+    const std::string sprite = "MenuTitle";
+    RegisterTitleSprite(sprite, title, TitlePictureStyle{});
+    if (Sprites::Has(sprite)) {
+        auto* picture = ui::Box(column, "Title", {620, 170})->AddComponent<Image>();
+        picture->sprite = sprite;
+        picture->preserveAspect = true;
+        picture->raycastTarget = false;
+    } else {
+        ui::Label(column, "Title", title, t.title.Sized({620, 120}).Font(84, true));
+    }
+    ui::Label(column, "Tagline", Strings::Get("menu.tagline"), t.label.Sized({620, 34}).Font(24, true).Ink(t.dim));
+}
+}  // namespace
 
 void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     GameObject* controller = s.CreateObject("MainMenu");
@@ -20,15 +46,21 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     menu->NextScene = c.NextScene;
     wall->SequenceID = c.OfferWallSequenceID;
 
+    // The island and the car on the right, the menu down the left over a
+    // shade that keeps its words readable.
+    GameObject* camera = BuildMenuBackdrop(s, MapDef::Instance(), LevelDefs::Instance(), CarCatalog::Instance());
+    camera->GetComponent<BackdropOrbit>()->screenX = 0.7f;
     const ui::Theme& t = ui::Theme::Get();
-    GameObject* canvas = MakeCanvas(s, "Canvas", kBackground);
+    GameObject* canvas = MakeCanvas(s, "Canvas", Color(0, 0, 0, 0));
+    BackdropShade(canvas, ui::Pin::Left, 900, 0.8f);
     GameObject* main = ui::Layer(canvas, "MainPanel");
-    // The title over the buttons, two by two, all in one column in the middle.
-    ui::Stack* column = ui::Column(main, ui::StackStyle{}.Spaced(18));
-    ui::Label(column, "Title", c.Title, t.title.Sized({900, 120}).Font(84, true));
-    ui::Button(column, "PlayBtn", Strings::Get("menu.play"), ButtonLook({360, 90}, kAccent), [menu] { menu->PlayBtn(); });
-    const ui::ButtonStyle pair = ButtonLook({300, 72}, kQuiet);
-    const ui::StackStyle twoByTwo = ui::StackStyle{}.Spaced(100);
+    // The title over the buttons, two by two, all in one column.
+    ui::Stack* column = ui::Column(main, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Center));
+    column->Place(ui::Pin::Left, {50, 0});
+    MenuTitle(column, c.Title);
+    ui::Button(column, "PlayBtn", Strings::Get("menu.play"), ButtonLook({620, 90}, kAccent).Font(36), [menu] { menu->PlayBtn(); });
+    const ui::ButtonStyle pair = ButtonLook({300, 66}, kQuiet);
+    const ui::StackStyle twoByTwo = ui::StackStyle{}.Spaced(20);
 
     // Panels the buttons open and close themselves; the menu hides them at start.
     MessageDialog help = MakeMessageDialog(canvas, "HelpScreen", {1060, 680}, "HelpText", c.HelpText, t.label.Font(22, false));
@@ -103,8 +135,14 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     ui::Stack* lastRow = column->Row(twoByTwo);
     ui::Button(lastRow, "ResetSaveData", Strings::Get("menu.reset_progress"), pair, [confirm] { confirm->SetActive(true); });
     ui::Button(lastRow, "ExitBtn", Strings::Get("menu.exit"), pair, [p = exit.panel] { p->SetActive(true); });
-    GameObject* settings = BuildSettingsScreen(s, canvas);
-    ui::Button(column, "SettingsBtn", Strings::Get("menu.settings"), ButtonLook({300, 64}, kQuiet), [settings] { settings->SetActive(true); });
+    // The settings take the screen over the island: the menu under them is
+    // hidden while they are up, not shown through them.
+    GameObject* settings = BuildSettingsScreen(s, canvas, true);
+    ui::Button(column, "SettingsBtn", Strings::Get("menu.settings"), ButtonLook({620, 60}, kQuiet), [settings, main] {
+        settings->SetActive(true);
+        main->SetActive(false);
+    });
+    settings->Find("BackBtn")->GetComponent<Button>()->onClick.AddListener([main] { main->SetActive(true); });
     ui::LayOut(canvas);
 
     menu->HelpScreen = help.panel;

@@ -30,9 +30,9 @@ Slider* VolumeRow(ui::Stack* column, const std::string& name, const std::string&
 }
 }  // namespace
 
-GameObject* BuildSettingsScreen(Scene& s, GameObject* canvas) {
+GameObject* BuildSettingsScreen(Scene& s, GameObject* canvas, bool seeThrough) {
     const ui::Theme& t = ui::Theme::Get();
-    GameObject* panel = ui::Fill(ui::Panel(canvas, "Settings", t.panel.Tint(Color(0.09f, 0.10f, 0.13f, 1))));
+    GameObject* panel = ui::Fill(ui::Panel(canvas, "Settings", t.panel.Tint(Color(0.09f, 0.10f, 0.13f, seeThrough ? 0.72f : 1))));
     auto* work = panel->AddComponent<SettingsWork>();
     ui::Place(ui::Label(panel, "Title", Strings::Get("settings.settings"), t.title)->gameObject(), ui::Pin::Top, {0, 10});
 

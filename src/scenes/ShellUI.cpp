@@ -1,6 +1,11 @@
 #include "scenes/ShellUI.h"
 
+#include <cmath>
+#include <memory>
+
 #include "engine/core/Scene.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/UI.h"
 #include "shell/UIAdjuster.h"
 
@@ -29,6 +34,46 @@ MessageDialog MakeMessageDialog(GameObject* parent, const std::string& name, Vec
     d.buttons = ui::Row(d.panel, ui::StackStyle{}.Spaced(60).Aligned(ui::Align::Center, ui::Align::End));
     d.buttons->Place(ui::Pin::Bottom, {0, 28});
     return d;
+}
+
+namespace {
+// White fading from opaque at one end to clear at the other, eased so the
+// fade has no visible edge; one picture for each way it runs.
+const std::string& ShadeSprite(bool alongX, bool darkFirst) {
+    static const std::string names[4] = {"BackdropShade_Left", "BackdropShade_Right", "BackdropShade_Top", "BackdropShade_Bottom"};
+    const std::string& name = names[(alongX ? 0 : 2) + (darkFirst ? 0 : 1)];
+    if (Sprites::Has(name)) return name;
+    constexpr int kSteps = 128;
+    auto tex = std::make_shared<Texture>();
+    tex->name = name;
+    tex->width = alongX ? kSteps : 1;
+    tex->height = alongX ? 1 : kSteps;
+    tex->wrap = Texture::Wrap::Clamp;
+    tex->pixels.resize(kSteps * 4);
+    for (int i = 0; i < kSteps; ++i) {
+        // The first pixel is the picture's left or top one.
+        const float t = (static_cast<float>(i) + 0.5f) / kSteps, k = darkFirst ? 1 - t : t;
+        tex->pixels[static_cast<size_t>(i) * 4 + 0] = tex->pixels[static_cast<size_t>(i) * 4 + 1] =
+            tex->pixels[static_cast<size_t>(i) * 4 + 2] = 255;
+        tex->pixels[static_cast<size_t>(i) * 4 + 3] = static_cast<unsigned char>(std::lround(255 * k * k * (3 - 2 * k)));
+    }
+    Sprites::Register(name, std::move(tex));
+    return name;
+}
+}  // namespace
+
+GameObject* BackdropShade(GameObject* parent, ui::Pin side, float thickness, float darkest, float even) {
+    GameObject* shade = ui::Fill(ui::Box(parent, "Shade"));
+    if (even > 0) {
+        auto* all = ui::Fill(ui::Panel(shade, "Even", ui::PanelStyle{Color(0, 0, 0, even), "", {0, 0}}))->GetComponent<Image>();
+        all->raycastTarget = false;
+    }
+    const bool alongX = side == ui::Pin::Left || side == ui::Pin::Right;
+    const bool darkFirst = side == ui::Pin::Left || side == ui::Pin::Top;
+    GameObject* band = ui::Span(ui::Panel(shade, "Edge", ui::PanelStyle{Color(0, 0, 0, darkest), ShadeSprite(alongX, darkFirst), {0, 0}}),
+                                alongX ? ui::Axis::Vertical : ui::Axis::Horizontal, side, thickness);
+    band->GetComponent<Image>()->raycastTarget = false;
+    return shade;
 }
 
 GameObject* MakeRect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {

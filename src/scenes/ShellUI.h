@@ -30,6 +30,12 @@ struct MessageDialog {
 MessageDialog MakeMessageDialog(GameObject* parent, const std::string& name, Vector2 size, const std::string& textName,
                                 const std::string& text, const ui::LabelStyle& words);
 
+// A shade over the island backdrop that keeps the menu's words readable:
+// darkest along one edge of its parent (`side`: Left, Right, Top or
+// Bottom), fading out `thickness` canvas units in; the whole parent at
+// `even` besides (0: none). Takes no clicks.
+GameObject* BackdropShade(GameObject* parent, ui::Pin side, float thickness, float darkest, float even = 0);
+
 // Hand placement at a position from the parent's centre, for a test's own
 // small screens; the game's screens are built with the kit.
 GameObject* MakeRect(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size);

@@ -120,8 +120,8 @@ TEST(ScreenshotBinary, TheHillRoadShowsItsAsphaltUnderTheCarOnTheHillside) {
 }
 
 // A window made bigger in the settings, at the quality that draws straight
-// into the window: the screenshot is the whole new frame, the menu's background up to its top row and its Play button
-// centred, not the old frame's size with a black band.
+// into the window: the screenshot is the whole new frame, the menu's backdrop up to its top row and its Play button
+// in the column down the left, not the old frame's size with a black band.
 TEST(ScreenshotBinary, AWindowResizedInTheSettingsShowsTheWholeFrame) {
     std::string png = Out("resized-menu.png"), log = Out("resized-menu.log");
     std::string script = Out("resized-menu.tarmac"), data = Out("resized-data");
@@ -148,8 +148,8 @@ TEST(ScreenshotBinary, AWindowResizedInTheSettingsShowsTheWholeFrame) {
         const unsigned char* p = at(x, 5);
         EXPECT_GT(p[0] + p[1] + p[2], 20) << "top row at x " << x << " in " << png;
     }
-    // The orange Play button across the middle.
-    const unsigned char* play = at(w / 2 - 100, h * 3 / 8);
+    // The orange Play button half way down the menu's column.
+    const unsigned char* play = at(w / 4, h / 2 - 10);
     EXPECT_GT(play[0], 200) << png;
     EXPECT_LT(play[2], 80) << png;
     stbi_image_free(px);

@@ -319,6 +319,8 @@ GLRenderer::~GLRenderer() {
         if (m_backdropFbo) glDeleteFramebuffers(1, &m_backdropFbo);
         if (m_backdropTex) glDeleteTextures(1, &m_backdropTex);
         if (m_backdropDepth) glDeleteRenderbuffers(1, &m_backdropDepth);
+        if (m_stillFbo) glDeleteFramebuffers(1, &m_stillFbo);
+        if (m_stillTex) glDeleteTextures(1, &m_stillTex);
         if (m_copy.id) glDeleteProgram(m_copy.id);
         if (m_copyDepth.id) glDeleteProgram(m_copyDepth.id);
         if (m_hardFbo) glDeleteFramebuffers(1, &m_hardFbo);
@@ -942,6 +944,8 @@ struct GLRenderer::CameraPass {
 };
 
 void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
+    const bool still = camera.still && clearColor;
+    if (still && ShowStill(camera)) return;
     CameraPass pass;
     pass.camera = &camera;
     pass.bg = camera.backgroundColor;
@@ -971,6 +975,62 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glBindSampler(0, 0);
+    if (still) KeepStill(camera);
+}
+
+// The kept picture of a still camera: copied from the drawn view (resolving
+// its samples), then copied under the later frames' interface in one pass.
+void GLRenderer::KeepStill(const Camera& camera) {
+    if (!m_copy.id) return;
+    if (!m_stillFbo || m_stillW != m_viewW || m_stillH != m_viewH) {
+        if (!m_stillFbo) {
+            glGenFramebuffers(1, &m_stillFbo);
+            glGenTextures(1, &m_stillTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, m_stillTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_viewW, m_viewH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_stillTex, 0);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_stillW = ok ? m_viewW : 0;
+        m_stillH = ok ? m_viewH : 0;
+        m_stillKey = 0;
+        if (!ok) {
+            glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+            return;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_stillFbo);
+    glBlitFramebuffer(0, 0, m_viewW, m_viewH, 0, 0, m_viewW, m_viewH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    m_stillKey = camera.stillKey();
+}
+
+bool GLRenderer::ShowStill(const Camera& camera) {
+    if (!m_stillKey || m_stillKey != camera.stillKey() || m_stillW != m_viewW || m_stillH != m_viewH) return false;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    glUseProgram(m_copy.id);
+    glUniform1i(m_copy.U("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_stillTex);
+    glBindSampler(0, 0);
+    glBindVertexArray(m_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    m_stats.drawCalls++;
+    m_stats.triangles += 1;
+    m_stats.stillShown = true;
+    return true;
 }
 
 void GLRenderer::CollectLights(CameraPass& pass) {

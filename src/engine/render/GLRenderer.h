@@ -118,6 +118,7 @@ public:
         int submitted = 0;  // mesh renderers with something to draw
         int culled = 0;     // of those, skipped as outside the view, too far or too small
         int backdropDraws = 0;  // backdrop draws into the kept picture (0: it was reused)
+        bool stillShown = false;  // a still camera's kept picture stood in for its view
     };
     const Stats& lastStats() const { return m_stats; }
     // What the pictures uploaded and still kept take on the GPU, mipmaps
@@ -220,6 +221,12 @@ private:
     int m_backdropW = 0, m_backdropH = 0;
     unsigned long long m_backdropKey = 0;
     bool EnsureBackdropTarget();
+    // A still camera's kept picture (single-sampled colour) and whose it is.
+    unsigned m_stillFbo = 0, m_stillTex = 0;
+    int m_stillW = 0, m_stillH = 0;
+    unsigned long long m_stillKey = 0;
+    bool ShowStill(const Camera& camera);  // true: the kept picture was drawn in place of the view
+    void KeepStill(const Camera& camera);
     // OpenGL ES cannot turn multisampling off for a draw: what must have hard
     // edges is drawn into this single-sampled picture (colour and depth
     // textures) and copied into the frame with its depth.

@@ -130,6 +130,11 @@ void Camera::OnDisable() { Forget(this); }
 
 Camera::~Camera() { Forget(this); }
 
+unsigned long long Camera::NextSerial() {
+    static unsigned long long next = 0;
+    return ++next;
+}
+
 Camera* Camera::main() {
     Scene* s = SceneManager::GetActiveScene();
     if (!s) return nullptr;

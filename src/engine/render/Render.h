@@ -135,6 +135,14 @@ public:
     // Light sky colours from zenith to horizon and the sun where the first
     // directional light comes from; fog then fades into the horizon colour.
     bool sky = false;
+    // Draw the view once and keep the picture: while it stands, later frames
+    // show the kept picture and draw nothing of the scene (a menu's still
+    // backdrop). It is drawn again when the view's size changes or after
+    // RedrawStill(). Only the first camera of a frame keeps one.
+    bool still = false;
+    void RedrawStill() { ++m_stillVersion; }
+    // Names this camera's kept picture: no other camera, now or later, has it.
+    unsigned long long stillKey() const { return m_serial * 1000003ull + m_stillVersion; }
     // The first enabled camera of the active scene tagged "MainCamera", else
     // its first enabled camera. Cheap: the enabled cameras keep a list, so
     // per-car code may ask every frame.
@@ -152,6 +160,11 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    unsigned long long m_serial = NextSerial();
+    unsigned m_stillVersion = 0;
+    static unsigned long long NextSerial();
 };
 
 class Light final : public Component {

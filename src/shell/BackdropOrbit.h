@@ -1,0 +1,33 @@
+#pragma once
+// The menus' camera over the island: circles the car on show slowly, always
+// looking at it. At the low quality it stands still at its first angle and
+// its camera keeps one picture (drawn once, shown every frame after), so a
+// slow machine pays nothing for the backdrop while the menu is up.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class Camera;
+
+class BackdropOrbit : public Component {
+public:
+    Camera* camera = nullptr;   // on this object
+    Vector3 pivot{0, 0, 0};     // what the camera looks at
+    float distance = 7;         // from the pivot, on the flat
+    float height = 1;           // above the pivot
+    float degreesPerSecond = 6;
+    float angle = 0;            // degrees about the pivot, from +z towards +x
+    // Where across the screen the pivot shows (0 left edge, 1 right edge):
+    // a menu down one side leaves the car the other side.
+    float screenX = 0.5f;
+
+    // The quality at which the backdrop is a still picture, and below.
+    static constexpr int kStillQuality = 0;
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void Place();
+    int m_drawnFrames = 0;
+};
