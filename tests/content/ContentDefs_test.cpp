@@ -112,6 +112,7 @@ TEST(ContentDefs, ShippedMapHasItsRoadsLanesAndWalls) {
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(m.trafficLanes[static_cast<size_t>(k)].loop) << k;
     EXPECT_GT(m.trafficLanes[0].speedLimit, m.trafficLanes[1].speedLimit);
     EXPECT_EQ(m.garageParking.position, Vector3(0, 0.05f, -80));
+    EXPECT_EQ(m.menuSpot.car, Vector2(200, -690));  // on the beach, the sea on one side, the town on the other
     // The industrial quarter: yards, the stunt park with its pieces, fences.
     EXPECT_GE(m.industry.yards.size(), 6u);
     EXPECT_TRUE(m.industry.park);
@@ -242,6 +243,15 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
              EXPECT_EQ(m.garageParking.position, Vector3(0, 0.05f, -80));  // the built-in pose, not half of a bad one
              EXPECT_EQ(m.roads.size(), 15u);
          }},
+        {"map.json", [](Json& d) { d["menuSpot"]["distance"] = 0.5; }, "map.json: menuSpot.distance: must be between 2 and 60",
+         [](const std::string& text) {
+             const MapDef m = MapDef::Parse(text, "map.json");
+             EXPECT_EQ(m.menuSpot.car, MenuSpotDef{}.car);  // the built-in spot, not half of a bad one
+             EXPECT_EQ(m.menuSpot.distance, MenuSpotDef{}.distance);
+             EXPECT_EQ(m.roads.size(), 15u);
+         }},
+        {"map.json", [](Json& d) { d["menuSpot"]["car"] = Json::array({1, 2, 3}); }, "map.json: menuSpot.car: needs two numbers [x, z]",
+         [](const std::string& text) { EXPECT_EQ(MapDef::Parse(text, "map.json").menuSpot.car, MenuSpotDef{}.car); }},
         {"map.json", [](Json& d) { d["industry"]["yards"][1]["gate"] = "up"; },
          "map.json: industry.yards[1].gate: is \"north\", \"south\", \"east\" or \"west\"",
          [](const std::string& text) {

@@ -480,6 +480,41 @@ TEST_F(GLRendererTest, AKeptBackdropIsRedrawnOnlyWhenWhatItShowsChanges) {
     EXPECT_EQ(gl->lastStats().backdropDraws, 1);
 }
 
+// A still camera draws its view once and then shows that picture, whatever
+// moves, until it is asked to draw again; another camera never gets it.
+TEST_F(GLRendererTest, AStillCameraShowsOnePictureUntilAskedForAnother) {
+    MeshRenderer* box = nullptr;
+    build = [&](Scene& s) {
+        box = Quad(s, "box", {-1, 0, 5}, {1, 1, 0.1f}, Unlit({0, 1, 0, 1}));
+        camera->sky = true;
+    };
+    const Picture drawn = Frame();
+    const Vector2 left = Screen({-1, 0, 5}), right = Screen({1, 0, 5});
+    camera->still = true;
+    EXPECT_FALSE((Again(), gl->lastStats().stillShown)) << "the first still frame is drawn";
+    box->transform().SetPosition({1, 0, 5});
+    const Picture kept = Again();
+    EXPECT_TRUE(gl->lastStats().stillShown);
+    EXPECT_EQ(gl->lastStats().submitted, 0) << "nothing of the scene is looked at";
+    EXPECT_TRUE(Near(kept.At(left), {0, 1, 0, 1}, 0.02f)) << Describe(kept.At(left));
+    EXPECT_TRUE(Near(kept.At(right), drawn.At(right), 0.02f)) << Describe(kept.At(right));
+
+    camera->RedrawStill();
+    const Picture redrawn = Again();
+    EXPECT_FALSE(gl->lastStats().stillShown);
+    EXPECT_TRUE(Near(redrawn.At(right), {0, 1, 0, 1}, 0.02f)) << Describe(redrawn.At(right));
+    Again();
+    EXPECT_TRUE(gl->lastStats().stillShown);
+
+    // A scene loaded anew, its camera still from the start: its own view.
+    build = [&](Scene& s) {
+        Quad(s, "box", {1, 0, 5}, {1, 1, 0.1f}, Unlit({1, 0, 0, 1}));
+        camera->still = true;
+    };
+    const Picture other = Frame();
+    EXPECT_TRUE(Near(other.At(right), {1, 0, 0, 1}, 0.02f)) << Describe(other.At(right));
+}
+
 // The sky: zenith colour high up, the horizon colour at the horizon, the sun
 // brightest where the light comes from; fog fades into the horizon colour.
 TEST_F(GLRendererTest, SkyRunsFromHorizonToZenithWithTheSunWhereTheLightComesFrom) {
