@@ -327,6 +327,13 @@ bool ReadRecord(const std::string& name, ScriptValue& out, std::string& error) {
     return true;
 }
 
+// A place as scripts read it: "x y z" in metres.
+std::string Xyz(const Vector3& p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+    return buf;
+}
+
 // Ghost.Active: a ghost is being raced; Ghost.Position: where it is, "x y z"
 // in metres; Ghost.Rival: the ghost raced is the shipped one.
 bool ReadGhost(const std::string& name, ScriptValue& out, std::string& error) {
@@ -339,11 +346,7 @@ bool ReadGhost(const std::string& name, ScriptValue& out, std::string& error) {
             error = name + ": no ghost is being raced";
             return false;
         }
-        const Vector3 p = g->GhostCar->transform().position();
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", static_cast<double>(p.x), static_cast<double>(p.y),
-                      static_cast<double>(p.z));
-        return out = ScriptValue::Text(buf), true;
+        return out = ScriptValue::Text(Xyz(g->GhostCar->transform().position())), true;
     }
     error = "Ghost has no value " + what + " (Active, Position, Rival)";
     return false;
@@ -371,13 +374,7 @@ bool ReadReplay(const std::string& name, ScriptValue& out, std::string& error) {
     if (what == "CameraBearing") return out = ScriptValue::Float(r->cameraBearing()), true;
     if (what == "CameraDistance") return out = ScriptValue::Float(r->cameraDistance()), true;
     if (what == "Gates") return out = ScriptValue::Int(static_cast<long long>(r->run().splits.size())), true;
-    if (what == "Position" && r->car()) {
-        const Vector3 p = r->car()->transform().position();
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", static_cast<double>(p.x), static_cast<double>(p.y),
-                      static_cast<double>(p.z));
-        return out = ScriptValue::Text(buf), true;
-    }
+    if (what == "Position" && r->car()) return out = ScriptValue::Text(Xyz(r->car()->transform().position())), true;
     if ((what == "GateTime" || what == "FromGate") && gate != std::string::npos && rest.empty()) {
         const auto& splits = r->run().splits;
         if (gate < 1 || gate > splits.size() || !r->car()) {
