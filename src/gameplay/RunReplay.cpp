@@ -189,10 +189,14 @@ void RunReplay::UseCamera(bool free) {
         m_orbit->maxPitch = 85;
     }
     m_orbit->target = m_car;
-    // From where the chase camera was, a little higher: the switch shows
-    // where it starts, then the player moves it.
     m_orbit->SetEnabled(true);
-    m_orbit->Orbit(0, 12);
+    // Behind the car and above it, whatever the chase camera was doing: the
+    // player moves it from there.
+    Vector3 back = -m_car->transform().forward();
+    back.y = 0;
+    back = glm::length(back) > 1e-3f ? glm::normalize(back) : Vector3(0, 0, -1);
+    Camera->transform().SetPosition(m_orbit->Pivot() + back * kFreeDistance + Vector3(0, kFreeDistance * 0.45f, 0));
+    m_orbit->Orbit(0, 0);
 }
 
 void RunReplay::MarkGates() {

@@ -31,6 +31,7 @@ public:
     static constexpr float kTurnRate = 90;   // degrees a second, free camera by keys or pad
     static constexpr float kZoomStep = 1.5f; // metres, free camera by keys or pad
     static constexpr float kMaxSteer = 0.6f; // radians, the front wheels shown
+    static constexpr float kFreeDistance = 8; // metres behind the car, where the free camera starts
 
     GhostRace* Ghost = nullptr;      // holds the last run
     GameObject* Camera = nullptr;    // the scene camera, with its VehicleCamera

@@ -71,7 +71,7 @@ void BuildReplayScreen(Scene& s, GameObject* canvas, GameObject* hud, RunReplay&
     replay.CameraLabel = camera->gameObject()->GetComponentInChildren<Text>();
 
     // Along the bottom: the timeline and the clock, the controls under them.
-    GameObject* bar = ui::Panel(screen, "ReplayBar", look.panel.Tint(Color(0, 0, 0, 0.55f)).Sized({900, 150}));
+    GameObject* bar = ui::Panel(screen, "ReplayBar", look.panel.Tint(Color(0, 0, 0, 0.55f)).Sized({940, 150}));
     ui::Place(bar, ui::Pin::Bottom, {0, 10});
     ui::Stack* rows = ui::Column(bar, ui::StackStyle{}.Spaced(12).Aligned(ui::Align::Center, ui::Align::Center));
     ui::Stack* line = rows->Row(ui::StackStyle{}.Spaced(16));
@@ -79,7 +79,7 @@ void BuildReplayScreen(Scene& s, GameObject* canvas, GameObject* hud, RunReplay&
     replay.Timeline->onValueChanged.AddListener([r](float v) { r->Seek(v * r->length()); });
     replay.Clock = ui::Label(line, "ReplayClock", "", look.label.Sized({220, 40}).Font(24, true).Aligned(Text::Anchor::MiddleLeft));
     ui::Stack* controls = rows->Row(ui::StackStyle{}.Spaced(10));
-    const Vector2 small{80, 56}, wide{110, 56};
+    const Vector2 small{80, 56}, wide{125, 56};
     Btn(controls, "PreviousGate", small, Strings::Get("replay.previous_gate"), look.quiet, [r] { r->PreviousGate(); });
     Btn(controls, "JumpBack", small, Strings::Get("replay.back_5s"), look.quiet, [r] { r->Jump(-RunReplay::kJump); });
     Button* pause = Btn(controls, "ReplayPause", {130, 56}, replay.PauseText, look.go, [r] { r->TogglePause(); });
@@ -87,9 +87,9 @@ void BuildReplayScreen(Scene& s, GameObject* canvas, GameObject* hud, RunReplay&
     Btn(controls, "JumpAhead", small, Strings::Get("replay.ahead_5s"), look.quiet, [r] { r->Jump(RunReplay::kJump); });
     Btn(controls, "NextGate", small, Strings::Get("replay.next_gate"), look.quiet, [r] { r->NextGate(); });
     controls->Gap(10);
-    Btn(controls, "Slower", wide, Strings::Get("replay.slower"), look.quiet, [r] { r->Slower(); }, 20);
-    replay.SpeedText = ui::Label(controls, "ReplaySpeed", "", look.label.Sized({70, 56}).Font(24, true).Ink(look.gold));
-    Btn(controls, "Faster", wide, Strings::Get("replay.faster"), look.quiet, [r] { r->Faster(); }, 20);
+    Btn(controls, "Slower", wide, Strings::Get("replay.slower"), look.quiet, [r] { r->Slower(); }, 19);
+    replay.SpeedText = ui::Label(controls, "ReplaySpeed", "", look.label.Sized({90, 56}).Font(24, true).Ink(look.gold));
+    Btn(controls, "Faster", wide, Strings::Get("replay.faster"), look.quiet, [r] { r->Faster(); }, 19);
     screen->SetActive(false);
 }
 
