@@ -4,8 +4,10 @@
 // timed on the wall clock and paced to 60 a second as the window's loop
 // does. Each iteration is one level start; its time is the time to control.
 // Also reports the longest run of fully black frames on the screen (from
-// the first such frame shown to the first frame that shows the road again)
-// and the longest frame of the start.
+// the first such frame shown to the first frame that shows the road again),
+// the same for frames all but black (the cover at 90 % or more: a slow frame
+// at the end of the fade keeps the last one of those up), and the longest
+// frame of the start.
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_
 struct StartRun {
     double toControl = 0;
     double longestBlack = 0;
+    double longestDark = 0;
     double longestFrame = 0;
     bool controlled = false;
 };
@@ -35,7 +38,7 @@ struct StartRun {
 StartRun TimeTheStart(Engine& engine, GLRenderer& gl, GamePlayWork& gp) {
     StartRun run;
     const double pressed = Now();
-    double last = pressed, blackSince = -1;
+    double last = pressed, blackSince = -1, darkSince = -1;
     while (Now() - pressed < 15.0) {
         const double frameStart = Now();
         const float dt = std::clamp(static_cast<float>(frameStart - last), 0.0f, 0.1f);
@@ -45,14 +48,18 @@ StartRun TimeTheStart(Engine& engine, GLRenderer& gl, GamePlayWork& gp) {
         const double shown = Now();
         run.longestFrame = std::max(run.longestFrame, shown - frameStart);
         const ScreenFader* fader = ScreenFader::Instance();
-        const bool black = fader && fader->alpha() >= 1.0f;
-        if (black && blackSince < 0) blackSince = shown;
-        if (!black && blackSince >= 0) {
-            run.longestBlack = std::max(run.longestBlack, shown - blackSince);
-            blackSince = -1;
-        }
+        const float cover = fader ? fader->alpha() : 0.0f;
+        auto track = [shown](bool on, double& since, double& longest) {
+            if (on && since < 0) since = shown;
+            if (!on && since >= 0) {
+                longest = std::max(longest, shown - since);
+                since = -1;
+            }
+        };
+        track(cover >= 1.0f, blackSince, run.longestBlack);
+        track(cover >= 0.9f, darkSince, run.longestDark);
         VehicleController* car = gp.PlayerVehicle();
-        if (car && car->ControlsEnabled && !gp.starting() && blackSince < 0) {
+        if (car && car->ControlsEnabled && !gp.starting() && darkSince < 0) {
             run.toControl = shown - pressed;
             run.controlled = true;
             break;
@@ -89,7 +96,7 @@ void BM_StartToControl(benchmark::State& state) {
         "wait-until active **/LevelStartScreen within 2\n"
         "frames 10\n"
         "press **/LevelStartScreen/StartBtn\n";
-    double black = 0, frame = 0;
+    double black = 0, dark = 0, frame = 0;
     for (auto _ : state) {
         if (runner.RunText(setup, "level-start") != 0) {
             state.SkipWithError(("the level start could not be set up:\n" + transcript.str()).c_str());
@@ -103,9 +110,11 @@ void BM_StartToControl(benchmark::State& state) {
         }
         state.SetIterationTime(run.toControl);
         black = std::max(black, run.longestBlack);
+        dark = std::max(dark, run.longestDark);
         frame = std::max(frame, run.longestFrame);
     }
     state.counters["longest_black_s"] = black;
+    state.counters["longest_dark_s"] = dark;
     state.counters["longest_frame_ms"] = frame * 1000.0;
     static const char* const names[] = {"Low", "Medium", "High"};
     state.SetLabel(std::string(names[quality]) + " quality, " + gl->description());

@@ -281,6 +281,11 @@ LevelDefs FromJson(const Json& doc, const std::string& fileName, std::vector<std
     r.Float(doc, "", "GameWinDelay", c.GameWinDelay, 0, 60, false);
     r.Float(doc, "", "GameLooseDelay", c.GameLooseDelay, 0, 60, false);
     r.Int(doc, "", "TimeWarning", c.TimeWarning, 0, 3600, false);
+    if (const Json* pace = r.Object(doc, "", "LevelStart", false)) {
+        r.Float(*pace, "LevelStart", "FadeOut", c.LevelStart.FadeOut, 0, 5, false);
+        r.Float(*pace, "LevelStart", "FadeIn", c.LevelStart.FadeIn, 0, 5, false);
+        r.Float(*pace, "LevelStart", "CountDown", c.LevelStart.CountDown, 0, 10, false);
+    }
     if (const Json* states = r.Array(doc, "", "States")) {
         r.Items(*states, "States", c.States, [&](const Json& s, const std::string& sp, GameOverDef& g, size_t) {
             if (!r.IsObject(s, sp)) return;

@@ -147,12 +147,20 @@ struct LevelDef {
     std::optional<MedalsDef> medals;
 };
 
+// A career start's pace: the cover down, the count-down, the cover up.
+struct LevelStartPace {
+    float FadeOut = 0.3f;    // seconds for the cover to come down
+    float FadeIn = 0.3f;     // seconds for it to lift, while the count-down runs
+    float CountDown = 3.6f;  // the whole count-down; the car goes at its last step
+};
+
 struct LevelDefs {
     std::string PreviousScene = "MainMenu";
     std::string StoreURL;
     bool ReasonBased = true;
     float GameWinDelay = 1.5f, GameLooseDelay = 1.5f;
     int TimeWarning = 15;  // seconds left when the clock turns to a warning
+    LevelStartPace LevelStart;
     std::vector<GameOverDef> States;
     std::map<std::string, std::string> Texts;  // dialog texts by object name
     std::string CopSecondDialogSprite;

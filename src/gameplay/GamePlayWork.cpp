@@ -41,6 +41,11 @@ std::string Shortest(float v) {
 }
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kRed{1, 0, 0, 1};
+
+const std::vector<std::string>& CountDownWords(const std::vector<std::string>& configured) {
+    static const std::vector<std::string> kSteps = {"3", "2", "1", "GO!"};
+    return configured.empty() ? kSteps : configured;
+}
 }  // namespace
 
 // ------------------------------------------------------------- helpers
@@ -222,19 +227,37 @@ void GamePlayWork::StartBtn() {
     // A second press while the screen fades would start the level twice.
     if (m_starting) return;
     m_starting = true;
-    if (fader) fader->FadeOut(1.0f);
+    if (fader) fader->FadeOut(FadeOutSeconds);
     StartSequence(FadeEnd());
 }
 
 Sequence GamePlayWork::FadeEnd() {
-    co_await Wait(2.0);
+    // The level goes up as soon as the cover is down, not after a fixed
+    // wait: the black lasts only as long as the setting up takes.
+    if (fader) {
+        // A fader that never covers (a stalled fade) must not hold the start.
+        const double giveUp = Time::unscaledTime + FadeOutSeconds + 1.0;
+        while (fader->Coverage() < 1.0f && Time::unscaledTime < giveUp) co_await NextFrame();
+    } else {
+        co_await Wait(FadeOutSeconds);
+    }
     GameManager& gm = GameManager::Instance();
     ILevelFlow* gc = Controller();
     if (!gc || !gc->HasLevel(gm.CurrentLevel, "FadeEnd")) {
-        if (fader) fader->FadeIn(1.0f);
+        if (fader) fader->FadeIn(FadeInSeconds);
         m_starting = false;
         co_return;
     }
+    SetUpCareerLevel();
+    if (fader) fader->FadeIn(FadeInSeconds);
+    if (gm.TrafficMode) Show(scene()->Find("TrafficCarsContainer"), false);
+    m_starting = false;
+    BeginCountDown();
+}
+
+void GamePlayWork::SetUpCareerLevel() {
+    GameManager& gm = GameManager::Instance();
+    ILevelFlow* gc = Controller();
     gc->ActivateLevel();
     Show(LevelStartScreen, false);
     Show(LevelStartPoints, false);
@@ -262,10 +285,6 @@ Sequence GamePlayWork::FadeEnd() {
         SetText(TextOn(counter->GetChild(0)), std::to_string(route ? route->current : 0));
         SetText(TextOn(counter->GetChild(1)), "/" + std::to_string(route ? route->CheckpointCount() : 0));
     }
-    if (fader) fader->FadeIn(1.0f);
-    if (gm.TrafficMode) Show(scene()->Find("TrafficCarsContainer"), false);
-    m_starting = false;
-    BeginCountDown();
 }
 
 void GamePlayWork::BeginCountDown() {
@@ -273,25 +292,34 @@ void GamePlayWork::BeginCountDown() {
     m_countDown = StartSequence(CountDownRun());
 }
 
+double GamePlayWork::SecondsToRelease() const {
+    const size_t steps = CountDownWords(CountDownSteps).size();
+    return CountDownSeconds * static_cast<double>(steps - 1) / static_cast<double>(steps);
+}
+
 Sequence GamePlayWork::CountDownRun() {
     VehicleController* car = PlayerVehicle();
     if (car) car->ControlsEnabled = false;
     ILevelFlow* gc = Controller();
     if (gc) gc->HoldClock();
-    static const std::vector<std::string> kSteps = {"3", "2", "1", "GO!"};
-    const std::vector<std::string>& steps = CountDownSteps.empty() ? kSteps : CountDownSteps;
+    const std::vector<std::string>& steps = CountDownWords(CountDownSteps);
     Text* label = CountDown ? CountDown->GetComponent<Text>() : nullptr;
     Show(CountDown, true);
-    const double step = kCountDownSeconds / static_cast<double>(steps.size());
+    const double step = CountDownSeconds / static_cast<double>(steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         SetText(label, steps[i]);
-        AudioFx::Play(i + 1 < steps.size() ? "count_beep" : "count_go");
+        const bool go = i + 1 == steps.size();
+        AudioFx::Play(go ? "count_go" : "count_beep");
+        if (go) {
+            // "GO!" means go: the car and the clock are let go with it, and
+            // the word stays up for its step while the car pulls away.
+            if (car) car->ControlsEnabled = true;
+            if (gc) gc->StartClock();
+            Show(Leavebutton, true);
+        }
         co_await Wait(step);
     }
-    if (car) car->ControlsEnabled = true;
-    if (gc) gc->StartClock();
     Show(CountDown, false);
-    Show(Leavebutton, true);
     m_countDown = {};
 }
 

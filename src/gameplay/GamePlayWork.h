@@ -40,10 +40,17 @@ public:
     // The pause menu's leave button: offered only while a level runs (as the
     // HUD's Leavebutton is), never in free roam.
     GameObject* PauseLeave = nullptr;
-    // What the count-down shows, one step at a time over its 3.6 s, each
-    // with a beep; the last ("GO!") with the start's own. From the level
-    // texts; empty: "3", "2", "1", "GO!".
+    // What the count-down shows, one step at a time over CountDownSeconds,
+    // each with a beep; the last ("GO!") with the start's own, and with it
+    // the car is let go. From the level texts; empty: "3", "2", "1", "GO!".
     std::vector<std::string> CountDownSteps;
+    // A career start's pace (assets/levels.json "LevelStart"): the cover
+    // comes down over FadeOutSeconds, the level is set up behind it as soon
+    // as it is down, and it lifts over FadeInSeconds while the count-down
+    // runs.
+    float FadeOutSeconds = 0.3f;
+    float FadeInSeconds = 0.3f;
+    float CountDownSeconds = 3.6f;
     GameObject* StreetLights = nullptr;
     GameObject* screen = nullptr;
     bool On = false;
@@ -114,9 +121,10 @@ public:
     // A career level start (fade, placement, count-down) is under way.
     bool starting() const { return m_starting; }
     // Holds the car and the level clock through the count-down, then lets
-    // both go (a career start, and a retry).
+    // both go at its last step (a career start, and a retry).
     void BeginCountDown();
-    static constexpr float kCountDownSeconds = 3.6f;
+    // From the count-down's start to the car's release: every step but the last.
+    double SecondsToRelease() const;
     // Loss reasons (indices into the controller's States): a time-out is 0,
     // being caught by the interceptor 1 ("Busted!").
     static constexpr int kTimeOutReason = 0, kBustedReason = 1;
@@ -134,6 +142,7 @@ private:
     Sequence DialogColseCop();
     Sequence DialogColseRace();
     Sequence FadeEnd();
+    void SetUpCareerLevel();
     Sequence CountDownRun();
     Sequence EndGem();
     Sequence Active(GameObject* trap);

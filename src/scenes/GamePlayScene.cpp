@@ -11,6 +11,10 @@
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
 #include "content/Strings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Renderer.h"
+#include "engine/ui/UIDraw.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -83,6 +87,11 @@ void WireLevels(GamePlaySceneRefs& refs, const LevelDefs& levels) {
     gc->GameWinDelay = levels.GameWinDelay;
     gc->GameLooseDelay = levels.GameLooseDelay;
     gc->TimeWarning = levels.TimeWarning;
+    if (GamePlayWork* gp = refs.work) {
+        gp->FadeOutSeconds = levels.LevelStart.FadeOut;
+        gp->FadeInSeconds = levels.LevelStart.FadeIn;
+        gp->CountDownSeconds = levels.LevelStart.CountDown;
+    }
     // The lost dialog shows each reason's icon: a name with no picture would
     // be a blank box, so it is named here.
     RegisterOutcomeIcons();
@@ -305,6 +314,15 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         BuildWayFinding(s, b->refs, *b->map, *b->levels);
         b->refs.mapDef = nullptr;  // the map definitions may be the builder's own
         if (out) *out = b->refs;
+    });
+
+    // The count-down's big digits and the dialogs' texts first show in play:
+    // their glyphs are drawn now, behind the loading screen, not in the
+    // black frame of a level's start. Nothing to draw headless.
+    build.Step("texts", 3, [&s] {
+        Engine* engine = Engine::Instance();
+        if (engine && !engine->renderer().headless())
+            PrepareTextAtlases(s, static_cast<float>(Application::screenWidth), static_cast<float>(Application::screenHeight));
     });
 }
 

@@ -195,6 +195,14 @@ TEST(ContentDefs, DamagedContentNamesTheFaultAndKeepsTheRest) {
          "levels.json: levels[4].props[1].gate: must be the number of a gate of the route (1 to 7)", levelsLeft({5})},
         {"levels.json", [](Json& d) { d["levels"][8]["props"][0]["force"] = "hard"; },
          "levels.json: levels[8].props[0].force: must be a number", levelsLeft({9})},
+        {"levels.json", [](Json& d) { d["LevelStart"]["FadeOut"] = 60; },
+         "levels.json: LevelStart.FadeOut: must be between 0 and 5",
+         [](const std::string& text) {
+             const LevelDefs d = LevelDefs::Parse(text, "levels.json");
+             EXPECT_EQ(d.LevelStart.FadeOut, LevelStartPace{}.FadeOut);  // the bad value is not taken
+             EXPECT_EQ(d.LevelStart.CountDown, 3.6f);                    // the rest of the pace is
+             EXPECT_EQ(d.slots, 17);
+         }},
         {"map.json", [](Json& d) { d["props"][0].erase("at"); }, "map.json: props[0].at: is missing",
          [](const std::string& text) {
              const MapDef m = MapDef::Parse(text, "map.json");

@@ -89,18 +89,22 @@ protected:
     }
 };
 
+// The cover comes down, the level goes up behind it on the frame it is
+// down (no black wait), and the cover lifts while the count-down runs; the
+// car answers its pedals from "GO!".
 TEST_F(CareerStart, FadesPlacesTheCarAndHoldsTheControlsForTheCountDown) {
     Open();
     Seconds(1.0);  // the car has settled where the scene put it
     EnterZone(4, true);
+    const double out = gp->FadeOutSeconds, in = gp->FadeInSeconds, release = gp->SecondsToRelease();
+    ASSERT_GT(out, 0.1);
     ASSERT_TRUE(Press("Canvas/LevelStartScreen/StartBtn"));
-    Seconds(1.05);
-    EXPECT_NEAR(gp->fader->Coverage(), 1.0f, 1e-4);  // 1 s out
-    Seconds(0.85);                                    // 1.9 s
+    Seconds(out - 0.05);
+    EXPECT_LT(gp->fader->Coverage(), 1.0f);  // still coming down
     EXPECT_FALSE(Active("Levels/Level_4"));
     EXPECT_TRUE(gp->LevelStartScreen->activeSelf());
-    Seconds(0.2);  // 2.1 s: the level is up behind the cover
-    EXPECT_TRUE(Active("Levels/Level_4"));
+    ASSERT_TRUE(Until([&] { return Active("Levels/Level_4"); }, 0.1f));
+    EXPECT_NEAR(gp->fader->Coverage(), 1.0f, 1e-4);  // up behind the cover
     EXPECT_FALSE(gp->LevelStartScreen->activeSelf());
     EXPECT_LT(Dist(gp->player, Find("SpawnPoints/Spawn_4")), 0.6f);
     EXPECT_FALSE(car()->ControlsEnabled);
@@ -112,20 +116,22 @@ TEST_F(CareerStart, FadesPlacesTheCarAndHoldsTheControlsForTheCountDown) {
     EXPECT_FALSE(gp->Leavebutton->activeSelf());
     for (GameObject* o : {gp->LevelStartPoints, gp->SpeedCams, gp->Ramps, gp->StreetLights, gp->OtherElements})
         EXPECT_FALSE(o->activeSelf()) << o->name;
-    EXPECT_GT(gp->fader->Coverage(), 0.8f);
-    Seconds(1.05);  // 1 s back in
+    Frames(1);
+    EXPECT_LT(gp->fader->Coverage(), 1.0f);  // lifting from the next frame on
+    Seconds(in);
     EXPECT_NEAR(gp->fader->Coverage(), 0.0f, 1e-4);
 
-    // The pedals do nothing until the count-down ends, 3.6 s after the level came up.
+    // The pedals do nothing until "GO!".
     Input::SetAxis(DriveAxis::Throttle, 1);
-    Seconds(2.3);  // 5.45 s
+    Seconds(release - in - 0.1);
     EXPECT_FALSE(car()->ControlsEnabled);
     EXPECT_LT(car()->Speed, 1.0f);
-    EXPECT_TRUE(gp->CountDown->activeSelf());
-    Seconds(0.3);  // 5.75 s
+    Seconds(0.15);
     EXPECT_TRUE(car()->ControlsEnabled);
-    EXPECT_FALSE(gp->CountDown->activeSelf());
+    EXPECT_TRUE(gp->CountDown->activeSelf());  // "GO!" stays for its step
     EXPECT_TRUE(gp->Leavebutton->activeSelf());
+    Seconds(gp->CountDownSeconds - release);
+    EXPECT_FALSE(gp->CountDown->activeSelf());
     Seconds(2.0);
     EXPECT_GT(car()->Speed, 10.0f);
     Input::SetAxis(DriveAxis::Throttle, 0);
@@ -136,7 +142,7 @@ TEST_F(CareerStart, DriftAndStuntLevelsShowTheirDisplays) {
     EnterZone(2, false, true, 75.5f);
     GamePlayWork::SetBarFill(gp->driftMeter, 0.7f);
     gp->StartBtn();
-    Seconds(2.1);
+    Seconds(gp->FadeOutSeconds + 0.1);
     EXPECT_TRUE(gp->driftMeter->activeSelf());
     EXPECT_EQ(GamePlayWork::BarFill(gp->driftMeter), 0.0f);
     EXPECT_EQ(gp->ReqDrift->text, "75.5");
@@ -454,11 +460,10 @@ TEST_F(CareerStart, PressingStartTwiceStartsTheLevelOnceAndItsClockTicksOnceASec
     gp->StartBtn();
     Frames(2);
     gp->StartBtn();  // the button is still up while the screen fades
-    Seconds(2.1);
-    Frames(1);
+    ASSERT_TRUE(Until([&] { return gp->CountDown->activeSelf(); }, gp->FadeOutSeconds + 0.1f));
     // The clock stands at the full limit through the count-down...
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30");
-    Seconds(3.4);
+    Seconds(gp->SecondsToRelease() - 0.1);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30");
     EXPECT_FALSE(car()->ControlsEnabled);
     // ...and starts when the car is let go.
@@ -479,23 +484,25 @@ TEST_F(CareerStart, PressingStartTwiceStartsTheLevelOnceAndItsClockTicksOnceASec
 
 namespace {
 
-// The count-down counts: "3", "2", "1", "GO!" over its 3.6 s, one beep a
-// step and the start's own with "GO!", and the level clock starts only when
-// the car is let go.
+// The count-down counts: "3", "2", "1", "GO!" over its length, one beep a
+// step and the start's own with "GO!"; the car and the level clock are let
+// go with "GO!".
 TEST_F(CareerStart, TheCountDownCountsWithItsBeepsAndTheClockStartsAtTheRelease) {
     Open();
     EnterZone(4, true);
+    gp->CountDownSeconds = 3.6f;  // 0.9 s a step
     const int beeps = AudioFx::PlayCount("count_beep"), gos = AudioFx::PlayCount("count_go");
     ASSERT_TRUE(Press("Canvas/LevelStartScreen/StartBtn"));
-    Seconds(2.0);
-    Frames(1);  // the level came up; the count-down begins
+    ASSERT_TRUE(Until([&] { return gp->CountDown->activeSelf(); }, gp->FadeOutSeconds + 0.1f));
+    EXPECT_NEAR(gp->SecondsToRelease(), 2.7, 1e-6);
     Text* label = gp->CountDown->GetComponent<Text>();
     ASSERT_NE(label, nullptr);
     struct Step {
         double at;  // seconds into the count-down
         const char* text;
         int beeps, gos;
-    } steps[] = {{0.1, "3", 1, 0}, {1.0, "2", 2, 0}, {1.9, "1", 3, 0}, {2.8, "GO!", 3, 1}};
+        bool released;
+    } steps[] = {{0.1, "3", 1, 0, false}, {1.0, "2", 2, 0, false}, {1.9, "1", 3, 0, false}, {2.8, "GO!", 3, 1, true}};
     double t = 0;
     for (const Step& s : steps) {
         Seconds(s.at - t);
@@ -504,8 +511,8 @@ TEST_F(CareerStart, TheCountDownCountsWithItsBeepsAndTheClockStartsAtTheRelease)
         EXPECT_EQ(label->text, s.text);
         EXPECT_EQ(AudioFx::PlayCount("count_beep") - beeps, s.beeps) << s.text;
         EXPECT_EQ(AudioFx::PlayCount("count_go") - gos, s.gos) << s.text;
-        EXPECT_FALSE(car()->ControlsEnabled) << s.text;
-        EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:30") << s.text;
+        EXPECT_EQ(car()->ControlsEnabled, s.released) << s.text;
+        EXPECT_EQ(gc->Game_Elements.Timer_txt->text, s.released ? "01:29" : "01:30") << s.text;
     }
     Seconds(3.65 - t);
     EXPECT_FALSE(gp->CountDown->activeSelf());
@@ -525,7 +532,7 @@ TEST_F(CareerStart, TheOutcomeDialogsTellTheTimeTheRunsBestsAndTheBalances) {
     Open();
     EnterZone(4, true);
     ASSERT_TRUE(Press("Canvas/LevelStartScreen/StartBtn"));
-    Seconds(2.0 + GamePlayWork::kCountDownSeconds + 0.2);
+    Seconds(gp->FadeOutSeconds + gp->CountDownSeconds + 0.2);
     ASSERT_TRUE(car()->ControlsEnabled);
     Seconds(10.0);
     CarScript* cs = gp->PlayerScript();
@@ -545,7 +552,7 @@ TEST_F(CareerStart, TheOutcomeDialogsTellTheTimeTheRunsBestsAndTheBalances) {
     ASSERT_TRUE(Press("Canvas/LevelFailed/RetryLevel"));
     EXPECT_EQ(cs->RunBestDrift, 0.0f);
     EXPECT_EQ(cs->RunBestJump, 0.0f);
-    Seconds(GamePlayWork::kCountDownSeconds + 4.5);  // ticks at the release and 1..4 s after
+    Seconds(gp->SecondsToRelease() + 4.5);  // ticks at the release and 1..4 s after
     gm().TaskComplete();
     Seconds(gc->GameWinDelay + 0.1);
     ASSERT_TRUE(gc->Game_Elements.LevelComplete->activeSelf());

@@ -216,7 +216,7 @@ TEST_F(Navigation, AButtonPressedBeforeTheOutcomeEndsIsNotFrozenByIt) {
     Seconds(gc->GameLooseDelay + 0.1);
     ASSERT_TRUE(gc->Game_Elements.LevelFailed->activeSelf());
     gc->RetryLevel();
-    Seconds(gc->GameWinDelay + 1.0 + GamePlayWork::kCountDownSeconds);  // the retry's count-down first
+    Seconds(gc->GameWinDelay + 1.0 + gp->SecondsToRelease());  // the retry's count-down first
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_TRUE(gc->isTimerEnabled);
     EXPECT_EQ(gc->Game_Elements.Timer_txt->text, "01:27");

@@ -675,13 +675,13 @@ const GLRenderer::TexEntry& GLRenderer::Upload(const Texture* tex) {
         }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     e.bytes = 0;
     for (int w = t->width, h = t->height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
         e.bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-        if (w == 1 && h == 1) break;
+        if ((w == 1 && h == 1) || !t->mipmaps) break;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLint wrap = t->wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : t->wrap == Texture::Wrap::Mirror ? GL_MIRRORED_REPEAT : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

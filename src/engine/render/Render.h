@@ -22,6 +22,9 @@ public:
     // every other copy mirrored (lettering on a car's left door reads right).
     enum class Wrap { Repeat, Clamp, Mirror };
     Wrap wrap = Wrap::Repeat;
+    // Smaller copies for far or small draws; a picture always drawn at its
+    // own size (a glyph atlas) does without them, and uploads in half the time.
+    bool mipmaps = true;
     unsigned gpuHandle = 0;  // renderer's cache
     int version = 0;         // bump after changing pixels
 };

@@ -187,6 +187,7 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     tex->name = "FontAtlas" + std::to_string(pixelSize);
     tex->width = tex->height = side;
     tex->wrap = Texture::Wrap::Clamp;
+    tex->mipmaps = false;  // each size has its own atlas, drawn one to one
     tex->pixels.resize(static_cast<size_t>(side) * side * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
         tex->pixels[i * 4 + 0] = 255;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
@@ -281,6 +282,21 @@ public:
 
 void DrawCanvasesOf(Scene& scene) {
     if (!scene.GetService<CanvasDrawSource>()) scene.AddService<CanvasDrawSource>();
+}
+
+void PrepareTextAtlases(const Scene& scene, float w, float h) {
+    if (w <= 0 || h <= 0) return;
+    std::set<std::pair<bool, int>> sizes;
+    for (const Text* text : scene.FindObjectsOfType<Text>(true)) {
+        // The nearest canvas above scales it, as when it is drawn.
+        const Canvas* canvas = text->gameObject()->GetComponentInParent<Canvas>();
+        const float scale = canvas ? canvas->ScaleFactor(w, h) : 0.0f;
+        if (!(scale > 0) || !std::isfinite(scale)) continue;
+        const int px = static_cast<int>(std::lround(text->fontSize * scale));
+        if (px >= 1) sizes.insert({text->bold, px});
+    }
+    for (const auto& [bold, px] : sizes)
+        if (Font* font = Font::Get(bold)) font->Atlas(px);
 }
 
 GameObject* UIRaycast(const Scene& scene, Vector2 point, float w, float h) {

@@ -36,6 +36,12 @@ void BuildUIDrawList(const Scene& scene, float screenW, float screenH, UIDrawLis
 // canvas asks for it as it goes live, once per scene is enough.
 void DrawCanvasesOf(Scene& scene);
 
+// Builds the glyph atlas every text of the scene asks for at this screen
+// size, hidden texts included: a text that first shows in play (the
+// count-down's big digits) would otherwise build a large atlas in the frame
+// it shows. Part of a scene's load.
+void PrepareTextAtlases(const Scene& scene, float screenW, float screenH);
+
 // The topmost raycast target under a screen point (pixels, origin top-left).
 GameObject* UIRaycast(const Scene& scene, Vector2 screenPoint, float screenW, float screenH);
 
