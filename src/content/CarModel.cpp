@@ -83,6 +83,8 @@ private:
 struct Meshes {
     std::shared_ptr<Mesh> body, hood, roof, glass, trim, chrome, headlights, taillights, calipers, vinyl, glow, wheel;
     std::vector<CarLamp> lamps;
+    Vector3 roofTop{0, 1.4f, 0};
+    float roofWidth = 1, roofLength = 1;
 };
 
 std::shared_ptr<Material> Mat(const std::string& name, Color c, const char* shader = "Standard") {
@@ -145,6 +147,11 @@ Meshes MakeLoftedMeshes(const CarModelParams& p) {
     m.taillights = b.taillights;
     m.vinyl = b.vinyl;
     m.lamps = b.lamps;
+    if (const std::shared_ptr<Mesh>& top = b.roof ? b.roof : b.body) {
+        m.roofTop = Vector3((top->boundsMin.x + top->boundsMax.x) * 0.5f, top->boundsMax.y, (top->boundsMin.z + top->boundsMax.z) * 0.5f);
+        m.roofWidth = top->boundsMax.x - top->boundsMin.x;
+        m.roofLength = top->boundsMax.z - top->boundsMin.z;
+    }
     m.calipers = Calipers(p);
     m.glow = PM::Plane({p.bodySize.x + 1.4f, p.bodySize.z + 1.4f});
     m.wheel = PM::Wheel(p.wheelRadius, p.wheelWidth, 0.62f, 28);
@@ -254,6 +261,9 @@ Meshes MakeMeshes(const CarModelParams& p) {
     }
 
     Meshes m;
+    m.roofTop = Vector3(0, top + 0.05f, (cabTop.z0 + cabTop.z1) * 0.5f);
+    m.roofWidth = cabTop.x1 - cabTop.x0;
+    m.roofLength = cabTop.z1 - cabTop.z0;
     if (p.simple) {
         // One shell: hood and roof are painted with the body.
         body.Slab({-hx + 0.06f, hx - 0.06f, front, std::max(front + 0.01f, hoodFront)}, waist,
@@ -351,6 +361,10 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
     const Meshes& m = MeshesFor(p);
     const std::string& n = p.prefix;
     GameObject* model = s.CreateObject("Model", car);
+    auto* roof = model->AddComponent<CarRoof>();
+    roof->top = m.roofTop;
+    roof->width = m.roofWidth;
+    roof->length = m.roofLength;
 
     auto body = Mat(n + "_Body", p.body);
     body->SetTexture("_MainTex", PT::BodyPlain());

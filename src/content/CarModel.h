@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/CarBody.h"
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "platform/vehicle/VehicleDesign.h"
 
@@ -63,6 +64,14 @@ std::string CarModelPrefix(const std::string& type);
 // The painted slots ("_Hood", "_vinyl"...) a model of these parameters would
 // lack: a shape too short for a hood or without room for decal panels.
 std::vector<std::string> CarModelMissingSlots(const CarModelParams& params);
+
+// Where a built model's roof is, in the car's space: what a light bar or a
+// roof box stands on. On the "Model" object.
+class CarRoof : public Component {
+public:
+    Vector3 top{0, 1.4f, 0};  // the middle of the roof panel's top
+    float width = 1.0f, length = 1.0f;
+};
 
 // Adds the model under carRoot as child "Model" (wheels under the pivots
 // "Wheels/FL".. that BuildVehicle made) and returns it. The underglow

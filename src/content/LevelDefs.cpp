@@ -240,6 +240,8 @@ void ReadLevel(JsonReader& r, const Json& l, const std::string& path, size_t pos
         ReadAutopilot(r, *a, path + ".autopilot", pilot);
         level.autopilot = pilot;
     }
+    int police = 0;
+    if (r.Choice(l, path, "police", {"none", "player", "enemy"}, police, false)) level.police = static_cast<PoliceCar>(police);
 
     if (const Json* props = r.Array(l, path, "props", false))
         for (size_t i = 0; i < props->size(); ++i) {
@@ -265,6 +267,7 @@ void ReadLevel(JsonReader& r, const Json& l, const std::string& path, size_t pos
         if (!level.enemy) r.Fail(path + ".enemy", std::string("a ") + LevelKindName(level.Kind) + " level needs an enemy car");
         if (IsRaceKind(level.Kind) && !level.finish) r.Fail(path + ".finish", "a race level needs a finish line");
     }
+    if (level.police == PoliceCar::Enemy && !level.enemy) r.Fail(path + ".police", "\"enemy\" needs the level's enemy car");
 }
 
 LevelDefs FromJson(const Json& doc, const std::string& fileName, std::vector<std::string> errors) {

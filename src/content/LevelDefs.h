@@ -120,6 +120,9 @@ struct MedalsDef {
     float Threshold(int medal) const;
 };
 
+// Which car of a cop level is the police car, with its light bar and siren.
+enum class PoliceCar { None, Player, Enemy };
+
 struct LevelDef {
     int Level = 0;
     std::string Name;
@@ -143,6 +146,7 @@ struct LevelDef {
     std::optional<AiCarDef> enemy;
     std::optional<FinishDef> finish;
     std::optional<AutopilotDef> autopilot;
+    PoliceCar police = PoliceCar::None;  // "police": "player" or "enemy"
     std::vector<PropDef> props;
     std::optional<MedalsDef> medals;
 };

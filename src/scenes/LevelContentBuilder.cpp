@@ -27,6 +27,8 @@
 #include "gameplay/LevelStartScript.h"
 #include "gameplay/LookAtPlayer.h"
 #include "gameplay/PlayerTrigger.h"
+#include "gameplay/PoliceCarSwitch.h"
+#include "gameplay/PoliceLights.h"
 #include "content/CarModel.h"
 #include "gameplay/RaceFinish.h"
 #include "platform/vehicle/AiVehicleController.h"
@@ -322,7 +324,7 @@ std::vector<Transform*> Waypoints(Context& c, const std::vector<Vector3>& list, 
     return out;
 }
 
-void BuildAiCar(Context& c, const LevelDef& l, const Frame& frame, GameObject* holder) {
+GameObject* BuildAiCar(Context& c, const LevelDef& l, const Frame& frame, GameObject* holder) {
     const AiCarDef& e = *l.enemy;
     VehicleDesign design;
     design.name = e.name;
@@ -353,6 +355,14 @@ void BuildAiCar(Context& c, const LevelDef& l, const Frame& frame, GameObject* h
     reset->GP = c.gp;
     // The interceptor of an escape level hunts the player instead of driving its round.
     reset->Chase = l.Kind == LevelKind::CopEscape;
+    return car;
+}
+
+// The cop level's police car: the player's while the level runs, or the
+// enemy (shown only with its level) for good.
+void BuildPoliceCar(Context& c, const LevelDef& l, GameObject* holder, GameObject* enemy) {
+    if (l.police == PoliceCar::Player) holder->AddComponent<PoliceCarSwitch>()->GP = c.gp;
+    if (l.police == PoliceCar::Enemy && enemy) enemy->AddComponent<PoliceLights>()->SetOn(true);
 }
 
 void BuildAutopilotPath(Context& c, const LevelDef& l, const Frame& frame, GameObject* holder) {
@@ -422,7 +432,8 @@ void BuildLevel(Context& c, const LevelDef& l) {
         return;
     }
     const Frame frame = FrameOf(spawn);
-    if (l.enemy) BuildAiCar(c, l, frame, holder);
+    GameObject* enemy = l.enemy ? BuildAiCar(c, l, frame, holder) : nullptr;
+    BuildPoliceCar(c, l, holder, enemy);
     if (l.zone && c.refs.levelStartPoints) BuildZone(c, l, frame);
     if (!l.route.empty()) BuildRoute(c, l, frame, holder);
     if (l.tutorial && c.refs.canvas) BuildTutorial(c, l, frame, holder);

@@ -57,6 +57,8 @@ GameObject* BuildSettingsScreen(Scene& s, GameObject* canvas, bool seeThrough) {
     work->SteeringText = Row(left, "SteeringMode", Strings::Get("settings.touch_steering"), [work] { work->SteeringMode(); });
     work->TrafficText = Row(left, "Traffic", Strings::Get("settings.traffic"), [work] { work->Traffic(); });
     work->LanguageText = Row(left, "Language", Strings::Get("settings.language"), [work] { work->Language(); });
+    // Last, so the rows above keep their places in the keyboard's order.
+    work->SirenText = Row(left, "Siren", Strings::Get("settings.siren"), [work] { work->Siren(); });
 
     ui::Stack* right = columns->Column(ui::StackStyle{}.Spaced(3));
     ui::Label(right, "ControlsHeader", Strings::Get("settings.controls"), t.heading.Sized({530, 40}));

@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UINavigation.h"
+#include "platform/audio/CarSounds.h"
 #include "platform/traffic/TrafficSystem.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "progress/GameManager.h"
@@ -151,6 +152,11 @@ void SettingsWork::Traffic() {
     Refresh();
 }
 
+void SettingsWork::Siren() {
+    Prefs::SetInt(SirenSound::kPref, SirenSound::Wanted() ? 0 : 1);
+    Refresh();
+}
+
 std::vector<std::string> SettingsWork::ControlLines() {
     std::vector<std::string> lines;
     for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
@@ -218,6 +224,7 @@ void SettingsWork::ResetSettings() {
     ApplySteering(0);
     if (TrafficSystem::DensitySetting() != 2) m_trafficChanged = true;
     Prefs::SetInt(TrafficSystem::kDensityPref, 2);
+    Prefs::SetInt(SirenSound::kPref, 1);
     InputBindings::ResetToDefaults();
     Refresh();
 }
@@ -241,6 +248,7 @@ void SettingsWork::Refresh() {
     SetText(SteeringText, Strings::Get(kSteeringKeys[v.SteerByTilt ? 1 : v.SteerByWheel ? 2 : 0]));
     SetText(LanguageText, LanguageName(Strings::CurrentLanguage()));
     SetText(TrafficText, Strings::Get(kTrafficKeys[TrafficSystem::DensitySetting()]));
+    SetText(SirenText, Strings::Get(SirenSound::Wanted() ? "settings.on" : "settings.off"));
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(std::round(AudioListener::musicVolume * 100));
     if (EffectsSlider) EffectsSlider->SetValueWithoutNotify(std::round(AudioListener::effectsVolume * 100));
     for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {

@@ -28,6 +28,7 @@ public:
     Text* SteeringText = nullptr;
     Text* LanguageText = nullptr;
     Text* TrafficText = nullptr;
+    Text* SirenText = nullptr;
     Slider* MusicSlider = nullptr;
     Slider* EffectsSlider = nullptr;
     Text* KeyTexts[static_cast<int>(DriveAction::Count)] = {};
@@ -48,6 +49,7 @@ public:
     void Language();      // the next language of assets/strings ("Language")
     static std::string LanguageName(const std::string& code);
     void Traffic();       // none, light, normal, heavy, none...
+    void Siren();         // the cop levels' siren on or off
     void RemapKey(DriveAction a);  // the next key pressed is bound (Escape: keep)
     void RemapPad(DriveAction a);  // the next pad button or trigger
     void ResetSettings();

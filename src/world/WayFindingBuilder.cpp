@@ -16,6 +16,7 @@
 #include "engine/ui/UIKit.h"
 #include "gameplay/MiniMap.h"
 #include "gameplay/RaceStanding.h"
+#include "gameplay/RunawayPointer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "world/GamePlaySceneRefs.h"
 #include "world/ScenePieces.h"
@@ -130,6 +131,26 @@ std::shared_ptr<Mesh> ArrowMesh() {
     return m;
 }
 
+// The way to the cop level's other car, over the driving view: red, as its
+// dot on the map.
+void BuildRunawayPointer(GamePlaySceneRefs& refs, const std::vector<GameObject*>& rivals) {
+    GameObject* layer = ui::Fill(ui::Box(refs.hud, "RunawayPointer", {10, 10}));
+    auto* pointer = layer->AddComponent<RunawayPointer>();
+    pointer->work = refs.work;
+    pointer->rivals = rivals;
+    pointer->picture = ArrowPicture(64);
+    pointer->arrow = ui::Panel(layer, "Arrow", ui::PanelStyle{Color(1, 0.25f, 0.2f, 1), "", {52, 52}});
+    auto* img = pointer->arrow->GetComponent<Image>();
+    img->texture = pointer->picture.get();
+    img->raycastTarget = false;
+    pointer->distance = ui::Label(layer, "Distance", "", ui::Theme::Get().label.Sized({140, 30}).Font(22, true).Outlined());
+    for (GameObject* o : {pointer->arrow, pointer->distance->gameObject()}) {
+        auto* rt = o->GetComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vector2(0, 0);
+        o->SetActive(false);
+    }
+}
+
 }  // namespace
 
 void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const LevelDefs& levels) {
@@ -188,6 +209,8 @@ void BuildWayFinding(Scene& s, GamePlaySceneRefs& refs, const MapDef& map, const
         if (level)
             for (VehicleController* v : level->GetComponentsInChildren<VehicleController>(true))
                 if (v->gameObject()->CompareTag("EnemyCar")) mini->rivals.push_back(v->gameObject());
+
+    BuildRunawayPointer(refs, mini->rivals);
 
     // The race's standing beside the checkpoint counter.
     GameObject* standing = ui::Place(ui::Panel(refs.hud, "RacePosition", ui::Theme::Get().panel.Sized({250, 60})), ui::Pin::TopLeft, {200, 10});

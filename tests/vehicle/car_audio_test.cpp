@@ -135,6 +135,36 @@ TEST(EngineSoundTest, ACarPassingFromLeftToRightMovesFromTheLeftEarToTheRight) {
     EXPECT_GT(last[1], 3 * last[0]) << "right now";
 }
 
+// The siren wails from its low pitch up to its high one and back within a
+// period, and swells in and dies away when switched rather than clicking.
+TEST(SirenSoundTest, WailsBetweenItsPitchesAndSwitchesWithoutAClick) {
+    SirenSound siren;
+    siren.on = true;
+    std::vector<float> wail = Render(siren, siren.period);
+    auto at = [&](float t) {
+        const size_t from = static_cast<size_t>(t * kRate);
+        return Fundamental(std::vector<float>(wail.begin() + from, wail.begin() + from + kRate / 50), 300, 2500);
+    };
+    EXPECT_NEAR(at(0.05f), siren.low, siren.low * 0.05f);
+    EXPECT_NEAR(at(siren.period * 0.5f), siren.high, siren.high * 0.05f);
+    EXPECT_NEAR(at(siren.period * 0.25f), 0.5f * (siren.low + siren.high), 0.1f * siren.high);
+
+    auto ms = [](const std::vector<float>& x, float from, float length) {
+        const size_t a = static_cast<size_t>(from * kRate), n = static_cast<size_t>(length * kRate);
+        return Rms(std::vector<float>(x.begin() + a, x.begin() + a + n));
+    };
+    const float steady = ms(wail, 1.0f, 0.2f);
+    ASSERT_GT(steady, 0.05f);
+    siren.on = false;
+    const std::vector<float> off = Render(siren, 0.3f);
+    EXPECT_GT(ms(off, 0, 0.001f), 0.6f * steady) << "dies away, not cut";
+    EXPECT_LT(ms(off, 0.2f, 0.05f), 0.01f * steady);
+    siren.on = true;
+    const std::vector<float> on = Render(siren, 0.2f);
+    EXPECT_LT(ms(on, 0, 0.001f), 0.25f * steady) << "swells in, not switched";
+    EXPECT_GT(ms(on, 0.15f, 0.05f), 0.8f * steady);
+}
+
 class CarAudioTest : public VehicleFixture {};
 
 TEST_F(CarAudioTest, EnginePitchFollowsTheCarAndDropsAtTheFirstUpshift) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Prefs.h"
+
 namespace {
 constexpr float kRate = static_cast<float>(AudioMixer::kSampleRate);
 
@@ -146,5 +148,38 @@ void ImpactSound::Render(float* out, int frames, float pitch) {
         out[i] += 1.4f * crack + 0.9f * thud;
         m_env *= m_decay;
         m_body *= m_decay * 0.99995f;
+    }
+}
+
+bool SirenSound::Wanted() { return !Prefs::HasKey(kPref) || Prefs::GetInt(kPref) != 0; }
+
+float SirenSound::Note(float low, float high, float period, float t) {
+    const float turn = Synth::Wrap(t / std::max(0.1f, period));
+    return low + (high - low) * 0.5f * (1.0f - std::cos(2.0f * Synth::kPi * turn));
+}
+
+void SirenSound::Capture(VoiceInputs& in) const {
+    in[0] = on ? 1.0f : 0.0f;
+    in[1] = low;
+    in[2] = high;
+    in[3] = period;
+}
+
+void SirenSound::Take(const VoiceInputs& in) { m_in = {in[0], in[1], in[2], in[3]}; }
+
+void SirenSound::Render(float* out, int frames, float pitch) {
+    // Odd and even harmonics falling off gently, softened above a few kHz:
+    // a horn's buzz rather than a whistle.
+    static const Synth::Wavetable horn = Synth::Wavetable::Harmonics(7, 1.4f);
+    static const float kSwell = Glide(0.02f);
+    const float period = std::max(0.1f, m_in.period);
+    const float a = Synth::LowPass::Coefficient(3500.0f, kRate);
+    for (int i = 0; i < frames; ++i) {
+        m_level += (m_in.on - m_level) * kSwell;
+        m_sweep += 1.0f / (period * kRate);
+        if (m_sweep >= 1.0f) m_sweep -= 1.0f;
+        m_phase += Note(m_in.low, m_in.high, 1.0f, m_sweep) * pitch / kRate;
+        if (m_phase >= 1.0f) m_phase -= std::floor(m_phase);
+        out[i] += m_tone.Step(horn.At(m_phase), a) * m_level * 0.6f;
     }
 }

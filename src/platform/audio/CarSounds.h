@@ -97,3 +97,33 @@ private:
     Synth::Noise m_noise{0xC0FFEEu};
     Synth::LowPass m_lp;
 };
+
+// A police siren's wail: a bright tone swept up and down between two
+// pitches, once every `period` seconds. Switched by `on`, it swells in and
+// dies away over a few milliseconds, so it never clicks; the sweep runs on
+// while it is silent, so it comes back mid-wail, as a real one does.
+class SirenSound : public AudioVoice {
+public:
+    // The player's switch for sirens, an integer preference: 1 on (also
+    // when unset), 0 off.
+    static constexpr const char* kPref = "Siren";
+    static bool Wanted();
+
+    bool on = false;
+    float low = 650, high = 1450;  // Hz
+    float period = 4.2f;           // s, up and down once
+    // Hz of the wail `t` seconds into a sweep.
+    static float Note(float low, float high, float period, float t);
+    void Render(float* out, int frames, float pitch) override;
+
+protected:
+    void Capture(VoiceInputs& in) const override;
+    void Take(const VoiceInputs& in) override;
+
+private:
+    struct Inputs {
+        float on = 0, low = 650, high = 1450, period = 4.2f;
+    } m_in;
+    float m_level = 0, m_sweep = 0, m_phase = 0;
+    Synth::LowPass m_tone;
+};
