@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Render.h"
+#include "platform/GroundGlow.h"
 #include "platform/LampGlow.h"
 #include "platform/ProceduralTextures.h"
 
@@ -435,6 +436,7 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
         glow->SetTexture("_MainTex", PT::GlowSpot());
         GameObject* under = Part(s, "Underglow", model, m.glow, {glow}, false);
         under->transform().SetLocalPosition({0, 0.03f, 0});
+        under->AddComponent<GroundGlow>();  // on the road under the car as it rolls and pitches
         under->SetActive(false);  // fitted in the underglow workshop
     }
 
