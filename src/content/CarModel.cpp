@@ -15,6 +15,7 @@
 #include "platform/GroundGlow.h"
 #include "platform/LampGlow.h"
 #include "platform/ProceduralTextures.h"
+#include "platform/vehicle/BodyDamage.h"
 
 namespace {
 namespace PM = ProceduralMesh;
@@ -438,6 +439,7 @@ GameObject* BuildCarModel(Scene& s, GameObject* car, const CarModelParams& p) {
         under->transform().SetLocalPosition({0, 0.03f, 0});
         under->AddComponent<GroundGlow>();  // on the road under the car as it rolls and pitches
         under->SetActive(false);  // fitted in the underglow workshop
+        model->AddComponent<BodyDamage>();  // dents and scrapes where it is hit
     }
 
     // Rims and tyres on the wheel pivots, which the vehicle poses every frame.

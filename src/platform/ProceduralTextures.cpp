@@ -496,6 +496,49 @@ std::shared_ptr<Texture> GlowSpot() {
     });
 }
 
+std::shared_ptr<Texture> Scratches() {
+    return Cached("Scratches", [] {
+        constexpr int kSize = 128;
+        // Scuffs first: dull paint, thickest in the middle.
+        auto t = Generate("Scratches", kSize, [](float u, float v) {
+            const float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
+            const float grain = Hash(static_cast<int>(u * 24), static_cast<int>(v * 24), 77);
+            const float a = std::clamp((0.9f - d) * 1.4f, 0.0f, 1.0f) * (0.35f + 0.35f * grain);
+            return Color{0.42f, 0.42f, 0.43f, a};
+        });
+        // Then the scratches: thin bright strokes, a few degrees off u.
+        uint32_t seed = 2027;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        for (int k = 0; k < 60; ++k) {
+            const float cx = 0.2f + 0.6f * next(), cy = 0.2f + 0.6f * next();
+            const float angle = (next() - 0.5f) * 0.6f, half = 0.08f + 0.22f * next();
+            const float grey = 0.8f + 0.18f * next(), strength = 0.7f + 0.3f * next();
+            const int steps = static_cast<int>(half * 2 * kSize * 1.5f);
+            for (int i = 0; i <= steps; ++i) {
+                const float s = -half + 2 * half * static_cast<float>(i) / static_cast<float>(steps);
+                const float u = cx + std::cos(angle) * s, v = cy + std::sin(angle) * s;
+                const float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
+                // Each stroke thins out at its ends and fades at the disc's edge.
+                const float a = strength * std::clamp(1.0f - std::abs(s) / half, 0.0f, 1.0f) * 1.6f *
+                                std::clamp(0.95f - d, 0.0f, 1.0f) * 1.4f;
+                const int x = static_cast<int>(u * kSize), y = static_cast<int>((1 - v) * kSize);
+                if (x < 1 || y < 1 || x >= kSize - 1 || y >= kSize - 1 || a <= 0) continue;
+                unsigned char* px = &t->pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+                const float over = std::min(a, 1.0f), under = px[3] / 255.0f;
+                const float out = over + under * (1 - over);
+                for (int c = 0; c < 3; ++c)
+                    px[c] = static_cast<unsigned char>((grey * over * 255 + px[c] * under * (1 - over)) / out + 0.5f);
+                px[3] = static_cast<unsigned char>(std::min(out, 1.0f) * 255 + 0.5f);
+            }
+        }
+        t->wrap = Texture::Wrap::Clamp;
+        return t;
+    });
+}
+
 namespace {
 // 0 in the middle of a lens's box, 1 on its edge: a rounded square, so
 // round lamps and long strips both keep a bezel all round.

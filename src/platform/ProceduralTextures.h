@@ -50,6 +50,9 @@ std::shared_ptr<Texture> AsphaltSurface();  // the same grain with no line, to t
 std::shared_ptr<Texture> Grass();
 std::shared_ptr<Texture> Checker(Color a, Color b, int cells);
 std::shared_ptr<Texture> GlowSpot();   // soft round light pool (underglow)
+// Scraped paint round a hit: bright scratches to the bare metal, mostly
+// along u, over dull scuffs; clear outside a disc, so it fades into the paint.
+std::shared_ptr<Texture> Scratches();
 // Lit lamp lenses, over a lens's box: a bright core in a darker bezel.
 std::shared_ptr<Texture> HeadlampLens();
 std::shared_ptr<Texture> TaillampLens();

@@ -384,9 +384,9 @@ void RegisterGamePlayScene() {
     }});
 
     ScriptRunner::RegisterValues("Car.", [](const std::string& name, ScriptValue& out, std::string& error) {
-        static const char* const kNames[] = {"Car.Speed", "Car.Gear", "Car.X", "Car.Z", "Car.Heading"};
+        static const char* const kNames[] = {"Car.Speed", "Car.Gear", "Car.X", "Car.Z", "Car.Heading", "Car.Damage"};
         if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
-            error = "unknown value " + name + " (the car offers Car.Speed, Car.Gear, Car.X, Car.Z and Car.Heading)";
+            error = "unknown value " + name + " (the car offers Car.Speed, Car.Gear, Car.X, Car.Z, Car.Heading and Car.Damage)";
             return false;
         }
         GamePlayWork* gp = ActiveWork(error);
@@ -403,6 +403,7 @@ void RegisterGamePlayScene() {
         if (name == "Car.X") out = ScriptValue::Float(t.position().x);
         else if (name == "Car.Z") out = ScriptValue::Float(t.position().z);
         else if (name == "Car.Heading") out = ScriptValue::Float(std::atan2(ahead.x, ahead.z) * 180.0 / 3.14159265358979);
+        else if (name == "Car.Damage") out = ScriptValue::Float(vc->damage());
         else out = name == "Car.Gear" ? ScriptValue::Int(vc->gear()) : ScriptValue::Float(vc->Speed);
         return true;
     });

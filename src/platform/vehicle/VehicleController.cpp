@@ -569,7 +569,11 @@ void VehicleController::PostPhysicsStep(float dt) {
 void VehicleController::OnCollisionEnter(Collision& collision) {
     float approach = std::abs(glm::dot(collision.relativeVelocity, collision.contact.normal));
     if (approach > 2.0f) m_hitThisStep = true;  // a held slide ends at a hit
-    if (approach > 3.0f) m_damage = std::min(100.0f, m_damage + (approach - 3.0f) * 4.0f);
+    if (approach <= 3.0f) return;
+    const float hurt = (approach - 3.0f) * 4.0f;
+    m_damage = std::min(100.0f, m_damage + hurt);
+    if (m_hits.size() >= kMaxHits) m_hits.erase(m_hits.begin());
+    m_hits.push_back({collision.contact.point, collision.contact.normal, hurt});
 }
 
 void VehicleController::Stop() {

@@ -5,6 +5,8 @@
 // Input, or from code (AI, autopilot) with useExternalInput and SetAiInput.
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -102,6 +104,15 @@ public:
 
     // Body damage 0..100, raised by hard impacts, cleared by RepairRequested.
     float damage() const { return m_damage; }
+    // A hard impact: where it struck (world), the way it pushed into the
+    // body and the damage it did (before the cap at 100), for the body's look.
+    struct BodyHit {
+        Vector3 point{0, 0, 0}, push{0, 0, 0};
+        float damage = 0;
+    };
+    // The hits since the last call, oldest first; the newest kMaxHits are kept.
+    std::vector<BodyHit> TakeHits() { return std::exchange(m_hits, {}); }
+    static constexpr size_t kMaxHits = 8;
 
     float forwardSpeed() const { return m_forwardSpeed; }  // m/s, negative backwards
     float rearSlipAngle() const { return m_rearSlipDeg; }  // degrees
@@ -178,6 +189,7 @@ private:
     float m_shiftTimer = 0;
     float m_rpm = 0;
     float m_damage = 0;
+    std::vector<BodyHit> m_hits;
     float m_nitroCharge = 1;
     bool m_nitroBurning = false;
     float m_forwardSpeed = 0;
