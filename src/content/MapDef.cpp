@@ -151,6 +151,7 @@ MapDef FromJson(const Json& doc, const std::string& fileName, std::vector<std::s
         ReadVec2(r, *spot, "menuSpot", "car", v.car);
         r.Float(*spot, "menuSpot", "heading", v.heading, -360, 360, false);
         r.Float(*spot, "menuSpot", "distance", v.distance, 2, 60, false);
+        r.Float(*spot, "menuSpot", "fit", v.fit, 0, 60, false);
         r.Float(*spot, "menuSpot", "height", v.height, 0.2, 60, false);
         r.Float(*spot, "menuSpot", "lookHeight", v.lookHeight, 0, 20, false);
         r.Float(*spot, "menuSpot", "degreesPerSecond", v.degreesPerSecond, -90, 90, false);

@@ -160,14 +160,16 @@ struct SignsDef {
 
 // Where the menus show the island: the player's car standing at `car`
 // (x, z; it stands on the ground there) facing `heading` degrees (from +z
-// towards +x), a camera circling it `distance` metres out and `height`
-// above its ground, looking at `lookHeight` over it, at `degreesPerSecond`
-// from `startAngle` (0: in front of the car), drawing the map out to
-// `reach` metres.
+// towards +x), a camera circling it `distance` metres out (further where
+// `fit` metres about the car would not fit the screen's free part) and
+// `height` above its ground, looking at `lookHeight` over it, at
+// `degreesPerSecond` from `startAngle` (0: in front of the car), drawing
+// the map out to `reach` metres.
 struct MenuSpotDef {
     Vector2 car{0, -80};
     float heading = 0;
     float distance = 7;
+    float fit = 5;
     float height = 1.6f;
     float lookHeight = 0.7f;
     float degreesPerSecond = 6;

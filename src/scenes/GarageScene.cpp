@@ -513,36 +513,43 @@ void BuildUpgradePanel(GarageBuild& b) {
     });
 }
 
-// The store: four packs of gems for coins.
+// The store: four packs of gems for coins, two by two on a card at the
+// right, the car on show beside it (the main panel steps aside meanwhile).
 void BuildStore(GarageBuild& b) {
     Varn_PlayerSelection* ps = b.ps;
     StoreWork* store = b.store;
-    GameObject* storeScreen = b.storeScreen = FullScreen(b.canvas, "StoreScreen", Color(0, 0, 0, 0.6f));
-    GameObject* storeCard = Card(storeScreen, "StorePanel", {900, 540}, Color(0.08f, 0.09f, 0.12f, 0.97f));
-    ui::Stack* storeColumn = ui::Column(storeCard, ui::StackStyle{}.Spaced(16));
-    Label(storeColumn, "Title", {600, 56}, Strings::Get("garage.coin_store"), 40, true);
-    ui::Stack* storeBalances = storeColumn->Row(ui::StackStyle{}.Spaced(30));
+    GameObject* main = b.main;
+    GameObject* storeScreen = b.storeScreen = FullScreen(b.canvas, "StoreScreen", Color(0, 0, 0, 0.25f));
+    GameObject* storeCard = Card(storeScreen, "StorePanel", {500, 660}, Color(0.06f, 0.07f, 0.1f, 0.9f));
+    ui::Place(storeCard, ui::Pin::Right, {30, 0});
+    ui::Stack* storeColumn = ui::Column(storeCard, ui::StackStyle{}.Spaced(14));
+    Label(storeColumn, "Title", {460, 56}, Strings::Get("garage.coin_store"), 40, true);
+    ui::Stack* storeBalances = storeColumn->Row(ui::StackStyle{}.Spaced(20));
     ps->StoreCoins = Balance(storeBalances, "StoreCoins", "icon_coin");
     ps->StoreGems = Balance(storeBalances, "StoreGems", "icon_gem");
-    ui::Stack* packRow = storeColumn->Row(ui::StackStyle{}.Spaced(20));
+    ui::Stack* packGrid = storeColumn->Grid(ui::StackStyle{}.Spaced(16).Columns(2));
     const char* packNames[] = {"CoinsPackOne", "CoinsPackTwo", "CoinsPackThree", "CoinsPackFour"};
     void (StoreWork::*packs[])() = {&StoreWork::CoinsPackOne, &StoreWork::CoinsPackTwo, &StoreWork::CoinsPackThree,
                                     &StoreWork::CoinsPackFour};
     for (int i = 0; i < 4; ++i) {
-        GameObject* tile = Card(packRow, std::string("Pack") + std::to_string(i + 1), {190, 230}, Color(1, 1, 1, 0.07f));
-        ui::Stack* pack = ui::Column(tile, ui::StackStyle{}.Spaced(4));
-        ui::Icon(pack, "CoinIcon", "icon_coin", 64);
-        Label(pack, "Coins", {180, 40}, std::to_string(b.config.packs[i].coins), 30, true, kGold);
-        Label(pack, "CoinsTitle", {180, 24}, Strings::Get("garage.coins"), 16, false, kDim);
+        GameObject* tile = Card(packGrid, std::string("Pack") + std::to_string(i + 1), {200, 200}, Color(1, 1, 1, 0.07f));
+        ui::Stack* pack = ui::Column(tile, ui::StackStyle{}.Spaced(2));
+        ui::Icon(pack, "CoinIcon", "icon_coin", 48);
+        Label(pack, "Coins", {190, 38}, std::to_string(b.config.packs[i].coins), 30, true, kGold);
+        Label(pack, "CoinsTitle", {190, 22}, Strings::Get("garage.coins"), 16, false, kDim);
         auto buyPack = packs[i];
-        Button* btn = Btn(pack, packNames[i], {160, 54}, std::to_string(b.config.packs[i].gems), Look().gem,
+        Button* btn = Btn(pack, packNames[i], {160, 52}, std::to_string(b.config.packs[i].gems), Look().gem,
                           [store, buyPack] { (store->*buyPack)(); }, 24);
         ui::Fill(btn->gameObject()->GetChild(0), {46, 8, 4, 4});
         ui::Place(ui::Icon(btn->gameObject(), "GemIcon", "icon_gem", 30)->gameObject(), ui::Pin::Left, {14, 0});
     }
-    Btn(storeColumn, "CloseStore", {220, 56}, Strings::Get("garage.close"), kQuiet, [storeScreen] { storeScreen->SetActive(false); }, 22);
-    b.main->Find("StoreBtn")->GetComponent<Button>()->onClick.AddListener([storeScreen, ps] {
+    Btn(storeColumn, "CloseStore", {220, 56}, Strings::Get("garage.close"), kQuiet, [storeScreen, main] {
+        storeScreen->SetActive(false);
+        main->SetActive(true);
+    }, 22);
+    b.main->Find("StoreBtn")->GetComponent<Button>()->onClick.AddListener([storeScreen, main, ps] {
         storeScreen->SetActive(true);
+        main->SetActive(false);
         ps->UpdateStoreCurrency();
     });
 }

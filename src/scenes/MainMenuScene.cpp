@@ -21,6 +21,9 @@
 using namespace ShellUI;
 
 namespace {
+// The menu's column down the left: its buttons two by two fill it.
+constexpr float kColumnLeft = 50, kColumnWidth = 620, kPairWidth = 300, kPairGap = kColumnWidth - 2 * kPairWidth;
+
 // The game's name as a designed title over a tagline; the plain words
 // where no title picture could be made (no font).
 void MenuTitle(ui::Stack* column, const std::string& title) {
@@ -28,14 +31,14 @@ void MenuTitle(ui::Stack* column, const std::string& title) {
     const std::string sprite = "MenuTitle";
     RegisterTitleSprite(sprite, title, TitlePictureStyle{});
     if (Sprites::Has(sprite)) {
-        auto* picture = ui::Box(column, "Title", {620, 170})->AddComponent<Image>();
+        auto* picture = ui::Box(column, "Title", {kColumnWidth, 170})->AddComponent<Image>();
         picture->sprite = sprite;
         picture->preserveAspect = true;
         picture->raycastTarget = false;
     } else {
-        ui::Label(column, "Title", title, t.title.Sized({620, 120}).Font(84, true));
+        ui::Label(column, "Title", title, t.title.Sized({kColumnWidth, 120}).Font(84, true));
     }
-    ui::Label(column, "Tagline", Strings::Get("menu.tagline"), t.label.Sized({620, 34}).Font(24, true).Ink(t.dim));
+    ui::Label(column, "Tagline", Strings::Get("menu.tagline"), t.label.Sized({kColumnWidth, 34}).Font(24, true).Ink(t.dim));
 }
 }  // namespace
 
@@ -49,18 +52,18 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     // The island and the car on the right, the menu down the left over a
     // shade that keeps its words readable.
     GameObject* camera = BuildMenuBackdrop(s, MapDef::Instance(), LevelDefs::Instance(), CarCatalog::Instance());
-    camera->GetComponent<BackdropOrbit>()->screenX = 0.7f;
     const ui::Theme& t = ui::Theme::Get();
     GameObject* canvas = MakeCanvas(s, "Canvas", Color(0, 0, 0, 0));
     BackdropShade(canvas, ui::Pin::Left, 900, 0.8f);
+    camera->GetComponent<BackdropOrbit>()->frame = ui::Fill(ui::Box(canvas, "CarFrame"), {kColumnLeft + kColumnWidth, 0, 0, 0});
     GameObject* main = ui::Layer(canvas, "MainPanel");
     // The title over the buttons, two by two, all in one column.
     ui::Stack* column = ui::Column(main, ui::StackStyle{}.Spaced(16).Aligned(ui::Align::Start, ui::Align::Center));
-    column->Place(ui::Pin::Left, {50, 0});
+    column->Place(ui::Pin::Left, {kColumnLeft, 0});
     MenuTitle(column, c.Title);
-    ui::Button(column, "PlayBtn", Strings::Get("menu.play"), ButtonLook({620, 90}, kAccent).Font(36), [menu] { menu->PlayBtn(); });
-    const ui::ButtonStyle pair = ButtonLook({300, 66}, kQuiet);
-    const ui::StackStyle twoByTwo = ui::StackStyle{}.Spaced(20);
+    ui::Button(column, "PlayBtn", Strings::Get("menu.play"), ButtonLook({kColumnWidth, 90}, kAccent).Font(36), [menu] { menu->PlayBtn(); });
+    const ui::ButtonStyle pair = ButtonLook({kPairWidth, 66}, kQuiet);
+    const ui::StackStyle twoByTwo = ui::StackStyle{}.Spaced(kPairGap);
 
     // Panels the buttons open and close themselves; the menu hides them at start.
     MessageDialog help = MakeMessageDialog(canvas, "HelpScreen", {1060, 680}, "HelpText", c.HelpText, t.label.Font(22, false));
@@ -138,7 +141,7 @@ void BuildMainMenuScene(Scene& s, const MainMenuConfig& c) {
     // The settings take the screen over the island: the menu under them is
     // hidden while they are up, not shown through them.
     GameObject* settings = BuildSettingsScreen(s, canvas, true);
-    ui::Button(column, "SettingsBtn", Strings::Get("menu.settings"), ButtonLook({620, 60}, kQuiet), [settings, main] {
+    ui::Button(column, "SettingsBtn", Strings::Get("menu.settings"), ButtonLook({kColumnWidth, 60}, kQuiet), [settings, main] {
         settings->SetActive(true);
         main->SetActive(false);
     });

@@ -86,6 +86,7 @@ GameObject* BuildMenuBackdrop(Scene& s, const MapDef& map, const LevelDefs& leve
     orbit->camera = cam;
     orbit->pivot = at + Vector3(0, spot.lookHeight, 0);
     orbit->distance = spot.distance;
+    orbit->fit = spot.fit;
     orbit->height = spot.height - spot.lookHeight;
     orbit->degreesPerSecond = spot.degreesPerSecond;
     orbit->angle = spot.heading + spot.startAngle;
