@@ -324,6 +324,26 @@ void PlanGamePlayScene(Scene& s, SceneBuild& build, const GamePlaySceneOptions& 
         if (engine && !engine->renderer().headless())
             PrepareTextAtlases(s, static_cast<float>(Application::screenWidth), static_cast<float>(Application::screenHeight));
     });
+
+    // A first run with no quality saved: a few frames of the map drawn behind
+    // the loading screen, from where the drive starts, choose the quality.
+    build.Step("quality probe", 4, [b, &s] {
+        Engine* engine = Engine::Instance();
+        if (!engine || engine->renderer().headless() || !Application::display.qualityChosen || !b->camObj) return;
+        Renderer& renderer = engine->renderer();
+        Transform& view = b->camObj->transform();
+        const Vector3 keptAt = view.position();
+        const Quaternion keptTurn = view.rotation();
+        const Vector3 car = b->map->garageParking.position;
+        const float yaw = glm::radians(b->map->garageParking.rotation.y);
+        view.SetPosition(car - Vector3(std::sin(yaw), 0, std::cos(yaw)) * 6.0f + Vector3(0, 2.5f, 0));
+        view.LookAt(car + Vector3(0, 0.8f, 0));
+        if (Application::ProbeMachineQuality(
+                [&](int quality, double stopAboveMs) { return renderer.TimeFrames(s, quality, 4, stopAboveMs); }))
+            renderer.ApplyQuality(Application::display.quality);
+        view.SetPosition(keptAt);
+        view.SetRotation(keptTurn);
+    });
 }
 
 GamePlaySceneRefs BuildGamePlayScene(Scene& s, const GamePlaySceneOptions& options) {

@@ -218,3 +218,54 @@ TEST_F(PrefsTest, TheQualityIsChosenForTheMachineUnlessThePlayerSetOne) {
     EXPECT_EQ(Prefs::GetInt("GraphicsQuality", -1), DisplaySettings::kMedium);
     Application::Reset();
 }
+
+// The measured first run: the highest quality whose frames leave room for
+// 60 frames a second is taken, the lowest when none does; Medium is drawn
+// first, then High where it held and Low where it did not. A saved quality is never measured over, the probe
+// runs once a run, and where nothing can be drawn the choice by the
+// renderer's name stays.
+TEST_F(PrefsTest, AFirstRunTakesTheHighestQualityItsMeasuredFramesHold) {
+    struct Case {
+        int saved;               // -1: none in the preferences
+        double ms[3];            // what a frame takes at Low, Medium, High (negative: cannot draw)
+        bool probed;
+        int quality;             // in force afterwards
+        std::vector<int> asked;  // the qualities drawn, in order
+        const char* log;
+    } cases[] = {
+        {-1, {5.5, 12.0, 47.0}, true, DisplaySettings::kMedium, {1, 2},
+         "graphics quality Medium, chosen for this machine: measured on the map, a frame drawn at Medium 12.0 ms, High 47.0 ms"},
+        {-1, {2.0, 3.0, 4.0}, true, DisplaySettings::kHigh, {1, 2}, "graphics quality High, chosen for this machine: measured"},
+        {-1, {6.0, 19.0, 47.0}, true, DisplaySettings::kLow, {1, 0}, "graphics quality Low, chosen for this machine: measured on the map, a frame drawn at Medium 19.0 ms, Low 6.0 ms"},
+        {-1, {20.0, 40.0, 90.0}, true, DisplaySettings::kLow, {1, 0}, "Medium 40.0 ms, Low 20.0 ms"},
+        {-1, {5.0, -1, 47.0}, false, DisplaySettings::kLow, {1},
+         "the quality probe could not draw a frame at Medium; keeping Low, chosen by the renderer's name"},
+        {DisplaySettings::kHigh, {5.5, 12.0, 47.0}, false, DisplaySettings::kHigh, {}, "as the player set it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        Application::Reset();
+        Prefs::DeleteAll();
+        if (c.saved >= 0) Prefs::SetInt("GraphicsQuality", c.saved);
+        Application::LoadDisplayPrefs();
+        LogCapture log;
+        Application::SetMachineQuality(DisplaySettings::kLow, "llvmpipe is a software renderer");
+        std::vector<int> asked;
+        auto timer = [&](int quality, double stopAboveMs) {
+            EXPECT_GT(stopAboveMs, Application::kProbeBudgetMs);
+            asked.push_back(quality);
+            return c.ms[quality];
+        };
+        EXPECT_EQ(Application::ProbeMachineQuality(timer), c.probed);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Application::display.quality, c.quality);
+        EXPECT_EQ(Application::display.qualityChosen, c.saved < 0);
+        EXPECT_TRUE(log.Contains(c.log));
+        EXPECT_FALSE(c.saved < 0 && Prefs::HasKey("GraphicsQuality"));  // a measured choice stays unsaved
+        // Once a run: a second load of the map draws nothing more.
+        asked.clear();
+        EXPECT_FALSE(Application::ProbeMachineQuality(timer));
+        EXPECT_TRUE(asked.empty());
+    }
+    Application::Reset();
+}

@@ -809,3 +809,20 @@ TEST_F(GLRendererTest, TheMachinesQualityAndTheSamplesMadeAreReadFromTheDriver) 
     EXPECT_EQ(gl->samples(), 4);  // llvmpipe rounds two up to four
     EXPECT_TRUE(log.Contains("asked for 2 samples a pixel, the driver made 4"));
 }
+
+// The first-run probe's frames: drawn at the asked quality and timed, never
+// shown; the quality in force and the showing stay as they were.
+TEST_F(GLRendererTest, FramesTimedForTheProbeLeaveTheShownFrameAndTheQuality) {
+    build = [&](Scene& s) { Quad(s, "quad", {0, 0, 5}, {2, 2, 0.1f}, Unlit({1, 0, 0, 1})); };
+    gl->ApplyQuality(0);
+    Frame();
+    const bool shown = gl->present;
+    const double ms = gl->TimeFrames(*SceneManager::GetActiveScene(), 2, 3, 1000);
+    EXPECT_GT(ms, 0.0);
+    EXPECT_EQ(gl->samples(), 1);  // back at the low quality
+    EXPECT_EQ(gl->present, shown);
+    EXPECT_FALSE(gl->shadows);
+    EXPECT_EQ(gl->TimeFrames(*SceneManager::GetActiveScene(), 2, 0, 1000), -1.0);
+    NullRenderer none;
+    EXPECT_LT(none.TimeFrames(*SceneManager::GetActiveScene(), 2, 3, 1000), 0.0);
+}

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -25,6 +28,7 @@ struct AppState {
     std::map<int, std::function<void(LifecycleEvent)>> handlers;
     Application::DisplayApplier applier;
     int machineQuality = DisplaySettings::kHigh;
+    bool probed = false;
     int nextId = 1;
 };
 AppState& S() {
@@ -111,19 +115,58 @@ void Application::LoadDisplayPrefs() {
     display = d;
 }
 
+namespace {
+const char* const kQualityNames[] = {"Low", "Medium", "High"};
+}
+
 void Application::SetMachineQuality(int quality, const std::string& why) {
-    static const char* const names[] = {"Low", "Medium", "High"};
     S().machineQuality = std::clamp(quality, static_cast<int>(DisplaySettings::kLow), static_cast<int>(DisplaySettings::kHigh));
     if (display.qualityChosen) {
         display.quality = S().machineQuality;
-        Log::Info(std::string("Settings: graphics quality ") + names[display.quality] + ", chosen for this machine: " + why);
+        Log::Info(std::string("Settings: graphics quality ") + kQualityNames[display.quality] + ", chosen for this machine: " + why);
     } else {
-        Log::Info(std::string("Settings: graphics quality ") + names[std::clamp(display.quality, 0, 2)] +
-                  ", as the player set it (" + names[S().machineQuality] + " would be chosen for this machine: " + why + ")");
+        Log::Info(std::string("Settings: graphics quality ") + kQualityNames[std::clamp(display.quality, 0, 2)] +
+                  ", as the player set it (" + kQualityNames[S().machineQuality] + " would be chosen for this machine: " + why + ")");
     }
 }
 
 int Application::machineQuality() { return S().machineQuality; }
+
+bool Application::ProbeMachineQuality(const FrameTimer& frameMs) {
+    if (!display.qualityChosen || S().probed || !frameMs) return false;
+    S().probed = true;
+    const auto began = std::chrono::steady_clock::now();
+    std::string measured;
+    // Medium first: where it does not hold (a software renderer) High is
+    // not worth drawing, and where it holds Low is not.
+    auto holds = [&](int q, bool& drawn) {
+        const double ms = frameMs(q, 2 * kProbeBudgetMs);
+        drawn = ms >= 0 && std::isfinite(ms);
+        if (!drawn) return false;
+        char figure[48];
+        std::snprintf(figure, sizeof figure, "%s%s %.1f ms", measured.empty() ? "" : ", ", kQualityNames[q], ms);
+        measured += figure;
+        return ms <= kProbeBudgetMs;
+    };
+    bool drawn = false;
+    int chosen = DisplaySettings::kLow, tried = DisplaySettings::kMedium;
+    if (holds(tried, drawn)) {
+        chosen = DisplaySettings::kMedium;
+        if (drawn && holds(tried = DisplaySettings::kHigh, drawn)) chosen = DisplaySettings::kHigh;
+    } else if (drawn) {
+        holds(tried = DisplaySettings::kLow, drawn);
+    }
+    if (!drawn) {
+        Log::Info(std::string("Settings: the quality probe could not draw a frame at ") + kQualityNames[tried] + "; keeping " +
+                  kQualityNames[std::clamp(display.quality, 0, 2)] + ", chosen by the renderer's name");
+        return false;
+    }
+    char budget[128];
+    std::snprintf(budget, sizeof budget, " (60 frames a second leave %.0f ms to draw one; measuring took %.2f s)", kProbeBudgetMs,
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    SetMachineQuality(chosen, "measured on the map, a frame drawn at " + measured + budget);
+    return true;
+}
 
 void Application::SetDisplay(const DisplaySettings& d) {
     display = d;
@@ -157,4 +200,5 @@ void Application::Reset() {
     targetFrameRate = -1;
     vSyncCount = 1;
     S().machineQuality = DisplaySettings::kHigh;
+    S().probed = false;
 }

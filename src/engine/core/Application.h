@@ -39,6 +39,19 @@ public:
     // is up): in force wherever the player has set none. `why` is logged.
     static void SetMachineQuality(int quality, const std::string& why);
     static int machineQuality();
+    // The measured first-run choice, where no quality is saved: the highest
+    // quality whose drawn frame, as frameMs(quality, stopAboveMs) measures it
+    // (milliseconds; negative: it cannot be drawn), leaves room for 60
+    // frames a second; the lowest when none does. Medium is drawn first,
+    // then High or Low as it held or not. In force at once and
+    // logged with the figures. Once a run. False, nothing changed, when the
+    // player set a quality, it ran before or nothing could be measured (the
+    // choice by the renderer's name then stays, and the log says so).
+    using FrameTimer = std::function<double(int quality, double stopAboveMs)>;
+    static bool ProbeMachineQuality(const FrameTimer& frameMs);
+    // Of the 16.7 ms a frame has at 60 a second, what drawing may take; the
+    // rest is the game's own work.
+    static constexpr double kProbeBudgetMs = 14.0;
 
     static int targetFrameRate;  // -1: as fast as the platform allows
     static int vSyncCount;

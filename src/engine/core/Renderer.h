@@ -15,6 +15,14 @@ public:
     // Takes what the scene will draw (meshes, textures) ahead of its first
     // frame; the background load's last step.
     virtual void Prepare(Scene& scene) {}
+    // Draws the scene at a graphics quality (DisplaySettings::kLow..kHigh)
+    // without showing it: one frame to settle, then up to `frames` frames,
+    // each waited for, stopping after one slower than stopAboveMs. Returns
+    // their mean time in milliseconds, negative when nothing can be drawn.
+    // The quality in force before is put back.
+    virtual double TimeFrames(Scene& scene, int quality, int frames, double stopAboveMs) { return -1; }
+    // Puts a graphics quality in force (nothing to do without a picture).
+    virtual void ApplyQuality(int quality) {}
 };
 
 class NullRenderer : public Renderer {

@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -475,7 +476,8 @@ void GLRenderer::SetVsync(bool on) {
 }
 
 void GLRenderer::ApplyQuality(int quality) {
-    switch (std::clamp(quality, 0, 2)) {
+    m_quality = std::clamp(quality, 0, 2);
+    switch (m_quality) {
         case 0:  // for the software renderer and small phones
             shadows = false;
             simpleShading = true;
@@ -824,6 +826,31 @@ void GLRenderer::Render(Scene& scene) {
             Log::Error(std::string("Renderer: OpenGL error ") + code + " while drawing " + scene.name());
         }
     }
+}
+
+double GLRenderer::TimeFrames(Scene& scene, int quality, int frames, double stopAboveMs) {
+    if (!m_context || frames < 1) return -1;
+    const bool wasPresent = present;
+    const int was = m_quality;
+    present = false;  // the screen keeps what it shows (a loading screen)
+    ApplyQuality(quality);
+    // The first frame takes the uploads and the driver's first compiles.
+    Render(scene);
+    Finish();
+    double total = 0;
+    int timed = 0;
+    while (timed < frames) {
+        const auto start = std::chrono::steady_clock::now();
+        Render(scene);
+        Finish();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        ++timed;
+        if (ms > stopAboveMs) break;
+    }
+    ApplyQuality(was);
+    present = wasPresent;
+    return total / timed;
 }
 
 const Mesh* GLRenderer::DrawnMesh(const MeshFilter& f) const {

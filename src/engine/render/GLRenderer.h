@@ -52,6 +52,7 @@ public:
     bool headless() const override { return false; }
     bool Screenshot(const std::string& path) override;
     void Prepare(Scene& scene) override;
+    double TimeFrames(Scene& scene, int quality, int frames, double stopAboveMs) override;
 
     // The last drawn frame as RGBA8, row 0 at the top.
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
@@ -98,7 +99,7 @@ public:
     void SetVsync(bool on);
     // The graphics quality preset (DisplaySettings::kLow..kHigh): shadows,
     // multisampling and draw distance together.
-    void ApplyQuality(int quality);
+    void ApplyQuality(int quality) override;
     // Objects smaller on screen than this fraction of the view's height are
     // skipped, so distant small props cost nothing; 0 draws them all.
     float smallObjectCull = 0.003f;
@@ -207,6 +208,7 @@ private:
     int m_maxSamples = 1;
     std::string m_rendererName;
     bool m_software = false;
+    int m_quality = 2;  // the preset last applied
     bool m_shadowsSupported = true;
     Program m_meshPrograms[GLShaders::kMeshVariants];  // by variant bits; unused slots stay 0
     Program m_ui, m_shadow, m_sky, m_simpleSky, m_copy, m_copyDepth;
