@@ -2,7 +2,7 @@
 // scrapes the paint there, and the repair puts both back; other cars of the
 // same shape are never touched, and however often a spot is hit the body
 // stays whole.
-#include "physics/PhysicsFixture.h"
+#include "vehicle/VehicleFixture.h"
 
 #include <cmath>
 
@@ -10,22 +10,11 @@
 #include "content/CarModel.h"
 #include "engine/render/Render.h"
 #include "platform/vehicle/BodyDamage.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleFactory.h"
-#include "platform/vehicle/VehicleSettings.h"
 
 namespace {
 
-class BodyDamageTest : public PhysicsTest {
+class BodyDamageTest : public VehicleFixture {
 protected:
-    void SetUp() override {
-        VehicleSettings::Instance().Reset();
-        PhysicsTest::SetUp();
-    }
-    void TearDown() override {
-        PhysicsTest::TearDown();
-        VehicleSettings::Instance().Reset();
-    }
     // A player's car as the gameplay scene builds it, on the road facing +Z.
     VehicleController* PlayerCar(const std::string& name, Vector3 at) {
         const CarDef& def = CarCatalog::Instance().cars.at(1);
