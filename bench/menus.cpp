@@ -10,26 +10,29 @@
 
 namespace {
 
-void Prepare(int quality) {
+// The menus registered on fresh progress, drawn at a quality by the
+// engine's new renderer; null (and the benchmark skipped) without one.
+GLRenderer* Prepare(benchmark::State& state, Engine& engine, int quality) {
+    auto r = bench::OffscreenRenderer(state);
+    if (!r) return nullptr;
+    GLRenderer* gl = r.get();
+    gl->ApplyQuality(quality);
+    engine.SetRenderer(std::move(r));
     SaveData::Instance = std::make_unique<SaveData>();
     GameManager::ResetForTesting();
     GameManager::Instance().Initialized = true;
     Application::display.quality = quality;
     RegisterMainMenuScene();
     RegisterLevelSelectionScene();
+    return gl;
 }
 
 void BM_MainMenuEnterDrawn(benchmark::State& state) {
     bench::TempDataDir data("menu-enter");
     if (!data.ok()) return state.SkipWithError("no temporary folder");
     Engine engine;
-    auto r = bench::OffscreenRenderer(state);
-    if (!r) return;
-    GLRenderer* gl = r.get();
-    const int quality = static_cast<int>(state.range(0));
-    gl->ApplyQuality(quality);
-    engine.SetRenderer(std::move(r));
-    Prepare(quality);
+    GLRenderer* gl = Prepare(state, engine, static_cast<int>(state.range(0)));
+    if (!gl) return;
     for (auto _ : state) {
         SceneManager::LoadSceneNow("MainMenu");
         engine.Step(1.0f / 60);
@@ -37,6 +40,7 @@ void BM_MainMenuEnterDrawn(benchmark::State& state) {
     }
     SceneManager::UnloadAll();
     SceneManager::ClearRegistry();
+    Application::display.quality = DisplaySettings::kHigh;
 }
 
 // A frame of a menu sat in; the first argument picks the menu (0 main
@@ -45,13 +49,8 @@ void BM_MenuFrameDrawn(benchmark::State& state) {
     bench::TempDataDir data("menu-frame");
     if (!data.ok()) return state.SkipWithError("no temporary folder");
     Engine engine;
-    auto r = bench::OffscreenRenderer(state);
-    if (!r) return;
-    GLRenderer* gl = r.get();
-    const int quality = static_cast<int>(state.range(1));
-    gl->ApplyQuality(quality);
-    engine.SetRenderer(std::move(r));
-    Prepare(quality);
+    GLRenderer* gl = Prepare(state, engine, static_cast<int>(state.range(1)));
+    if (!gl) return;
     SceneManager::LoadSceneNow(state.range(0) == 0 ? "MainMenu" : "LevelSelection");
     engine.StepFrames(10, 1.0f / 60);
     bench::TimeDrawnFrames(state, engine, *gl);

@@ -589,24 +589,34 @@ bool GLRenderer::EnsureSceneTarget(int w, int h) {
     return ok;
 }
 
-bool GLRenderer::EnsureBackdropTarget() {
-    if (m_backdropFbo && m_backdropW == m_viewW && m_backdropH == m_viewH) return true;
-    if (!m_backdropFbo) {
-        glGenFramebuffers(1, &m_backdropFbo);
-        glGenTextures(1, &m_backdropTex);
-        glGenRenderbuffers(1, &m_backdropDepth);
+// A single-sampled picture of the view's size (colour, and depth when a
+// depth buffer is given) made or resized in place; false when the device
+// cannot draw into it. The frame's own target is bound again after.
+bool GLRenderer::ViewPicture(unsigned& fbo, unsigned& tex, unsigned* depth) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &tex);
+        if (depth) glGenRenderbuffers(1, depth);
     }
-    glBindTexture(GL_TEXTURE_2D, m_backdropTex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_viewW, m_viewH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_backdropDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_viewW, m_viewH);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_backdropFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_backdropTex, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_backdropDepth);
+    if (depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_viewW, m_viewH);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, *depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    return ok;
+}
+
+bool GLRenderer::EnsureBackdropTarget() {
+    if (m_backdropFbo && m_backdropW == m_viewW && m_backdropH == m_viewH) return true;
+    const bool ok = ViewPicture(m_backdropFbo, m_backdropTex, &m_backdropDepth);
     m_backdropW = ok ? m_viewW : 0;
     m_backdropH = ok ? m_viewH : 0;
     m_backdropKey = 0;
@@ -1010,24 +1020,11 @@ void GLRenderer::DrawCamera(Scene& scene, Camera& camera, bool clearColor) {
 void GLRenderer::KeepStill(const Camera& camera) {
     if (!m_copy.id) return;
     if (!m_stillFbo || m_stillW != m_viewW || m_stillH != m_viewH) {
-        if (!m_stillFbo) {
-            glGenFramebuffers(1, &m_stillFbo);
-            glGenTextures(1, &m_stillTex);
-        }
-        glBindTexture(GL_TEXTURE_2D, m_stillTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_viewW, m_viewH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_stillTex, 0);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool ok = ViewPicture(m_stillFbo, m_stillTex, nullptr);
         m_stillW = ok ? m_viewW : 0;
         m_stillH = ok ? m_viewH : 0;
         m_stillKey = 0;
-        if (!ok) {
-            glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
-            return;
-        }
+        if (!ok) return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_stillFbo);

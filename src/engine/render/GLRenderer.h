@@ -223,6 +223,7 @@ private:
     int m_backdropW = 0, m_backdropH = 0;
     unsigned long long m_backdropKey = 0;
     bool EnsureBackdropTarget();
+    bool ViewPicture(unsigned& fbo, unsigned& tex, unsigned* depth);
     // A still camera's kept picture (single-sampled colour) and whose it is.
     unsigned m_stillFbo = 0, m_stillTex = 0;
     int m_stillW = 0, m_stillH = 0;
