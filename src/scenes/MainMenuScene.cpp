@@ -29,7 +29,8 @@ constexpr float kColumnLeft = 50, kColumnWidth = 620, kPairWidth = 300, kPairGap
 void MenuTitle(ui::Stack* column, const std::string& title) {
     const ui::Theme& t = ui::Theme::Get();
     const std::string sprite = "MenuTitle";
-    RegisterTitleSprite(sprite, title, TitlePictureStyle{});
+    // Drawn once a run: the words come from the shell's settings, not the language.
+    if (!Sprites::Has(sprite)) RegisterTitleSprite(sprite, title, TitlePictureStyle{});
     if (Sprites::Has(sprite)) {
         auto* picture = ui::Box(column, "Title", {kColumnWidth, 170})->AddComponent<Image>();
         picture->sprite = sprite;

@@ -8,6 +8,7 @@
 #include "content/LevelDefs.h"
 #include "content/MapDef.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "garage/CarAppearance.h"
@@ -36,33 +37,57 @@ int MenuCarIndex(const CarCatalog& cars) {
     return cars.cars.empty() ? 0 : cars.cars.front().index;
 }
 
-GameObject* BuildMenuBackdrop(Scene& s, const MapDef& map, const LevelDefs& levels, const CarCatalog& cars) {
-    const MenuSpotDef& spot = map.menuSpot;
-    GameObject* root = s.CreateObject("Backdrop");
+namespace {
 
-    // The island as the drive builds it, so the menus show the same place.
-    const std::vector<KeepClear> inUse = GroundInUse(map, levels);
-    const TerrainGrid terrain = ShapeTerrain(map, inUse);
-    GameObject* ground = BuildMap(s, map, &terrain, &inUse);
-    ground->SetParent(root);
-    BuildScenery(s, ground, map, inUse, &terrain);
-    BuildIndustry(s, ground, map, levels);
+// Lays the island in behind a menu that is already up, a piece a frame, so
+// the menu opens as fast as it did on black: the sky first, then the
+// ground, the scenery, the yards and the car. The orbit keeps no still
+// picture until the last piece is in.
+class BackdropBuild : public Component {
+public:
+    const MapDef* map = nullptr;
+    const LevelDefs* levels = nullptr;
+    const CarCatalog* cars = nullptr;
+    BackdropOrbit* orbit = nullptr;
 
-    GameObject* sun = s.CreateObject("Sun", root);
-    sun->transform().SetLocalEulerAngles({40, -30, 0});
-    sun->AddComponent<Light>();
+protected:
+    void Start() override { StartSequence(Build()); }
+
+private:
+    Sequence Build() {
+        Scene& s = *gameObject()->scene();
+        GameObject* root = gameObject();
+        co_await NextFrame();  // the menu's first frame is its own
+        // The island as the drive builds it, so the menus show the same place.
+        inUse = GroundInUse(*map, *levels);
+        terrain = ShapeTerrain(*map, inUse);
+        co_await NextFrame();
+        ground = BuildMap(s, *map, &terrain, &inUse);
+        ground->SetParent(root);
+        co_await NextFrame();
+        BuildScenery(s, ground, *map, inUse, &terrain);
+        co_await NextFrame();
+        BuildIndustry(s, ground, *map, *levels);
+        co_await NextFrame();
+        PlaceCar(s, root);
+        orbit->ready = true;
+    }
 
     // The car, held still on the ground there and leant with it.
-    const Vector3 at(spot.car.x, terrain.HeightAt(spot.car.x, spot.car.y) + 0.05f, spot.car.y);
-    const float yaw = glm::radians(spot.heading), reach = 1.5f;
-    const Vector3 ahead(std::sin(yaw), 0, std::cos(yaw)), right(ahead.z, 0, -ahead.x);
-    auto rise = [&](Vector3 d) {
-        const Vector3 a = at + d * reach, b = at - d * reach;
-        return (terrain.HeightAt(a.x, a.z) - terrain.HeightAt(b.x, b.z)) / (2 * reach);
-    };
-    const float pitch = -glm::degrees(std::atan(rise(ahead))), roll = glm::degrees(std::atan(rise(right)));
-    const int index = MenuCarIndex(cars);
-    if (const CarDef* def = cars.Find(index)) {
+    void PlaceCar(Scene& s, GameObject* root) {
+        const MenuSpotDef& spot = map->menuSpot;
+        const Vector3 at(spot.car.x, terrain.HeightAt(spot.car.x, spot.car.y) + 0.05f, spot.car.y);
+        const float yaw = glm::radians(spot.heading), reach = 1.5f;
+        const Vector3 ahead(std::sin(yaw), 0, std::cos(yaw)), right(ahead.z, 0, -ahead.x);
+        auto rise = [&](Vector3 d) {
+            const Vector3 a = at + d * reach, b = at - d * reach;
+            return (terrain.HeightAt(a.x, a.z) - terrain.HeightAt(b.x, b.z)) / (2 * reach);
+        };
+        const float pitch = -glm::degrees(std::atan(rise(ahead))), roll = glm::degrees(std::atan(rise(right)));
+        orbit->pivot = at + Vector3(0, spot.lookHeight, 0);
+        const int index = MenuCarIndex(*cars);
+        const CarDef* def = cars->Find(index);
+        if (!def) return;
         GameObject* car = BuildVehicle(s, def->Design(), "PlayerCar_" + std::to_string(index), root);
         car->GetComponent<Rigidbody>()->isKinematic = true;
         car->GetComponent<VehicleController>()->ControlsEnabled = false;
@@ -72,6 +97,20 @@ GameObject* BuildMenuBackdrop(Scene& s, const MapDef& map, const LevelDefs& leve
         car->transform().SetEulerAngles({pitch, spot.heading, roll});
         CarAppearance::ApplyInGamePlay(car, index, LoadShellConfig().garage.MetallicBase);
     }
+
+    std::vector<KeepClear> inUse;
+    TerrainGrid terrain;
+    GameObject* ground = nullptr;
+};
+
+}  // namespace
+
+GameObject* BuildMenuBackdrop(Scene& s, const MapDef& map, const LevelDefs& levels, const CarCatalog& cars) {
+    const MenuSpotDef& spot = map.menuSpot;
+    GameObject* root = s.CreateObject("Backdrop");
+    GameObject* sun = s.CreateObject("Sun", root);
+    sun->transform().SetLocalEulerAngles({40, -30, 0});
+    sun->AddComponent<Light>();
 
     GameObject* camObj = s.CreateObject("Main Camera");
     camObj->tag = "MainCamera";
@@ -84,11 +123,18 @@ GameObject* BuildMenuBackdrop(Scene& s, const MapDef& map, const LevelDefs& leve
     cam->fogEnd = spot.reach;
     auto* orbit = camObj->AddComponent<BackdropOrbit>();
     orbit->camera = cam;
-    orbit->pivot = at + Vector3(0, spot.lookHeight, 0);
+    orbit->pivot = Vector3(spot.car.x, spot.lookHeight, spot.car.y);  // on the ground once it is shaped
     orbit->distance = spot.distance;
     orbit->fit = spot.fit;
     orbit->height = spot.height - spot.lookHeight;
     orbit->degreesPerSecond = spot.degreesPerSecond;
     orbit->angle = spot.heading + spot.startAngle;
+    orbit->ready = false;
+
+    auto* build = root->AddComponent<BackdropBuild>();
+    build->map = &map;
+    build->levels = &levels;
+    build->cars = &cars;
+    build->orbit = orbit;
     return camObj;
 }

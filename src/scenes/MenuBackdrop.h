@@ -13,5 +13,7 @@ struct MapDef;
 // first owned one, else the first of the catalogue.
 int MenuCarIndex(const CarCatalog& cars);
 
-// Builds it all under "Backdrop"; returns the camera's object ("Main Camera").
+// The sky and the camera at once, the island and the car under "Backdrop"
+// over the next frames (the menu is up meanwhile); returns the camera's
+// object ("Main Camera").
 GameObject* BuildMenuBackdrop(Scene& s, const MapDef& map, const LevelDefs& levels, const CarCatalog& cars);

@@ -13,7 +13,7 @@
 void BackdropOrbit::Start() { Place(); }
 
 void BackdropOrbit::LateUpdate() {
-    const bool still = Application::display.quality <= kStillQuality;
+    const bool still = Application::display.quality <= kStillQuality && ready;
     if (!still) {
         angle = std::fmod(angle + degreesPerSecond * Time::unscaledDeltaTime, 360.0f);
         m_drawnFrames = 0;

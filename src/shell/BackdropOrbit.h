@@ -26,6 +26,8 @@ public:
     float screenX = 0.5f;
     const GameObject* frame = nullptr;
     float frameWidth = 1;  // the frame's share of the screen's width
+    // The view is whole (what it shows is built): no picture is kept before.
+    bool ready = true;
 
     // The quality at which the backdrop is a still picture, and below.
     static constexpr int kStillQuality = 0;
