@@ -1,6 +1,7 @@
 // From pressing Start on a level's start screen to the car answering its
 // pedals, as a player sees it: the real "GamePlay" scene drawn by the OpenGL
-// renderer at the quality chosen for this machine (Low on llvmpipe), frames
+// renderer at the quality a new player gets (the renderer's name decides,
+// then the first load of the map measures; Low on llvmpipe), frames
 // timed on the wall clock and paced to 60 a second as the window's loop
 // does. Each iteration is one level start; its time is the time to control.
 // Also reports the longest run of fully black frames on the screen (from
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "BenchSupport.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/script/ScriptRunner.h"
 #include "gameplay/GamePlayWork.h"
@@ -81,8 +83,8 @@ void BM_StartToControl(benchmark::State& state) {
     if (!r) return;
     GLRenderer* gl = r.get();
     std::string why;
-    const int quality = gl->MachineQuality(&why);
-    gl->ApplyQuality(quality);
+    Application::SetMachineQuality(gl->MachineQuality(&why), why);
+    gl->ApplyQuality(Application::display.quality);
     engine.SetRenderer(std::move(r));
     RegisterGameScenes();
     std::ostringstream transcript;
@@ -117,7 +119,7 @@ void BM_StartToControl(benchmark::State& state) {
     state.counters["longest_dark_s"] = dark;
     state.counters["longest_frame_ms"] = frame * 1000.0;
     static const char* const names[] = {"Low", "Medium", "High"};
-    state.SetLabel(std::string(names[quality]) + " quality, " + gl->description());
+    state.SetLabel(std::string(names[std::clamp(Application::display.quality, 0, 2)]) + " quality, " + gl->description());
     SceneManager::UnloadAll();
     SceneManager::ClearRegistry();
 }
