@@ -4,7 +4,8 @@
 // 1280x720, one frame held still and drawn again and again; rows are taken
 // in turns so a busy machine weighs on all of them alike. One command:
 //   LP_NUM_THREADS=4 taskset -c 0-4 ./build/release/bench_render_floor [frames] [rounds] [rows]
-// rows: only the rows whose name holds this text (with their floor).
+// rows: only the rows whose name holds this text, or "=NAME" for one row
+// (with their floor).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "BenchSupport.h"
 #include "RenderFloor.h"
 #include "engine/core/Application.h"
+#include "engine/ui/UI.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct Row {
     int quality;
     std::function<void(GLRenderer&)> change;  // after the quality is applied
     bool floor = false;                        // the floor at that quality's target
+    std::function<void(Scene&, bool)> scene = {};  // the scene changed for the row (true) and back (false)
     std::vector<double> ms, cpu;
     GLRenderer::Stats stats;
     bench::RenderFloor::Stats floorStats;
@@ -81,19 +84,38 @@ int main(int argc, char** argv) {
         {"High, shadows off", DisplaySettings::kHigh, [](GLRenderer& g) { g.shadows = false; }},
         {"High, no multisampling", DisplaySettings::kHigh, [](GLRenderer& g) { g.SetSamples(1); }},
         {"High, lit per vertex", DisplaySettings::kHigh, [](GLRenderer& g) { g.simpleShading = true; }},
+        // What the shading's parts cost: everything shaded as close up (soft
+        // shadows and highlights however far), no sky, no interface.
+        {"High, all shaded close up", DisplaySettings::kHigh, [](GLRenderer& g) { g.detailDistance = 1e9f; }},
+        {"High, no sky", DisplaySettings::kHigh, none, false,
+         [skies = std::vector<Camera*>()](Scene& s, bool on) mutable {
+             if (on)
+                 for (Camera* c : s.FindObjectsOfType<Camera>())
+                     if (c->sky) skies.push_back(c);
+             for (Camera* c : skies) c->sky = !on;
+             if (!on) skies.clear();
+         }},
+        {"High, no interface", DisplaySettings::kHigh, none, false,
+         [canvases = std::vector<Canvas*>()](Scene& s, bool on) mutable {
+             if (on) canvases = s.FindObjectsOfType<Canvas>();
+             for (Canvas* c : canvases) c->SetEnabled(!on);
+         }},
         {"floor at Low", DisplaySettings::kLow, none, true},
         {"floor at Medium", DisplaySettings::kMedium, none, true},
         {"floor at High", DisplaySettings::kHigh, none, true},
     };
     if (argc > 3) {
-        const std::string only = argv[3];
+        // "=High": that row alone (with its floor).
+        const std::string only = argv[3][0] == '=' ? argv[3] + 1 : argv[3];
+        const bool exact = argv[3][0] == '=';
+        auto picked = [&](const Row& r) { return exact ? r.name == only : r.name.find(only) != std::string::npos; };
         std::vector<int> keep;
         for (const Row& r : rows)
-            if (!r.floor && r.name.find(only) != std::string::npos) keep.push_back(r.quality);
+            if (!r.floor && picked(r)) keep.push_back(r.quality);
         rows.erase(std::remove_if(rows.begin(), rows.end(),
                                   [&](const Row& r) {
                                       if (r.floor) return std::find(keep.begin(), keep.end(), r.quality) == keep.end();
-                                      return r.name.find(only) == std::string::npos;
+                                      return !picked(r);
                                   }),
                    rows.end());
     }
@@ -113,7 +135,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round)
         for (Row& row : rows) {
             gl.ApplyQuality(row.quality);
+            gl.detailDistance = GLRenderer::kDetailDistance;
             row.change(gl);
+            if (row.scene) row.scene(scene, true);
             gl.Render(scene);  // targets made, programs warm
             const bench::RenderFloor::Target target = targetOf(gl);
             if (row.floor) floor.Draw(scene, target);
@@ -130,6 +154,7 @@ int main(int argc, char** argv) {
                 row.cpu.push_back(CpuMs() - c0);
             }
             if (!row.floor) row.stats = gl.lastStats();
+            if (row.scene) row.scene(scene, false);
         }
 
     std::printf("%s, %dx%d, LP_NUM_THREADS=%s, %d rounds of %d frames a row\n", gl.description().c_str(), gl.width(),

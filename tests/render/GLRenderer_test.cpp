@@ -196,6 +196,63 @@ TEST_F(GLRendererTest, MetallicOneShowsASheenThatPlainDoesNot) {
     EXPECT_GT(metal, plain + 0.15f) << "plain " << plain << " metal " << metal;
 }
 
+// Lit from the camera's side, a lying cylinder's top and bottom take the
+// same light; only metal mirrors the bright sky above and the dark ground
+// below, which is what makes it read as metal.
+TEST_F(GLRendererTest, MetalMirrorsTheSkyAboveTheGround) {
+    const Color sky = Light::skyColor, horizon = Light::horizonColor, ground = Light::groundColor;
+    Light::skyColor = Color(0.55f, 0.7f, 1.0f, 1);
+    Light::horizonColor = Color(0.85f, 0.88f, 0.92f, 1);
+    Light::groundColor = Color(0.12f, 0.11f, 0.1f, 1);
+    for (const float metallic : {0.0f, 1.0f}) {
+        build = [metallic](Scene& s) {
+            auto m = std::make_shared<Material>("finish");
+            m->color = Color(0.6f, 0.6f, 0.62f, 1);
+            m->SetFloat("_Metallic", metallic);
+            GameObject* o = s.CreateObject("Tube");
+            o->transform().SetPosition({0, 0, 6});
+            o->AddComponent<MeshFilter>()->mesh = PM::Cylinder(0.9f, 3, 48, PM::Axis::X);
+            o->AddComponent<MeshRenderer>()->sharedMaterials = {m};
+            s.CreateObject("Sun")->AddComponent<Light>();  // shining along the view
+        };
+        Picture p = Frame();
+        const float top = Luma(p.Mean(Screen({0, 0.6f, 5.4f}), 2)), bottom = Luma(p.Mean(Screen({0, -0.6f, 5.4f}), 2));
+        if (metallic > 0)
+            EXPECT_GT(top, bottom + 0.25f) << "metal: top " << top << " bottom " << bottom;
+        else
+            EXPECT_NEAR(top, bottom, 0.08f) << "plain: top " << top << " bottom " << bottom;
+    }
+    Light::skyColor = sky, Light::horizonColor = horizon, Light::groundColor = ground;
+}
+
+// Beyond the detail distance the sun's highlight is too small to show and
+// is not drawn; the rest of the surface looks the same.
+TEST_F(GLRendererTest, TheHighlightIsLeftOutBeyondTheDetailDistance) {
+    build = [](Scene& s) {
+        auto m = std::make_shared<Material>("glossy");
+        m->color = Color(0.4f, 0.4f, 0.45f, 1);
+        m->SetFloat("_Glossiness", 1.0f);
+        GameObject* o = s.CreateObject("Tube");
+        o->transform().SetPosition({0, 0, 6});
+        o->AddComponent<MeshFilter>()->mesh = PM::Cylinder(0.9f, 3, 48, PM::Axis::X);
+        o->AddComponent<MeshRenderer>()->sharedMaterials = {m};
+        s.CreateObject("Sun")->AddComponent<Light>()->transform().SetEulerAngles({20, 0, 0});
+    };
+    auto brightest = [](const Picture& p) {
+        float best = 0;
+        for (int y = 40; y < 200; ++y)
+            for (int x = 100; x < 220; ++x) best = std::max(best, Luma(p.At(x, y)));
+        return best;
+    };
+    const Picture close = Frame();
+    gl->detailDistance = 2.0f;
+    const Picture far = Again();
+    gl->detailDistance = GLRenderer::kDetailDistance;
+    EXPECT_GT(brightest(close), brightest(far) + 0.15f);
+    const Vector2 matte = Screen({0, -0.6f, 5.4f});  // facing away from the highlight
+    EXPECT_NEAR(Luma(close.Mean(matte, 2)), Luma(far.Mean(matte, 2)), 0.02f);
+}
+
 TEST_F(GLRendererTest, MainTexTilingOffsetAndBumpMap) {
     MeshRenderer* quad = nullptr;
     build = [&](Scene& s) {

@@ -1220,6 +1220,7 @@ void GLRenderer::SetPassUniforms(const CameraPass& pass, Program& p) {
     glUniform3f(p.U("uGround"), Light::groundColor.r, Light::groundColor.g, Light::groundColor.b);
     glUniform3f(p.U("uFog"), pass.fogStart, pass.fogEnd, pass.fog ? 1.0f : 0.0f);
     glUniform3f(p.U("uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
+    glUniform2f(p.U("uDetail"), detailDistance * 0.5f, detailDistance);
     glUniform1i(p.U("uMainTex"), 0);
     glUniform1i(p.U("uBumpMap"), 1);
 }
@@ -1269,11 +1270,16 @@ void GLRenderer::Draw(CameraPass& pass, const DrawItem& it) {
     const bool unlit = m.shader == "Unlit" || m.shader == "Additive";
     Texture* bump = unlit || simpleShading ? nullptr : m.GetTexture("_BumpMap");
     const unsigned lamps = unlit ? 0u : LampMask(pass, it);
+    const float metallic = std::clamp(m.GetFloat("_Metallic", 0), 0.0f, 1.0f);
+    // The box's nearest point decides: a big ground mesh under the camera is close.
+    const bool close = glm::length(glm::clamp(pass.camPos, it.centre - it.extent, it.centre + it.extent) - pass.camPos) <
+                       detailDistance;
     const unsigned variant =
         simpleShading ? GLShaders::kSimple | (unlit ? GLShaders::kUnlit : 0u)
         : unlit       ? GLShaders::kUnlit | (pass.fog ? GLShaders::kFog : 0u)
                       : (bump ? GLShaders::kBump : 0u) | (pass.castShadows && it.receives ? GLShaders::kShadow : 0u) |
-                      (lamps ? GLShaders::kLamps : 0u) | (pass.fog ? GLShaders::kFog : 0u);
+                      (lamps ? GLShaders::kLamps : 0u) | (pass.fog ? GLShaders::kFog : 0u) |
+                      (close ? GLShaders::kClose : 0u) | (metallic > 0 ? GLShaders::kMetal : 0u);
     Program& p = UseMeshProgram(pass, variant);
     if (!unlit) SetLamps(pass, p, variant, lamps);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(it.model)));
@@ -1290,9 +1296,8 @@ void GLRenderer::Draw(CameraPass& pass, const DrawItem& it) {
         Color em = m.GetColor("_EmissionColor");  // black when unset
         glUniform3f(p.slot[Program::kEmission], em.r, em.g, em.b);
         glUniform1i(p.slot[Program::kAdditive], m.shader == "Additive" ? 1 : 0);
-        const float metallic = m.GetFloat("_Metallic", 0);
         glUniform1f(p.slot[Program::kMetallic], metallic);
-        glUniform1f(p.slot[Program::kGloss], m.GetFloat("_Glossiness", metallic > 0.5f ? 0.85f : 0.5f));
+        glUniform1f(p.slot[Program::kGloss], std::clamp(m.GetFloat("_Glossiness", metallic > 0.5f ? 0.85f : 0.5f), 0.0f, 1.0f));
         Vector2 sc = m.GetTextureScale("_MainTex"), off = m.GetTextureOffset("_MainTex");
         glUniform4f(p.slot[Program::kMainST], sc.x, sc.y, off.x, off.y);
     }

@@ -80,6 +80,10 @@ public:
     // The scaled scene blends neighbouring pixels as it grows; off, each
     // pixel is repeated, which costs a software rasteriser half as much.
     bool smoothScaleUp = true;
+    // Within this distance surfaces get soft shadows and the sun's highlight
+    // (fading out from half of it); beyond, a pixel is too big to show them.
+    static constexpr float kDetailDistance = 30.0f;
+    float detailDistance = kDetailDistance;
     // Objects farther than this from the camera are not drawn (0: all).
     float drawDistance = 0.0f;
     // Fog that thickens into the sky by the draw distance, so nothing pops

@@ -18,6 +18,8 @@ std::string MeshDefines(unsigned variant) {
     if (variant & kBump) out += "#define BUMP\n";
     if (variant & kShadow) out += "#define SHADOW\n";
     if (variant & kLamps) out += "#define LAMPS\n";
+    if (variant & kClose) out += "#define CLOSE\n";
+    if (variant & kMetal) out += "#define METAL\n";
     return out;
 }
 
@@ -48,12 +50,10 @@ void main() {
 )";
 
 // Lighting: one directional light, up to four point lights and the ambient
-// colour. Metallic surfaces tint their highlight with the paint and reflect a
-// simple sky, which is what makes chrome and flake finishes read as metal.
-// Unlit, normal-mapped, shadowed and lamp-lit are compiled variants, not
-// branches: a software rasteriser runs both sides of a branch for every
-// pixel, and even a loop that runs no turn costs a fifth of a lit pixel.
-// Fog is one too: most cameras have none.
+// colour. Unlit, normal-mapped, shadowed, lamp-lit, close and metal are
+// compiled variants, not branches: a software rasteriser runs both sides
+// of a branch for every pixel, and even a loop that runs no turn costs a
+// fifth of a lit pixel. Fog is one too: most cameras have none.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -64,9 +64,9 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uMainTex;
 uniform sampler2D uBumpMap;
-uniform float uMetallic;
-uniform float uGloss;
-uniform vec3 uLightDir;
+uniform float uMetallic;  // 0..1
+uniform float uGloss;     // 0..1
+uniform vec3 uLightDir;   // unit length, from the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
@@ -78,14 +78,17 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
+uniform vec2 uDetail;  // the highlight fades out from x to y metres
 uniform int uAdditive;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowBias;
 out vec4 fragColor;
 
-// Sun visibility from the shadow map: four filtered taps, fading out at
-// the map's edge so the shadowed area has no hard border.
+// Sun visibility from the shadow map, fading out at the map's edge so the
+// shadowed area has no hard border. Close up four filtered taps soften
+// the edge over two texels; farther a texel is about a pixel and one
+// hardware-filtered tap is as good.
 float SunVisibility(float ndl) {
 #ifndef SHADOW
     return 1.0;
@@ -93,21 +96,44 @@ float SunVisibility(float ndl) {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
     float edge = max(abs(p.x - 0.5), abs(p.y - 0.5));
-    float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
+    float z = p.z - uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
+#ifdef CLOSE
     float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return mix(s * 0.25, 1.0, smoothstep(0.45, 0.5, edge));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+    s *= 0.25;
+#else
+    float s = texture(uShadowMap, vec3(p.xy, z));
+#endif
+    return mix(s, 1.0, smoothstep(0.45, 0.5, edge));
 #endif
 }
 
+// The sky seen in a surface: the zenith above, the horizon's haze, the
+// ground below.
 vec3 Environment(vec3 dir) {
     float y = dir.y;
     vec3 up = mix(uHorizon, uSky, smoothstep(0.0, 0.6, y));
     vec3 down = mix(uHorizon * 0.8, uGround, smoothstep(0.0, -0.3, y));
     return y >= 0.0 ? up : down;
+}
+
+// The same sky in a mirror: a crisp, bright horizon line over a darker
+// ground, and the sun as a hot spot in a wide glow. The contrast between
+// them, moving over the curved panels as the view turns, is what reads as
+// metal rather than grey paint.
+vec3 MirroredSky(vec3 dir, vec3 l, float sun) {
+    float y = dir.y;
+    vec3 up = mix(uHorizon * 1.15 + vec3(0.04), uSky, smoothstep(0.02, 0.5, y));
+    vec3 down = mix(uHorizon * 0.55, uGround * 0.7, smoothstep(0.0, -0.25, y));
+    vec3 e = mix(down, up, smoothstep(-0.02, 0.02, y));
+    // The powers by squaring, cheaper than pow's logarithm and exponential.
+    float c = max(dot(dir, l), 0.0);
+    float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8, c32 = c16 * c16;
+    float c64 = c32 * c32, c128 = c64 * c64, c256 = c128 * c128;
+    return e + uLightColor * (c32 * 0.35 + c256 * c256 * 6.0) * sun;
 }
 
 vec4 Fogged(vec3 color, float alpha) {
@@ -126,26 +152,50 @@ void main() {
     fragColor = Fogged(albedo.rgb + uEmission, albedo.a);
 #else
     vec3 n = normalize(vNormal);
+    vec3 l = -uLightDir;
+    float sun = SunVisibility(max(dot(n, l), 0.0));
 #ifdef BUMP
     vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
     vec3 b = cross(n, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
     vec3 tn = texture(uBumpMap, vUV).xyz * 2.0 - 1.0;
     n = normalize(t * tn.x + b * tn.y + n * tn.z);
 #endif
-    vec3 v = normalize(uCamPos - vWorld);
-    float metal = clamp(uMetallic, 0.0, 1.0);
-    float gloss = clamp(uGloss, 0.0, 1.0);
-    float power = mix(8.0, 160.0, gloss);
-    vec3 specTint = mix(vec3(0.06), albedo.rgb + vec3(0.25), metal);
-    float diffuseScale = 1.0 - 0.6 * metal;
-
-    vec3 l = normalize(-uLightDir);
+    vec3 toCam = uCamPos - vWorld;
+    float dist = length(toCam);
+    vec3 v = toCam / max(dist, 1e-4);
     float ndl = max(dot(n, l), 0.0);
-    float sun = SunVisibility(max(dot(normalize(vNormal), l), 0.0));
+    float f1 = 1.0 - max(dot(n, v), 0.0);
+    float f2 = f1 * f1;
+    float fresnel = f2 * f2 * f1;
+    vec3 r = reflect(-v, n);
+#ifdef METAL
+    // A metal's colour is in its reflection: little diffuse light, the
+    // mirrored sky tinted by the finish and whiter at grazing angles. The
+    // finish's pattern at the contrast of its square root, so it reads as
+    // a texture under the reflection rather than as noise over it.
+    float metal = uMetallic;
+    vec3 finish = sqrt(texture(uMainTex, vUV).rgb) * uColor.rgb;
+    vec3 tint = finish + (vec3(1.0) - finish) * fresnel;
+    vec3 mirror = MirroredSky(r, l, sun) * tint * (0.45 + 0.55 * uGloss);
+    vec3 lit = uAmbient + uLightColor * ndl * sun;
+    vec3 color = mix(albedo.rgb * lit, finish * lit * 0.3 + mirror, metal);
+    vec3 light = albedo.rgb * (1.0 - 0.7 * metal);
+#else
+    vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * sun);
+    vec3 light = albedo.rgb;
+#ifdef CLOSE
+    // The sun's highlight, faded out by the detail distance where a pixel
+    // is too big to show it.
+    // x^p as e^(p(x - 1)): the same lobe where it shows (x near 1) and
+    // nothing elsewhere, for one exponential where pow takes a logarithm too.
+    float power = mix(8.0, 160.0, uGloss);
     vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
-    vec3 color = albedo.rgb * (uAmbient + uLightColor * ndl * diffuseScale * sun);
-    color += specTint * uLightColor * specular * step(0.0, ndl) * (0.25 + 0.75 * gloss) * sun;
+    float specular = exp2(power * 1.442695 * (max(dot(n, h), 0.0) - 1.0)) * (power + 8.0) / 25.0 * (0.25 + 0.75 * uGloss);
+    float detail = clamp((uDetail.y - dist) / max(uDetail.y - uDetail.x, 0.001), 0.0, 1.0);
+    color += 0.06 * uLightColor * specular * step(0.0, ndl) * sun * detail;
+#endif
+    color += Environment(r) * fresnel * 0.12 * uGloss;
+#endif
 
 #ifdef LAMPS
     for (int i = 0; i < 4; ++i) {
@@ -155,16 +205,9 @@ void main() {
         float att = clamp(1.0 - dot(d, d) * inv / max(uPointPos[i].w, 0.001), 0.0, 1.0);
         att *= att;
         vec3 pl = d * inv;
-        color += albedo.rgb * uPointColor[i] * max(dot(n, pl), 0.0) * att * diffuseScale;
+        color += light * uPointColor[i] * max(dot(n, pl), 0.0) * att;
     }
 #endif
-
-    vec3 r = reflect(-v, n);
-    float f1 = 1.0 - max(dot(n, v), 0.0);
-    float f2 = f1 * f1;
-    float fresnel = f2 * f2 * f1;
-    vec3 env = Environment(r);
-    color += env * (metal * (albedo.rgb * 0.55 + 0.12) + fresnel * mix(0.12, 0.4, metal) * gloss);
     fragColor = Fogged(color + uEmission, albedo.a);
 #endif
 }
@@ -185,7 +228,8 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec3 vColor;
 #else
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 #endif
 void main() {
 #ifdef SIMPLE
@@ -195,7 +239,9 @@ void main() {
     vec3 color = mix(uHorizon, uSky, smoothstep(0.0, 0.75, max(y, 0.0)));
     vColor = y >= 0.0 ? color : mix(uHorizon * 0.92, uGround, smoothstep(0.0, -0.25, y));
 #else
-    vNdc = aPos;
+    // The far plane's point, before its divide, is linear across the
+    // screen: worked out at the corners it needs no matrix per pixel.
+    vFar = uInvViewProj * vec4(aPos, 1.0, 1.0);
 #endif
     gl_Position = vec4(aPos, 1.0, 1.0);
 }
@@ -209,8 +255,7 @@ void main() {
     fragColor = vec4(vColor, 1.0);
 }
 #else
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
@@ -218,8 +263,7 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;    // towards the sun
 uniform vec3 uSunColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
     float y = dir.y;
     float up = max(y, 0.0);
     vec3 color = mix(uHorizon, uSky, sqrt(smoothstep(0.0, 0.75, up)));
@@ -228,7 +272,9 @@ void main() {
     color = y >= 0.0 ? color : mix(uHorizon * 0.92, uGround, smoothstep(0.0, -0.25, y));
     float c = max(dot(dir, uSunDir), 0.0);
     float disc = smoothstep(0.99965, 0.99985, c);
-    float glow = pow(c, 48.0) * 0.45 + pow(c, 6.0) * 0.12;
+    // Powers by squaring: pow is a logarithm and an exponential a pixel.
+    float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8;
+    float glow = c16 * c16 * c16 * 0.45 + c4 * c2 * 0.12;
     color += uSunColor * (glow + disc * 3.0) * step(-0.02, y);
     fragColor = vec4(color, 1.0);
 }

@@ -16,9 +16,12 @@ std::string Build(Dialect d, const char* body, const std::string& defines = "");
 // Simple (the low quality) lights per vertex from its own text and takes
 // only unlit besides; it also draws the sky as a plain gradient. Lamps adds
 // the point-light loop, for the objects a lamp's reach touches; fog, for
-// the cameras that have it.
-constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4, kSimple = 8, kLamps = 16, kFog = 32;
-constexpr unsigned kMeshVariants = 64;
+// the cameras that have it. Close is for what lies near the camera: soft
+// shadows from four filtered taps and the sun's highlight, which fades out
+// by the detail distance (farther, one tap and no highlight, which a
+// pixel there is too big to show). Metal mirrors the sky and the sun.
+constexpr unsigned kUnlit = 1, kBump = 2, kShadow = 4, kSimple = 8, kLamps = 16, kFog = 32, kClose = 64, kMetal = 128;
+constexpr unsigned kMeshVariants = 256;
 std::string MeshDefines(unsigned variant);
 
 // Scene meshes: lit (Standard), unlit and additive materials.
