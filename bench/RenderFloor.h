@@ -120,10 +120,10 @@ public:
         for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
             auto* f = r->GetComponent<MeshFilter>();
             if (!f || !f->mesh) continue;
-            const Mesh* mesh = t.simpleMeshes && f->simpleMesh ? f->simpleMesh.get() : f->mesh.get();
+            const Matrix4 model = r->transform().localToWorldMatrix();
+            const Mesh* mesh = f->Drawn(t.simpleMeshes, model, camPos);
             const Entry* e = Upload(mesh);
             if (!e) continue;
-            const Matrix4 model = r->transform().localToWorldMatrix();
             const glm::mat3 basis(model);
             const glm::mat3 absBasis(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
             const Vector3 centre = Vector3(model * Vector4((e->lo + e->hi) * 0.5f, 1));

@@ -112,11 +112,15 @@ private:
 class Cells {
 public:
     static constexpr float kCell = 200;
+    // From this far off a cell draws its far stand-ins: the trim and a
+    // tree's layers are a few pixels there, and most of the map is that far.
+    static constexpr float kFarFrom = 120;
     Cells(Scene& s, GameObject* root) : m_scene(s), m_root(root) {}
-    // simple: a cheaper stand-in for the low quality (null: mesh serves both).
+    // simple: a cheaper stand-in for the low quality; far: for far off at
+    // every quality (null: the simple one, or mesh, serves).
     void Add(int material, std::shared_ptr<Mesh> mesh, const Matrix4& at, const Vector3& worldCentre,
-             std::shared_ptr<Mesh> simple = nullptr) {
-        m_parts[{Key(worldCentre), material}].push_back({std::move(mesh), std::move(simple), at});
+             std::shared_ptr<Mesh> simple = nullptr, std::shared_ptr<Mesh> far = nullptr) {
+        m_parts[{Key(worldCentre), material}].push_back({std::move(mesh), std::move(simple), std::move(far), at});
     }
     void Solid(const Vector3& centre, const Vector3& size) {
         GameObject*& cell = m_solid[Key(centre)];
@@ -128,20 +132,27 @@ public:
     void Build(const std::vector<std::shared_ptr<Material>>& materials) {
         for (auto& [key, parts] : m_parts) {
             GameObject* o = m_scene.CreateObject("Cell_" + Name(key.first) + "_" + materials[key.second]->name, m_root);
-            std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> full, simple;
-            bool simpler = false;
+            std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> full, simple, far;
+            bool simpler = false, farther = false;
             for (const Part& p : parts) {
                 full.emplace_back(p.mesh, p.at);
                 simple.emplace_back(p.simple ? p.simple : p.mesh, p.at);
+                far.emplace_back(p.far ? p.far : p.simple ? p.simple : p.mesh, p.at);
                 simpler = simpler || p.simple;
+                farther = farther || p.far;
             }
             auto mesh = ProceduralMesh::Merge(full);
             mesh->name = o->name;
             AddLook(o, mesh, materials[key.second]);
+            auto* filter = o->GetComponent<MeshFilter>();
             if (simpler) {
-                auto cheap = ProceduralMesh::Merge(simple);
-                cheap->name = o->name + "_Simple";
-                o->GetComponent<MeshFilter>()->simpleMesh = cheap;
+                filter->simpleMesh = ProceduralMesh::Merge(simple);
+                filter->simpleMesh->name = o->name + "_Simple";
+            }
+            if (simpler || farther) {
+                filter->farMesh = ProceduralMesh::Merge(far);
+                filter->farMesh->name = o->name + "_Far";
+                filter->farFrom = kFarFrom;
             }
         }
     }
@@ -155,7 +166,7 @@ private:
     Scene& m_scene;
     GameObject* m_root;
     struct Part {
-        std::shared_ptr<Mesh> mesh, simple;
+        std::shared_ptr<Mesh> mesh, simple, far;
         Matrix4 at;
     };
     std::map<std::pair<CellKey, int>, std::vector<Part>> m_parts;
@@ -291,10 +302,32 @@ std::shared_ptr<Mesh> TreeMesh(const TreeSpeciesDef& sp, float height, int leave
     return out;
 }
 
-// The dressing of a building: a cornice and a parapet round the roof, a
-// darker roof, on its lower floor shop windows and awnings on every side.
+// A tree as seen from far off: a three-sided trunk under a four-sided
+// crown, no caps; a dozen triangles for what covers a few dozen pixels.
+std::shared_ptr<Mesh> FarTreeMesh(const TreeSpeciesDef& sp, float height, int leaves, int bark, const Palette& pal) {
+    const float crownFoot = height * (sp.conifer ? 0.22f : 0.38f), r = sp.width / 2;
+    Mesh trunk, crown;
+    Frustum(trunk, 0.3f, 0.18f, 0, crownFoot + 0.5f, 3, 0, false);
+    if (sp.conifer) {
+        Frustum(crown, r, 0, crownFoot, height, 4, 0.4f, false);
+    } else {
+        const float waist = crownFoot + (height - crownFoot) * 0.35f;
+        Frustum(crown, r * 0.45f, r, crownFoot, waist, 4, 0.4f, false);
+        Frustum(crown, r, 0, waist, height, 4, 0.4f, false);
+    }
+    auto out = ProceduralMesh::Merge({{pal.Paint(trunk, bark), Matrix4(1)}, {pal.Paint(crown, leaves), Matrix4(1)}});
+    out->name = "Tree_" + sp.name + "_Far";
+    return out;
+}
+
+// Which of a building's sides face a street (bits for -z, +z, -x, +x):
+// only those get shop fronts, the others face the next lot.
+enum StreetSide : unsigned { kStreetNegZ = 1, kStreetPosZ = 2, kStreetNegX = 4, kStreetPosX = 8 };
+
+// The dressing of a building: a cornice round the roof, a darker roof, on
+// the lower floor of each street side shop windows under an awning.
 void AddBuildingTrim(std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& out, const Vector3& size, uint32_t look,
-                     const Palette& pal, const std::vector<int>& trim, bool simple) {
+                     unsigned streetSides, const Palette& pal, const std::vector<int>& trim, bool simple) {
     // trim: ledge, roof, shop glass, then the awnings' colours.
     auto box = [&](const Vector3& s, const Vector3& c, int colour) {
         out.emplace_back(pal.Paint(*ProceduralMesh::Box(s, c), colour), Matrix4(1));
@@ -314,6 +347,7 @@ void AddBuildingTrim(std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& out
     if (look % 3 == 0) box(Vector3(size.x * 0.25f, 1.6f, size.z * 0.2f), Vector3(size.x * 0.15f, top + 0.8f, 0), trim[0]);
     const int awning = trim[3 + static_cast<size_t>(look >> 4) % (trim.size() - 3)];
     for (int face = 0; face < 4; ++face) {
+        if (!(streetSides >> face & 1u)) continue;
         const bool alongX = face < 2;
         const float sign = face % 2 ? 1.0f : -1.0f;
         const float span = (alongX ? size.x : size.z) - 2.0f;
@@ -322,8 +356,14 @@ void AddBuildingTrim(std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>& out
         const Vector3 n = alongX ? Vector3(0, 0, sign) : Vector3(sign, 0, 0);
         panel(n, span, 2.3f, n * (half + 0.04f) + Vector3(0, 1.55f, 0), trim[2]);
         panel(n, span, 0.4f, n * (half + 0.04f) + Vector3(0, 3.35f, 0), trim[0]);
-        box(alongX ? Vector3(span, 0.14f, 1.4f) : Vector3(1.4f, 0.14f, span), n * (half + 0.7f) + Vector3(0, 3.0f, 0),
-            awning);
+        // The awning slopes down and out: its top shows from across the
+        // street, its underside from the pavement under it.
+        const Matrix4 slope = glm::translate(Matrix4(1), n * (half + 0.7f) + Vector3(0, 3.0f, 0)) *
+                              glm::rotate(Matrix4(1), std::atan2(n.x, n.z), Vector3(0, 1, 0)) *
+                              glm::rotate(Matrix4(1), glm::radians(20.0f), Vector3(1, 0, 0));
+        auto sheet = pal.Paint(*ProceduralMesh::Plane(Vector2(span, 1.5f)), awning);
+        out.emplace_back(sheet, slope);
+        out.emplace_back(sheet, slope * glm::rotate(Matrix4(1), kPi, Vector3(0, 0, 1)));
     }
 }
 
@@ -541,8 +581,11 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
                 const float z0 = bz + c.streetWidth / 2 + kSetback, z1 = bz + c.spacing - c.streetWidth / 2 - kSetback;
                 for (float lx = x0; lx < x1 - 10;) {
                     const float w = std::min(dice.Uniform(14, 26), x1 - lx);
+                    const unsigned alongX = (lx == x0 ? kStreetNegX : 0u) | (lx + w >= x1 - 10 ? kStreetPosX : 0u);
                     for (float lz = z0; lz < z1 - 10;) {
                         const float d = std::min(dice.Uniform(14, 26), z1 - lz);
+                        const unsigned streetSides =
+                            alongX | (lz == z0 ? kStreetNegZ : 0u) | (lz + d >= z1 - 10 ? kStreetPosZ : 0u);
                         const Rect lot{lx, lz, lx + w - kGap, lz + d - kGap};
                         lz += d;
                         if (lot.x1 - lot.x0 < 6 || lot.z1 - lot.z0 < 6 || !ground.Free(lot, 1)) continue;
@@ -554,8 +597,8 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
                         const uint32_t look = SpotHash(at.x, at.z, 1);
                         cells.Add(dice.Pick(buildingKinds), BuildingMesh(size, look), glm::translate(Matrix4(1), at), at);
                         std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> dress, plain;
-                        AddBuildingTrim(dress, size, look, flat, trim, false);
-                        AddBuildingTrim(plain, size, look, flat, trim, true);
+                        AddBuildingTrim(dress, size, look, streetSides, flat, trim, false);
+                        AddBuildingTrim(plain, size, look, streetSides, flat, trim, true);
                         cells.Add(dressed, ProceduralMesh::Merge(dress), glm::translate(Matrix4(1), at), at,
                                   ProceduralMesh::Merge(plain));
                         cells.Solid(at + Vector3(0, size.y / 2, 0), size);
@@ -645,14 +688,15 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
     std::vector<TreeSpeciesDef> species = dressing.trees;
     if (species.empty()) species.push_back(TreeSpeciesDef{"Tree"});
     struct TreeLook {
-        std::shared_ptr<Mesh> full, simple;
+        std::shared_ptr<Mesh> full, simple, far;
     };
     std::vector<TreeLook> treeLooks;
     for (const TreeSpeciesDef& sp : species) {
         const int leavesColour = flat.Add(sp.leaves), barkColour = flat.Add(sp.trunk);
         for (float h : {sp.height.x, sp.height.y})
             treeLooks.push_back({TreeMesh(sp, h, leavesColour, barkColour, flat, false),
-                                 TreeMesh(sp, h, leavesColour, barkColour, flat, true)});
+                                 TreeMesh(sp, h, leavesColour, barkColour, flat, true),
+                                 FarTreeMesh(sp, h, leavesColour, barkColour, flat)});
     }
     auto bushMesh = ProceduralMesh::Cylinder(1.1f, 1.2f, 6);
     for (const ScatterDef& sc : def.scatter) {
@@ -670,7 +714,7 @@ int BuildScenery(Scene& s, GameObject* map, const MapDef& def, const std::vector
             const Matrix4 place = glm::translate(Matrix4(1), at) * glm::scale(Matrix4(1), Vector3(scale));
             if (tree) {
                 const TreeLook& t = treeLooks[SpotHash(at.x, at.z, 2) % treeLooks.size()];
-                cells.Add(dressed, t.full, place, at, t.simple);
+                cells.Add(dressed, t.full, place, at, t.simple, t.far);
                 cells.Solid(at + Vector3(0, 1.5f * scale, 0), Vector3(0.5f * scale, 3 * scale, 0.5f * scale));
                 ++count;
             } else {

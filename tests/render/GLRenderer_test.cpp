@@ -797,6 +797,33 @@ TEST_F(GLRendererTest, TheLowQualityDrawsAMeshesSimpleStandIn) {
     gl->ApplyQuality(2);
 }
 
+// A far stand-in is drawn at every quality once the camera is its distance
+// off the mesh's box, and not nearer.
+TEST_F(GLRendererTest, AFarStandInIsDrawnFromItsDistanceOnAtEveryQuality) {
+    const Vector3 full(0.5f, 0, 5), simple(-1.7f, 0, 5), far(1.7f, 0, 5);
+    struct Case {
+        float farFrom;  // the camera is about 4.95 m off the quad's box
+        int quality;
+        Vector3 drawn;
+    };
+    for (const Case& c : {Case{10, 2, full}, Case{10, 0, simple}, Case{3, 2, far}, Case{3, 0, far}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.farFrom << " m at quality " << c.quality);
+        build = [&](Scene& s) {
+            MeshFilter* f = Quad(s, "quad", {0, 0, 5}, {2, 2, 0.1f}, Unlit({1, 0, 0, 1}))->GetComponent<MeshFilter>();
+            f->simpleMesh = PM::Box({1, 1, 0.1f}, {-1.6f, 0, 0});
+            f->farMesh = PM::Box({1, 1, 0.1f}, {1.6f, 0, 0});
+            f->farFrom = c.farFrom;
+        };
+        gl->ApplyQuality(c.quality);
+        Picture p = Frame();
+        for (const Vector3& at : {full, simple, far}) {
+            const Color want = at == c.drawn ? Color(1, 0, 0, 1) : kBackground;
+            EXPECT_TRUE(Near(p.At(Screen(at)), want, 0.02f)) << at.x << ": " << Describe(p.At(Screen(at)));
+        }
+    }
+    gl->ApplyQuality(2);
+}
+
 // What cannot show is not drawn: outside the view, past the draw distance,
 // too small to see; a caster outside the view still throws its shadow in.
 TEST_F(GLRendererTest, CullsWhatCannotShowButKeepsShadowsCastIntoView) {

@@ -863,10 +863,6 @@ double GLRenderer::TimeFrames(Scene& scene, int quality, int frames, double stop
     return total / timed;
 }
 
-const Mesh* GLRenderer::DrawnMesh(const MeshFilter& f) const {
-    return simpleShading && f.simpleMesh ? f.simpleMesh.get() : f.mesh.get();
-}
-
 void GLRenderer::Prepare(Scene& scene) {
     if (!m_context) return;
     SDL_GL_MakeCurrent(m_window, m_context);
@@ -874,6 +870,7 @@ void GLRenderer::Prepare(Scene& scene) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (filter && filter->mesh) Upload(filter->mesh.get());
         if (filter && filter->simpleMesh) Upload(filter->simpleMesh.get());
+        if (filter && filter->farMesh) Upload(filter->farMesh.get());
         for (auto& m : r->sharedMaterials)
             if (m)
                 for (auto& [property, tex] : m->textures())
@@ -947,6 +944,7 @@ struct GLRenderer::DrawItem {
     Vector3 centre, extent;  // world box
     bool receives = false;   // inside the sun's box and asks for shadows
     float sphere = 0;        // bounding radius, the same however the object turns
+    const Mesh* source = nullptr;  // the filter's mesh or stand-in drawn
 };
 
 struct GLRenderer::CameraPass {
@@ -1086,11 +1084,11 @@ void GLRenderer::BuildDrawList(CameraPass& pass) {
     for (MeshRenderer* r : m_renderers) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh) continue;
-        const Mesh* source = DrawnMesh(*filter);
+        Matrix4 model = r->transform().localToWorldMatrix();
+        const Mesh* source = filter->Drawn(simpleShading, model, pass.camPos);
         const MeshEntry* mesh = Upload(source);
         if (!mesh) continue;
         m_stats.submitted++;
-        Matrix4 model = r->transform().localToWorldMatrix();
         const Vector3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
         const Vector3 localExtent = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
         const glm::mat3 basis(model);
@@ -1118,6 +1116,7 @@ void GLRenderer::BuildDrawList(CameraPass& pass) {
             Texture* mainTex = sm->GetTexture("_MainTex");
             bool texAlpha = mainTex && Upload(mainTex).alpha;
             DrawItem it{r, sm.get(), mesh, first, count, model, dist, IsTransparent(*sm, texAlpha), visible, flat, centre, extent};
+            it.source = source;
             it.sphere = glm::length(localExtent * Vector3(glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])));
             (it.transparent ? pass.transparent : pass.opaque).push_back(it);
         }
@@ -1360,8 +1359,7 @@ bool GLRenderer::KeyBackdrop(CameraPass& pass, bool clearColor) {
         key.Of(it.renderer);
         key.Of(it.material);
         // Serials, not addresses or GL names: those come back for other objects.
-        const MeshFilter* filter = it.renderer->GetComponent<MeshFilter>();
-        key.Of(DrawnMesh(*filter)->gpuHandle);
+        key.Of(it.source->gpuHandle);
         key.Of(it.mesh->version);
         key.Of(it.first);
         key.Of(it.count);

@@ -165,8 +165,6 @@ private:
     unsigned Link(const std::string& vs, const std::string& fs, std::string* log);
     const TexEntry& Upload(const Texture* tex);
     const MeshEntry* Upload(const Mesh* mesh);
-    // The mesh this quality draws for the filter: its stand-in where drawing simply.
-    const Mesh* DrawnMesh(const MeshFilter& f) const;
     void DrawScene(Scene& scene);
     void DrawCamera(Scene& scene, Camera& camera, bool clearColor);
     // One camera's frame in passes sharing one state (GLRenderer.cpp).

@@ -169,3 +169,14 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world, float w, float h) const
     Vector3 ndc = Vector3(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h, depth};
 }
+
+const Mesh* MeshFilter::Drawn(bool simple, const Matrix4& model, const Vector3& eye) const {
+    if (farMesh && farFrom > 0 && mesh) {
+        const glm::mat3 basis(model);
+        const glm::mat3 absBasis(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
+        const Vector3 centre = Vector3(model * Vector4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+        const Vector3 extent = absBasis * ((mesh->boundsMax - mesh->boundsMin) * 0.5f);
+        if (glm::length(glm::max(glm::abs(eye - centre) - extent, Vector3(0))) >= farFrom) return farMesh.get();
+    }
+    return simple && simpleMesh ? simpleMesh.get() : mesh.get();
+}

@@ -92,7 +92,14 @@ public:
     // A cheaper stand-in for mesh, drawn instead where the renderer draws
     // simply (the low quality): the same place, materials and sub-meshes.
     std::shared_ptr<Mesh> simpleMesh;
+    // A stand-in drawn at every quality from farFrom metres off (the camera
+    // to the nearest point of mesh's bounds, kept up to date): a far cell of
+    // scenery shows its outlines, not its trim. Same place and sub-meshes.
+    std::shared_ptr<Mesh> farMesh;
+    float farFrom = 0;
     const MeshGeometry* geometry() const override { return mesh.get(); }
+    // What is drawn through `model` seen from `eye`, `simple` where drawing simply.
+    const Mesh* Drawn(bool simple, const Matrix4& model, const Vector3& eye) const;
 };
 
 // Material slots follow the usual engine rule: sharedMaterials are the
