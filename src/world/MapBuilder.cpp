@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -130,20 +131,34 @@ std::vector<Corner> CornersOf(const std::vector<RoadRect>& roads) {
     return out;
 }
 
-std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const std::vector<RoadRect>& mouths,
-                                       float top) {
+// The paint of the straight roads in pieces by square of the map, so what
+// lies behind the camera or past the draw distance is left out whole; a
+// long line is cut at the squares' edges.
+constexpr float kMarkingSquare = 200;
+using MarkingPieces = std::map<std::pair<int, int>, std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>>>;
+
+MarkingPieces RoadMarkingPieces(const std::vector<RoadRect>& roads, const std::vector<RoadRect>& mouths, float top) {
     constexpr float kLineWidth = 0.25f, kEdgeInset = 0.6f, kDash = 3, kGap = 6, kClear = 1.5f;
     // Before a crossing: a zebra kZebra long from kClear off the square, the
     // stop line behind it across the lanes coming in.
     constexpr float kZebra = 3.5f, kStop = 0.45f, kCrossing = kClear + kZebra + 1.2f + kStop;
     const std::vector<Corner> corners = CornersOf(roads);
-    std::vector<std::pair<std::shared_ptr<Mesh>, Matrix4>> parts;
+    MarkingPieces parts;
+    auto put = [&](std::shared_ptr<Mesh> mesh, const Vector3& at) {
+        const std::pair<int, int> square(static_cast<int>(std::floor(at.x / kMarkingSquare)),
+                                         static_cast<int>(std::floor(at.z / kMarkingSquare)));
+        parts[square].emplace_back(std::move(mesh), glm::translate(Matrix4(1), at));
+    };
     auto paint = [&](const RoadRect& r, float across, float from, float to, float width) {
-        float length = to - from, mid = (from + to) / 2;
-        if (length <= 0.1f) return;
-        Vector3 at = r.alongZ() ? Vector3(r.centre.x + across, top, mid) : Vector3(mid, top, r.centre.z + across);
-        Vector2 size = r.alongZ() ? Vector2(width, length) : Vector2(length, width);
-        parts.emplace_back(ProceduralMesh::Plane(size), glm::translate(Matrix4(1), at));
+        while (to - from > 0.1f) {
+            const float cut = std::min(to, (std::floor(from / kMarkingSquare) + 1) * kMarkingSquare);
+            const float length = cut - from, mid = (from + cut) / 2;
+            from = cut;
+            if (length <= 0.1f) continue;
+            Vector3 at = r.alongZ() ? Vector3(r.centre.x + across, top, mid) : Vector3(mid, top, r.centre.z + across);
+            Vector2 size = r.alongZ() ? Vector2(width, length) : Vector2(length, width);
+            put(ProceduralMesh::Plane(size), at);
+        }
     };
     for (size_t i = 0; i < roads.size(); ++i) {
         const RoadRect& r = roads[i];
@@ -231,12 +246,10 @@ std::shared_ptr<Mesh> RoadMarkingsMesh(const std::vector<RoadRect>& roads, const
                 const float c = (from + to) / 2 * side;
                 const Vector3 at = z ? Vector3(road.centre.x + c, top, mid) : Vector3(mid, top, road.centre.z + c);
                 const Vector2 size = z ? Vector2(to - from, kStop) : Vector2(kStop, to - from);
-                parts.emplace_back(ProceduralMesh::Plane(size), glm::translate(Matrix4(1), at));
+                put(ProceduralMesh::Plane(size), at);
             }
         }
-    auto mesh = ProceduralMesh::Merge(parts);
-    mesh->name = "RoadMarkings";
-    return mesh;
+    return parts;
 }
 
 // A ramp: rises from the ground at z = -length/2 to `height` at +length/2.
@@ -537,10 +550,14 @@ GameObject* BuildMap(Scene& s, const MapDef& def, const TerrainGrid* terrain, co
                                 def.roadTile));
     }
     GameObject* lines = s.CreateObject("RoadMarkings", roads);
-    lines->AddComponent<MeshFilter>()->mesh = RoadMarkingsMesh(rects, mouths, kRoadTop + 0.004f);
-    auto* paint = lines->AddComponent<MeshRenderer>();
-    paint->SetSharedMaterial(paintMat);
-    paint->castShadows = false;
+    for (const auto& [square, pieces] : RoadMarkingPieces(rects, mouths, kRoadTop + 0.004f)) {
+        GameObject* o = s.CreateObject("RoadMarkings_" + std::to_string(square.first) + "_" + std::to_string(square.second), lines);
+        o->AddComponent<MeshFilter>()->mesh = ProceduralMesh::Merge(pieces);
+        o->GetComponent<MeshFilter>()->mesh->name = o->name;
+        auto* paint = o->AddComponent<MeshRenderer>();
+        paint->SetSharedMaterial(paintMat);
+        paint->castShadows = false;
+    }
     for (const AreaDef& a : def.areas)
         StaticBox(s, a.name, roads, a.centre, a.size,
                   TiledMaterial(a.name, Color(1.35f, 1.35f, 1.35f, 1), ProceduralTextures::AsphaltSurface(), a.size,
