@@ -44,6 +44,9 @@ struct State {
     std::string folder;  // "" for assets/strings
     StringTable english;
     StringTable chosen;  // empty when English is chosen
+    // English texts of other files met through Or, by key: a switch of
+    // language on an open screen retranslates them like the rest.
+    std::map<std::string, std::string> outside;
     std::vector<Strings::Language> languages;
     std::set<std::string> reportedMissing;
     bool loaded = false;
@@ -126,6 +129,7 @@ std::string Format(const std::string& key, const std::vector<std::pair<std::stri
 
 std::string Or(const std::string& key, const std::string& english) {
     EnsureLoaded();
+    S().outside.insert_or_assign(key, english);
     auto it = S().chosen.texts.find(key);
     return it != S().chosen.texts.end() ? it->second : english;
 }
@@ -133,6 +137,7 @@ std::string Or(const std::string& key, const std::string& english) {
 std::map<std::string, std::string> AllTexts() {
     EnsureLoaded();
     std::map<std::string, std::string> out = S().english.texts;
+    out.insert(S().outside.begin(), S().outside.end());
     for (const auto& [key, text] : S().chosen.texts) out[key] = text;
     return out;
 }

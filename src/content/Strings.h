@@ -44,7 +44,8 @@ const std::vector<Language>& Languages();
 // Switches the texts to a language by code; English (logged) when it has no
 // file or its file cannot be read. Screens built afterwards read the new texts.
 void SetLanguage(const std::string& code);
-// Every text as it now reads, by key (English where the language lacks one).
+// Every text as it now reads, by key (English where the language lacks one),
+// with the texts of other files that Or has been asked for.
 std::map<std::string, std::string> AllTexts();
 // What a text shown before a switch reads as now: `before` and `after` are
 // AllTexts() of the two languages; a text no key gave comes back unchanged.

@@ -18,9 +18,8 @@ public:
     Text* Balances = nullptr;
     Text* Record = nullptr;  // "New record!", the medal won, a gold's gems
     GameObject* RaceGhost = nullptr;  // shown when the run was kept as the level's new ghost
-    // Captions, from the level texts.
-    std::string EarnedLabel = "Coins earned", TimeLeftLabel = "Time left", TimeTakenLabel = "Time";
-    std::string BestDriftLabel = "Best drift", BestJumpLabel = "Best jump", CoinsLabel = "Coins", GemsLabel = "Gems";
+    // Captions in the player's language, set by the dialog's builder.
+    std::string EarnedLabel, TimeLeftLabel, TimeTakenLabel, BestDriftLabel, BestJumpLabel, CoinsLabel, GemsLabel;
     float CountUpSeconds = 1.0f;  // real time: the game stands still behind the dialog
 
     int earned() const { return m_target; }

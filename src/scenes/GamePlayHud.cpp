@@ -273,15 +273,17 @@ OutcomeDialogs BuildOutcomeDialogs(GameObject* canvas, Varn_GameController* gc, 
     auto summary = [&](GameObject* dialog, ui::Stack* column, bool balances) {
         auto* sum = dialog->AddComponent<OutcomeSummary>();
         sum->GP = gp;
-        auto caption = [&](const char* key, std::string& field) {
-            if (!levels.Text(key).empty()) field = levels.Text(key);
+        // A level text of the same name (translated as level texts are) reads instead.
+        auto caption = [&](const char* key, const char* text, std::string& field) {
+            field = levels.Text(key).empty() ? Strings::Get(text) : levels.Text(key);
         };
-        caption("OutcomeTimeLeft", sum->TimeLeftLabel);
-        caption("OutcomeTime", sum->TimeTakenLabel);
-        caption("OutcomeBestDrift", sum->BestDriftLabel);
-        caption("OutcomeBestJump", sum->BestJumpLabel);
-        caption("OutcomeCoins", sum->CoinsLabel);
-        caption("OutcomeGems", sum->GemsLabel);
+        caption("OutcomeEarned", "hud.outcome.earned", sum->EarnedLabel);
+        caption("OutcomeTimeLeft", "hud.outcome.time_left", sum->TimeLeftLabel);
+        caption("OutcomeTime", "hud.outcome.time", sum->TimeTakenLabel);
+        caption("OutcomeBestDrift", "hud.outcome.best_drift", sum->BestDriftLabel);
+        caption("OutcomeBestJump", "hud.outcome.best_jump", sum->BestJumpLabel);
+        caption("OutcomeCoins", "hud.coins", sum->CoinsLabel);
+        caption("OutcomeGems", "hud.gems", sum->GemsLabel);
         sum->TimeText = ui::Label(column, "RunTime", "", Words({560, 34}, 26));
         sum->Bests = ui::Label(column, "RunBests", "", Words({560, 34}, 24));
         if (balances) sum->Balances = ui::Label(column, "Balances", "", Words({560, 34}, 24));
@@ -821,7 +823,8 @@ void BuildReplay(HudBuild& b) {
 }
 
 void BuildTouchControls(HudBuild& b) {
-    TouchDrivePanel* touch = TouchDrivePanel::Build(b.s, b.hud);
+    TouchDrivePanel* touch =
+        TouchDrivePanel::Build(b.s, b.hud, {Strings::Get("hud.touch.gas"), Strings::Get("hud.touch.brake"), Strings::Get("hud.touch.handbrake")});
     touch->gameObject()->SetActive(Application::platform() == RuntimePlatform::Android ||
                                    InputDevices::touchScreenInUse());
 }

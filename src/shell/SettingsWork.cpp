@@ -36,6 +36,15 @@ int ReadPref(const char* key, int fallback, int lo, int hi) {
                  " to " + std::to_string(hi) + "; using " + std::to_string(fallback));
     return fallback;
 }
+// Key and button names in the player's language ("Space" is "Leertaste").
+std::string KeyLabel(int scancode) {
+    const std::string name = InputBindings::KeyName(scancode);
+    return Strings::Or("input." + name, name);
+}
+std::string PadLabel(int control) {
+    const std::string name = InputBindings::PadName(control);
+    return Strings::Or("input." + name, name);
+}
 }  // namespace
 
 const std::vector<std::pair<int, int>>& SettingsWork::Resolutions() {
@@ -163,8 +172,8 @@ std::vector<std::string> SettingsWork::ControlLines() {
         const auto a = static_cast<DriveAction>(i);
         lines.push_back(Strings::Format(
             "help.control", {{"action", Strings::Get(std::string("settings.action.") + InputBindings::ActionName(a))},
-                             {"key", InputBindings::KeyName(InputBindings::Key(a))},
-                             {"pad", InputBindings::PadName(InputBindings::Pad(a))}}));
+                             {"key", KeyLabel(InputBindings::Key(a))},
+                             {"pad", PadLabel(InputBindings::Pad(a))}}));
     }
     lines.push_back(Strings::Get("help.always"));
     lines.push_back(Strings::Get("help.touch"));
@@ -254,8 +263,8 @@ void SettingsWork::Refresh() {
     for (int i = 0; i < static_cast<int>(DriveAction::Count); ++i) {
         auto a = static_cast<DriveAction>(i);
         bool waiting = a == m_action;
-        SetText(KeyTexts[i], waiting && !m_pad ? "..." : InputBindings::KeyName(InputBindings::Key(a)));
-        SetText(PadTexts[i], waiting && m_pad ? "..." : InputBindings::PadName(InputBindings::Pad(a)));
+        SetText(KeyTexts[i], waiting && !m_pad ? "..." : KeyLabel(InputBindings::Key(a)));
+        SetText(PadTexts[i], waiting && m_pad ? "..." : PadLabel(InputBindings::Pad(a)));
     }
     SetText(HintText, remapping() ? Strings::Get(m_pad ? "settings.hint.pad" : "settings.hint.key")
                       : m_trafficChanged  ? Strings::Get("settings.hint.traffic")

@@ -1,11 +1,13 @@
 // Every screen fits every shape: each screen, dialog and shop panel of the
 // game, laid out at the phone, wide-monitor and old-monitor sizes in each of
-// the game's languages, has its controls whole on screen and apart, and
-// every text inside its box as the font draws it. With TARMAC_FIT_SHOTS set
+// the game's languages, has its controls whole on screen and apart, every
+// text inside its box as the font draws it, and no words left in English. With TARMAC_FIT_SHOTS set
 // to a folder, each view is also drawn there as a PNG for review.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,6 +15,8 @@
 
 #include "content/Strings.h"
 #include "engine/core/Application.h"
+#include "engine/core/Paths.h"
+#include "engine/ui/UIDraw.h"
 #include "engine/ui/UIFit.h"
 #include "engine/ui/UIKit.h"
 #include "render/RenderTestSupport.h"
@@ -48,6 +52,28 @@ struct View {
     std::function<void(Scene&)> press = nullptr;
 };
 
+// The words on screen, by the path of the object showing them.
+std::map<std::string, std::string> ShownTexts(const Scene& s) {
+    std::map<std::string, std::string> out;
+    ForEachUIElement(s, 1280, 720, [&](const UIElement& e) {
+        if (auto* t = dynamic_cast<Text*>(e.widget); t && t->color.a >= 0.02f) out[e.object->Path()] = t->text;
+    });
+    return out;
+}
+
+// A text left in English: it reads as it did in English, has a word in it,
+// and no text of the language's own file reads so (names like "Nitro" are
+// the same in German on purpose, and the translation says so).
+bool LeftInEnglish(const std::string& shown, const std::string& english, const std::map<std::string, std::string>& texts) {
+    if (shown != english) return false;
+    size_t letters = 0;
+    for (unsigned char c : shown) letters += std::isalpha(c) ? 1 : 0;
+    if (letters < 2) return false;
+    for (const auto& [key, text] : texts)
+        if (text == shown) return false;
+    return true;
+}
+
 std::string Report(const std::vector<UIFitProblem>& problems) {
     static const char* kinds[] = {"off screen", "overlap", "text overflows"};
     std::ostringstream s;
@@ -66,10 +92,11 @@ protected:
     }
 
     // Opens the scene in each language, brings up each view and checks it at
-    // every shape.
+    // every shape, and that no text of it is left in English in the others.
     void CheckScene(const std::string& scene, const std::function<void(Scene&)>& build, const std::vector<View>& views) {
         const char* shots = std::getenv("TARMAC_FIT_SHOTS");
         SceneManager::Register(scene, build);
+        std::map<std::string, std::map<std::string, std::string>> english;  // by view, then path
         for (const char* lang : kLanguages) {
             Strings::SetLanguage(lang);
             bool fresh = false;
@@ -93,13 +120,23 @@ protected:
                     fresh = false;
                 }
                 Frames(45, kDt);  // panels that slide in have come to rest
+                if (std::string(lang) == "en") english[v.name] = ShownTexts(s);
+                else {
+                    const auto texts = StringTable::Load(Paths::AssetPath(std::string("strings/") + lang + ".json")).texts;
+                    for (const auto& [path, text] : ShownTexts(s)) {
+                        auto was = english[v.name].find(path);
+                        if (was != english[v.name].end()) {
+                            EXPECT_FALSE(LeftInEnglish(text, was->second, texts)) << "in English: " << path << " \"" << text << "\"";
+                        }
+                    }
+                }
                 for (Shape sh : kShapes) {
                     Application::screenWidth = sh.w;
                     Application::screenHeight = sh.h;
                     Frames(1, kDt);
                     const auto problems = CheckUIFit(s, static_cast<float>(sh.w), static_cast<float>(sh.h));
                     EXPECT_TRUE(problems.empty()) << sh.w << "x" << sh.h << Report(problems);
-                    if (shots && std::string(lang) == "en") Shot(shots, scene + "-" + v.name, sh);
+                    if (shots) Shot(shots, std::string(lang) + "-" + scene + "-" + v.name, sh);
                 }
                 for (GameObject* o : switched) o->SetActive(false);
             }
@@ -157,10 +194,9 @@ TEST_F(ScreenFit, TheDrivingScreenAndItsDialogsFitEveryShape) {
 }
 
 TEST_F(ScreenFit, TheStartUpScreensMenuAndCareerFitEveryShape) {
-    const ShellConfig config = LoadShellConfig();
-    CheckScene("Consent", [config](Scene& s) { BuildConsentScene(s, config.consent); }, {{"dialog", {"Canvas/Consent/dialog"}}});
-    CheckScene("SplashScreen", [config](Scene& s) { BuildSplashScene(s, config.splash); }, {{"Splash", {}}});
-    CheckScene("MainMenu", [config](Scene& s) { BuildMainMenuScene(s, config.mainMenu); },
+    CheckScene("Consent", [](Scene& s) { BuildConsentScene(s, LoadShellConfig().consent); }, {{"dialog", {"Canvas/Consent/dialog"}}});
+    CheckScene("SplashScreen", [](Scene& s) { BuildSplashScene(s, LoadShellConfig().splash); }, {{"Splash", {}}});
+    CheckScene("MainMenu", [](Scene& s) { BuildMainMenuScene(s, LoadShellConfig().mainMenu); },
                {
                    {"Main", {}},
                    {"MainWithLinks", {"Canvas/MainPanel/ShowRateUs", "Canvas/MainPanel/MoreFunBtn"}},
@@ -173,7 +209,7 @@ TEST_F(ScreenFit, TheStartUpScreensMenuAndCareerFitEveryShape) {
                });
     SaveData::Instance = std::make_unique<SaveData>();
     GameManager::Instance().Initialized = true;
-    CheckScene("LevelSelection", [config](Scene& s) { BuildLevelSelectionScene(s, config.levelSelection, LevelDefs::Instance()); },
+    CheckScene("LevelSelection", [](Scene& s) { BuildLevelSelectionScene(s, LoadShellConfig().levelSelection, LevelDefs::Instance()); },
                {{"Levels", {}}, {"LoadingScreen", {"Canvas/LoadingScreen"}}});
 }
 
@@ -189,8 +225,7 @@ std::function<void(Scene&)> Pressing(const std::string& path) {
 TEST_F(ScreenFit, TheGarageItsUpgradeAndStorePanelsFitEveryShape) {
     SaveData::Instance = std::make_unique<SaveData>();
     GameManager::Instance().Initialized = true;
-    const ShellConfig config = LoadShellConfig();
-    CheckScene("PlayerSelection", [config](Scene& s) { BuildGarageScene(s, config.garage, CarCatalog::Instance()); },
+    CheckScene("PlayerSelection", [](Scene& s) { BuildGarageScene(s, LoadShellConfig().garage, CarCatalog::Instance()); },
                {
                    {"Main", {}},
                    // The locked car with the most ways to pay for it.
@@ -228,8 +263,7 @@ std::function<void(Scene&)> Shop(const std::string& opener, const std::string& p
 TEST_F(ScreenFit, TheSevenShopsAndTheirDialogsFitEveryShape) {
     SaveData::Instance = std::make_unique<SaveData>();
     GameManager::Instance().Initialized = true;
-    const ShellConfig config = LoadShellConfig();
-    CheckScene("PlayerSelection", [config](Scene& s) { BuildGarageScene(s, config.garage, CarCatalog::Instance()); },
+    CheckScene("PlayerSelection", [](Scene& s) { BuildGarageScene(s, LoadShellConfig().garage, CarCatalog::Instance()); },
                {
                    {"Paint", {}, Shop("PaintBtn")},
                    {"Paint-Body", {}, Shop("PaintBtn", "**/Paint/Menu/FullBodyPaint")},

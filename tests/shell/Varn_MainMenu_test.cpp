@@ -134,7 +134,7 @@ TEST_F(ShellTest, HelpListsTheControlsAsBoundNow) {
     InputBindings::SetKey(DriveAction::Throttle, InputBindings::DefaultKey(DriveAction::Respawn));
     Strings::SetLanguage("de");
     ASSERT_TRUE(Press("Canvas/MainPanel/HelpBtn"));
-    EXPECT_EQ(TextAt("Canvas/HelpScreen/ControlsLeft").rfind("Gas: R, Right trigger\n", 0), 0u)
+    EXPECT_EQ(TextAt("Canvas/HelpScreen/ControlsLeft").rfind("Gas: R, Rechter Trigger\n", 0), 0u)
         << TextAt("Canvas/HelpScreen/ControlsLeft");
     EXPECT_NE(TextAt("Canvas/HelpScreen/ControlsRight").find(": W, X"), std::string::npos)
         << "the key swapped onto respawn";

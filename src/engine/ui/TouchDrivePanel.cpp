@@ -8,7 +8,7 @@
 
 namespace {
 GameObject* Control(Scene& s, const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                    const char* label) {
+                    const std::string& label) {
     GameObject* o = s.CreateObject(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = anchor;
@@ -25,7 +25,7 @@ GameObject* Control(Scene& s, const char* name, GameObject* parent, Vector2 anch
 }
 
 TouchDriveButton* Pedal(Scene& s, const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                        const char* label, DriveAxis axis, float value) {
+                        const std::string& label, DriveAxis axis, float value) {
     auto* b = Control(s, name, parent, anchor, pos, size, label)->AddComponent<TouchDriveButton>();
     b->axis = axis;
     b->value = value;
@@ -33,14 +33,14 @@ TouchDriveButton* Pedal(Scene& s, const char* name, GameObject* parent, Vector2 
 }
 }  // namespace
 
-TouchDrivePanel* TouchDrivePanel::Build(Scene& s, GameObject* parent) {
+TouchDrivePanel* TouchDrivePanel::Build(Scene& s, GameObject* parent, const TouchPedalLabels& labels) {
     GameObject* root = s.CreateObject("TouchControls", parent);
     root->AddComponent<RectTransform>()->Stretch();
     auto* panel = root->AddComponent<TouchDrivePanel>();
     const Vector2 right(1, 0), left(0, 0);
-    panel->pedals = {Pedal(s, "Gas", root, right, {-110, 150}, {150, 220}, "GAS", DriveAxis::Throttle, 1),
-                     Pedal(s, "Brake", root, right, {-280, 120}, {150, 160}, "BRAKE", DriveAxis::Brake, 1),
-                     Pedal(s, "Handbrake", root, right, {-280, 270}, {150, 100}, "HB", DriveAxis::Handbrake, 1)};
+    panel->pedals = {Pedal(s, "Gas", root, right, {-110, 150}, {150, 220}, labels.gas, DriveAxis::Throttle, 1),
+                     Pedal(s, "Brake", root, right, {-280, 120}, {150, 160}, labels.brake, DriveAxis::Brake, 1),
+                     Pedal(s, "Handbrake", root, right, {-280, 270}, {150, 100}, labels.handbrake, DriveAxis::Handbrake, 1)};
     panel->steerButtons = {Pedal(s, "SteerLeft", root, left, {110, 130}, {170, 170}, "<", DriveAxis::Steer, -1),
                            Pedal(s, "SteerRight", root, left, {300, 130}, {170, 170}, ">", DriveAxis::Steer, 1)};
     panel->wheel = Control(s, "SteeringWheel", root, left, {210, 180}, {300, 300}, "")->AddComponent<TouchSteeringWheel>();

@@ -4,6 +4,7 @@
 // buttons only in the on-screen-buttons steering mode and the wheel only in
 // the wheel mode (tilt needs neither), following the mode as it changes, and
 // lights up whatever is held.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +13,10 @@
 class Scene;
 class TouchDriveButton;
 class TouchSteeringWheel;
+
+struct TouchPedalLabels {
+    std::string gas = "GAS", brake = "BRAKE", handbrake = "HB";
+};
 
 class TouchDrivePanel : public Component {
 public:
@@ -23,7 +28,8 @@ public:
     // The default layout under `parent` (a canvas, or a stretched panel in
     // one): objects "Gas", "Brake", "Handbrake", "SteerLeft", "SteerRight",
     // "SteeringWheel" under a "TouchControls" object, which carries the panel.
-    static TouchDrivePanel* Build(Scene& scene, GameObject* parent);
+    // The pedals read `labels` (the game's words for them).
+    static TouchDrivePanel* Build(Scene& scene, GameObject* parent, const TouchPedalLabels& labels = {});
 
 protected:
     void OnEnable() override;
