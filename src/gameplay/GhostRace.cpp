@@ -1,5 +1,6 @@
 #include "gameplay/GhostRace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/CarCatalog.h"
@@ -121,15 +122,18 @@ void GhostRace::ShowGhost() {
         CarModelParams model = SimpleCarModelParams(c->Design(), "Ghost", m_replay.paint);
         GameObject* built = BuildCarModel(*GhostCar->scene(), GhostCar, model);
         // See-through, and casting nothing: it is not there.
+        m_looks.clear();
         for (MeshRenderer* r : built->GetComponentsInChildren<MeshRenderer>(true)) {
             r->castShadows = false;
             for (auto& m : r->sharedMaterials)
-                if (m) m->color.a = kAlpha;
+                if (m) m_looks.push_back(m);
         }
+        m_alpha = -1;
     }
     const GhostPose p = m_replay.At(0);
     GhostCar->transform().SetPosition(p.position);
     GhostCar->transform().SetRotation(p.rotation);
+    Fade(p.position);
     GhostCar->SetActive(true);
     Log::Info(std::string("Ghost: racing ") + (m_rival ? "the rival" : "your best") + " run of level " +
               std::to_string(m_replay.level) + ", " + std::to_string(m_replay.seconds) + " s");
@@ -143,7 +147,17 @@ void GhostRace::Tick() {
         const GhostPose p = m_replay.At(elapsed());
         GhostCar->transform().SetPosition(p.position);
         GhostCar->transform().SetRotation(p.rotation);
+        Fade(p.position);
     }
+}
+
+void GhostRace::Fade(const Vector3& at) {
+    const Camera* camera = Camera::main();
+    const float d = camera ? glm::length(camera->transform().position() - at) : kFadeFar;
+    const float a = kAlpha * std::clamp((d - kFadeNear) / (kFadeFar - kFadeNear), 0.0f, 1.0f);
+    if (a == m_alpha) return;
+    m_alpha = a;
+    for (auto& m : m_looks) m->color.a = a;
 }
 
 void GhostRace::Sample() {

@@ -5,12 +5,15 @@
 // model only: no body, no collider, no trigger, so it can touch nothing in
 // the race. Sits on the object tagged "GameController"; the level flow calls
 // Release, Won and Stop.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "progress/GhostFile.h"
 
 class GamePlayWork;
+class Material;
 struct LevelDef;
 
 class GhostRace : public Component {
@@ -18,6 +21,9 @@ public:
     static GhostRace* Instance;
     static constexpr const char* kPrefKey = "Ghosts";  // 0: no ghost is replayed
     static constexpr float kAlpha = 0.35f;
+    // Fades out as it comes within kFadeFar m of the camera, gone at
+    // kFadeNear: a ghost just behind the car would fill the view.
+    static constexpr float kFadeNear = 3.0f, kFadeFar = 8.0f;
     // How far from the player's car at a gate the ghost's path is looked
     // for: wider than a gate, short of the road beside it.
     static constexpr float kGapReach = 30.0f;
@@ -70,6 +76,7 @@ protected:
 private:
     void StartReplay(const LevelDef& level);
     void ShowGhost();
+    void Fade(const Vector3& at);
     void Sample();
     GhostPose PlayerPose() const;
 
@@ -83,4 +90,6 @@ private:
     double m_gapTime = 0;
     int m_builtCar = -1;
     Color m_builtPaint;
+    std::vector<std::shared_ptr<Material>> m_looks;  // the model's, for the fade
+    float m_alpha = kAlpha;
 };

@@ -12,6 +12,7 @@
 #include "content/Strings.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Prefs.h"
+#include "engine/render/Render.h"
 #include "engine/script/ScriptRunner.h"
 #include "gameplay/GamePlayFixture.h"
 #include "gameplay/GhostGap.h"
@@ -171,6 +172,26 @@ TEST_F(GhostRaceTest, EveryGateShowsTheGapAndTheWonDialogRacesTheNewGhost) {
     EXPECT_TRUE(cleared);
     EXPECT_TRUE(Script("autopilot off\nwait-until Time.timeScale == 0 within 4\n"));
     EXPECT_FALSE(raceAgain->activeSelf()) << "a slower run is no new ghost";
+}
+
+// Close to the camera the ghost fades away, so one just behind the car
+// never fills the view; farther off it is its usual see-through self.
+TEST_F(GhostRaceTest, TheGhostFadesAwayAsItNearsTheCamera) {
+    ASSERT_TRUE(Script("set GameManager.TrafficMode false\nscene GamePlay\nset SaveData.Level 2\n"
+                       "teleport **/LevelStart_1\nwait-until active **/LevelStartScreen within 3\n"
+                       "press **/LevelStartScreen/StartBtn\n"));
+    GhostRace* ghost = GhostRace::Instance;
+    ASSERT_TRUE(ghost && Until([&] { return ghost->active(); }, 10));
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Material* look = ghost->GhostCar->GetComponentInChildren<MeshRenderer>()->sharedMaterial();
+    const Vector3 at = ghost->GhostCar->transform().position();
+    for (float metres : {0.0f, GhostRace::kFadeNear, 5.5f, GhostRace::kFadeFar, 20.0f}) {
+        camera->transform().SetPosition(at + Vector3(0, 0, metres));
+        ghost->Tick();
+        const float expected = GhostRace::kAlpha * std::clamp((metres - GhostRace::kFadeNear) / (GhostRace::kFadeFar - GhostRace::kFadeNear), 0.0f, 1.0f);
+        EXPECT_NEAR(look->color.a, expected, 1e-3f) << metres << " m from the camera";
+    }
 }
 
 TEST(GhostGapText, AGapIsWrittenToATenthWithItsSignAndInTheLanguage) {
