@@ -12,8 +12,12 @@
 #include <string>
 
 namespace {
+// The suite runs once more on OpenGL ES beside the desktop run: each run
+// keeps its own pictures and data folder, so the two never share files.
 std::string Out(const std::string& name) {
-    std::string dir = std::filesystem::path(TARMAC_BINARY).parent_path().string() + "/render-output";
+    const char* gl = std::getenv("TARMAC_GL");
+    std::string dir = std::filesystem::path(TARMAC_BINARY).parent_path().string() + "/render-output" +
+                      (gl && *gl ? std::string("-") + gl : std::string());
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
 }
