@@ -91,8 +91,11 @@ void PoliceLights::Build() {
         glow->mesh = std::move(mesh);
     }
     m_siren->spatialBlend = 1.0f;
-    m_siren->minDistance = 10.0f;
-    m_siren->maxDistance = 500.0f;  // a siren carries far
+    // A siren is made to carry: at full strength to 40 m (an engine only to
+    // 6 m), so the interceptor 100 m behind is heard over the player's own
+    // engine; it fades out by 600 m.
+    m_siren->minDistance = 40.0f;
+    m_siren->maxDistance = 600.0f;
     m_siren->ducksMusic = false;
     m_siren->gain = 0.45f;
     Light(0);

@@ -57,6 +57,28 @@ TEST_F(PoliceCar, ThePlayersCarIsThePoliceCarOfTheHuntOnly) {
     EXPECT_FALSE(lights->siren().on);
 }
 
+// In the escape the interceptor is the police car: its bar and siren come
+// and go with the level, the player's car wears none.
+TEST_F(PoliceCar, TheInterceptorIsThePoliceCarOfTheEscape) {
+    gm().CopMode = true;
+    Open();
+    GameObject* interceptor = Find("Levels/Level_15/EnemyCar_15");
+    ASSERT_TRUE(interceptor);
+    auto* lights = interceptor->GetComponent<PoliceLights>();
+    ASSERT_TRUE(lights && lights->bar());
+    EXPECT_FALSE(lights->siren().registered()) << "its level is closed";
+    Seconds(4.2);  // past the cop dialog, which stands the game still
+    Find("Levels/Level_15")->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(lights->bar()->activeInHierarchy());
+    EXPECT_TRUE(lights->siren().registered());
+    EXPECT_TRUE(lights->siren().on);
+    EXPECT_GE(lights->siren().minDistance, 30.0f) << "heard from well behind";
+    Find("Levels/Level_15")->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(lights->siren().registered());
+}
+
 TEST_F(PoliceCar, FreeAndRacePlayShowNone) {
     for (bool race : {false, true}) {
         SCOPED_TRACE(race ? "race" : "free");
