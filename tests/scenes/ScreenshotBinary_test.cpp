@@ -66,7 +66,7 @@ TEST(ScreenshotBinary, AScriptPlaysInTheWindowAndItsScreenshotCommandWrites) {
     std::filesystem::remove(png);
     if (FILE* f = std::fopen(script.c_str(), "w")) {
         std::fprintf(f,
-                     "set GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/LevelStart_3\n"
+                     "pref GraphicsQuality 0\nset GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/LevelStart_3\n"
                      "wait-until active **/LevelStartScreen within 2\nscreenshot %s\n",
                      png.c_str());
         std::fclose(f);
@@ -95,7 +95,7 @@ TEST(ScreenshotBinary, TheHillRoadShowsItsAsphaltUnderTheCarOnTheHillside) {
     std::filesystem::remove(png);
     if (FILE* f = std::fopen(script.c_str(), "w")) {
         std::fprintf(f,
-                     "set GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/HillRoad/At_900\nwait 1\n"
+                     "pref GraphicsQuality 0\nset GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/HillRoad/At_900\nwait 1\n"
                      "screenshot %s\n",
                      png.c_str());
         std::fclose(f);
@@ -171,7 +171,7 @@ TEST(ScreenshotBinary, OpenGLESDrawsTheFrameDesktopOpenGLDraws) {
         std::filesystem::remove(shots[i]);
         if (FILE* f = std::fopen(script.c_str(), "w")) {
             std::fprintf(f,
-                         "set GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/LevelStart_3\n"
+                         "pref GraphicsQuality 0\nset GameManager.CurrentPlayer 0\nscene GamePlay\nteleport **/LevelStart_3\n"
                          "wait-until active **/LevelStartScreen within 2\nscreenshot %s\n",
                          shots[i].c_str());
             std::fclose(f);
